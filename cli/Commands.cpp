@@ -1,0 +1,63 @@
+#include "cli/Commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tavimo::cli {
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(Args&);
+};
+
+const Command commands[] = {
+    {"info", "info BOOK [--json] [--password-stdin]", "header fields, record counts and state of a book",
+     commandInfo},
+    {"check", "check BOOK [--password-stdin]", "validate header, directory and every chain", commandCheck},
+    {"dump", "dump BOOK [--json] [--password-stdin]", "one line per record in list order", commandDump},
+    {"passwd", "passwd BOOK --set|--remove [--password-stdin]", "set or remove the password of a book",
+     commandPasswd},
+};
+
+void printHelp() {
+    std::printf("tavimo-cli %s - inspect and change Tavimo household books\n\n", TAVIMO_VERSION);
+    std::printf("usage: tavimo-cli COMMAND [ARGS]\n\ncommands:\n");
+    for (const auto& c : commands) std::printf("  %-50s %s\n", c.usage, c.summary);
+    std::printf("\nPasswords are read from standard input (--password-stdin) or the terminal, never from\n"
+                "the command line. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        printHelp();
+        return argc < 2 ? kExitUsage : kExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tavimo-cli %s\n", TAVIMO_VERSION);
+        return kExitOk;
+    }
+    for (const auto& c : commands) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        std::vector<std::string> words(argv + 2, argv + argc);
+        for (const auto& w : words)
+            if (w == "--help") {
+                std::printf("usage: tavimo-cli %s\n", c.usage);
+                return kExitOk;
+            }
+        Args args(std::move(words));
+        return c.run(args);
+    }
+    std::fprintf(stderr, "tavimo-cli: unknown command '%s' (see tavimo-cli --help)\n", argv[1]);
+    return kExitUsage;
+}
+
+} // namespace tavimo::cli

@@ -1,0 +1,21 @@
+// The subcommands of tavimo-cli. Each returns the exit code: 0 success, 1 refused or failed
+// (message on stderr), 2 usage error.
+#pragma once
+
+#include "cli/Args.h"
+
+namespace tavimo::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int run(int argc, char** argv);
+
+// One function per subcommand, in the table of Commands.cpp.
+int commandInfo(Args& args);
+int commandCheck(Args& args);
+int commandDump(Args& args);
+int commandPasswd(Args& args);
+
+} // namespace tavimo::cli

@@ -1,0 +1,144 @@
+#include "foundation/MFILE.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavimo {
+
+bool MFILE::open(const MString& path, Mode mode) {
+    close();
+    const std::string name = path.toUtf8();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case ReadWriteDenyWrite: flags |= O_RDWR; break;
+    case ReadShared: flags |= O_RDONLY; break;
+    case WriteShared: flags |= O_WRONLY; break;
+    }
+    int fd = ::open(name.c_str(), flags);
+    if (fd < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        lastError_ = EISDIR;
+        return false;
+    }
+    // A file without any write permission is the read-only attribute, even for root.
+    if (mode != ReadShared && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        ::close(fd);
+        lastError_ = EACCES;
+        return false;
+    }
+    if (mode == ReadWriteDenyWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        lastError_ = errno == EINTR ? EWOULDBLOCK : errno;
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    readOnly_ = mode == ReadShared;
+    lastError_ = 0;
+    return true;
+}
+
+bool MFILE::create(const MString& path) {
+    close();
+    int fd = ::open(path.toUtf8().c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    fd_ = fd;
+    path_ = path;
+    readOnly_ = false;
+    lastError_ = 0;
+    return true;
+}
+
+void MFILE::close() {
+    if (fd_ < 0) return;
+    ::close(fd_); // also drops the lock
+    fd_ = -1;
+}
+
+long MFILE::read(void* buffer, size_t count) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return -1;
+    }
+    size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(fd_, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+size_t MFILE::write(const void* buffer, size_t count) {
+    if (fd_ < 0 || readOnly_) {
+        lastError_ = EBADF;
+        return 0;
+    }
+    size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::write(fd_, in + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = errno;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+int64_t MFILE::seek(int64_t offset) {
+    off_t r = fd_ < 0 ? -1 : ::lseek(fd_, offset, SEEK_SET);
+    if (r < 0) {
+        lastError_ = fd_ < 0 ? EBADF : errno;
+        return 0;
+    }
+    return r;
+}
+
+int64_t MFILE::seekRelative(int64_t offset) {
+    off_t r = fd_ < 0 ? -1 : ::lseek(fd_, offset, SEEK_CUR);
+    if (r < 0) {
+        lastError_ = fd_ < 0 ? EBADF : errno;
+        return 0;
+    }
+    return r;
+}
+
+int64_t MFILE::size() const {
+    struct stat st{};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool MFILE::flush() {
+    if (fd_ < 0) return false;
+    if (::fsync(fd_) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
+bool MFILE::sharingViolation() const { return lastError_ == EWOULDBLOCK || lastError_ == EAGAIN; }
+bool MFILE::missingFile() const { return lastError_ == ENOENT; }
+
+} // namespace tavimo

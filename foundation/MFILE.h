@@ -1,0 +1,55 @@
+// The thin, unbuffered file wrapper through which books and goods-name files are read and written.
+#pragma once
+
+#include "foundation/MString.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavimo {
+
+class MFILE {
+public:
+    enum Mode {
+        ReadWriteDenyWrite, // a book or goods file being edited: a second such open is refused
+        ReadShared,         // viewing a file that cannot be opened for writing
+        WriteShared,        // writing a copy
+    };
+
+    MFILE() = default;
+    ~MFILE() { close(); }
+    MFILE(const MFILE&) = delete;
+    MFILE& operator=(const MFILE&) = delete;
+
+    bool open(const MString& path, Mode mode);
+    // Creates or truncates the file for writing.
+    bool create(const MString& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    bool readOnly() const { return readOnly_; }
+    const MString& path() const { return path_; }
+
+    // Bytes read, -1 on error.
+    long read(void* buffer, size_t count);
+    // Bytes written, 0 on error.
+    size_t write(const void* buffer, size_t count);
+    // The new position, 0 on error.
+    int64_t seek(int64_t offset);
+    int64_t seekRelative(int64_t offset);
+    int64_t size() const;
+    bool flush();
+
+    // The system error of the last failed call (an errno value), 0 when none.
+    int lastError() const { return lastError_; }
+    // The last open failed because another process holds the file for writing.
+    bool sharingViolation() const;
+    bool missingFile() const;
+
+private:
+    int fd_ = -1;
+    MString path_;
+    bool readOnly_ = false;
+    int lastError_ = 0;
+};
+
+} // namespace tavimo
