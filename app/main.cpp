@@ -1,3 +1,5 @@
 #include "app/shell/Application.h"
 
-int main(int argc, char** argv) { return tavimo::runApplication(argc, argv); }
+int main(int argc, char** argv) {
+    return tavimo::runApplication(argc, argv);
+}

@@ -28,7 +28,8 @@ const Command commands[] = {
 void printHelp() {
     std::printf("tavimo-cli %s - inspect and change Tavimo household books\n\n", TAVIMO_VERSION);
     std::printf("usage: tavimo-cli COMMAND [ARGS]\n\ncommands:\n");
-    for (const auto& c : commands) std::printf("  %-50s %s\n", c.usage, c.summary);
+    for (const auto& c : commands)
+        std::printf("  %-50s %s\n", c.usage, c.summary);
     std::printf("\nPasswords are read from standard input (--password-stdin) or the terminal, never from\n"
                 "the command line. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
 }

@@ -34,11 +34,14 @@ void installConsoleMessages(AnswerPolicy policy) {
     });
 }
 
-bool questionRefused() { return refused; }
+bool questionRefused() {
+    return refused;
+}
 
 void wipe(std::string& text) {
     volatile char* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        p[i] = 0;
     text.clear();
 }
 

@@ -4,9 +4,17 @@
 
 namespace tavimo::cli {
 
-int commandInfo(Args&) { return kExitFailed; }
-int commandCheck(Args&) { return kExitFailed; }
-int commandDump(Args&) { return kExitFailed; }
-int commandPasswd(Args&) { return kExitFailed; }
+int commandInfo(Args&) {
+    return kExitFailed;
+}
+int commandCheck(Args&) {
+    return kExitFailed;
+}
+int commandDump(Args&) {
+    return kExitFailed;
+}
+int commandPasswd(Args&) {
+    return kExitFailed;
+}
 
 } // namespace tavimo::cli

@@ -18,8 +18,8 @@ public:
     constexpr explicit MDate(uint32_t word) : word_(word) {}
     // Each part 0 is left 0; time 0.
     static constexpr MDate make(int year, int month, int day) {
-        return MDate((static_cast<uint32_t>(year & 0xFFF) << 19) | (static_cast<uint32_t>(month & 0xF) << 15) |
-                     (static_cast<uint32_t>(day & 0x1F) << 10));
+        return MDate((static_cast<uint32_t>(year & 0xFFF) << 19) |
+                     (static_cast<uint32_t>(month & 0xF) << 15) | (static_cast<uint32_t>(day & 0x1F) << 10));
     }
     static MDate today();
     // With the time of day rounded down to five minutes.
@@ -40,10 +40,18 @@ public:
     int weekOfMonth() const { return (day() + 6) / 7; }
     bool isToday() const;
 
-    constexpr MDate withYear(int year) const { return MDate((word_ & ~(0xFFFu << 19)) | (uint32_t(year & 0xFFF) << 19)); }
-    constexpr MDate withMonth(int month) const { return MDate((word_ & ~(0xFu << 15)) | (uint32_t(month & 0xF) << 15)); }
-    constexpr MDate withDayField(int day) const { return MDate((word_ & ~(0x1Fu << 10)) | (uint32_t(day & 0x1F) << 10)); }
-    constexpr MDate withTimeField(int time) const { return MDate((word_ & ~0x3FFu) | uint32_t(time & 0x3FF)); }
+    constexpr MDate withYear(int year) const {
+        return MDate((word_ & ~(0xFFFu << 19)) | (uint32_t(year & 0xFFF) << 19));
+    }
+    constexpr MDate withMonth(int month) const {
+        return MDate((word_ & ~(0xFu << 15)) | (uint32_t(month & 0xF) << 15));
+    }
+    constexpr MDate withDayField(int day) const {
+        return MDate((word_ & ~(0x1Fu << 10)) | (uint32_t(day & 0x1F) << 10));
+    }
+    constexpr MDate withTimeField(int time) const {
+        return MDate((word_ & ~0x3FFu) | uint32_t(time & 0x3FF));
+    }
     constexpr MDate withFlag(bool on) const { return MDate(on ? (word_ | kFlagBit) : (word_ & ~kFlagBit)); }
     constexpr MDate dateOnly() const { return MDate(word_ & kDateMask); }
     // Sets the time field from hour and minute (five-minute steps).

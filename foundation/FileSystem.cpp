@@ -9,7 +9,9 @@ namespace tavimo {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path toPath(const MString& path) { return fs::path(path.toUtf8()); }
+fs::path toPath(const MString& path) {
+    return fs::path(path.toUtf8());
+}
 } // namespace
 
 bool fileExists(const MString& path) {
@@ -55,7 +57,8 @@ bool matchesPattern(std::u16string_view name, std::u16string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 

@@ -13,16 +13,22 @@ bool MFILE::open(const MString& path, Mode mode) {
     const std::string name = path.toUtf8();
     int flags = O_CLOEXEC;
     switch (mode) {
-    case ReadWriteDenyWrite: flags |= O_RDWR; break;
-    case ReadShared: flags |= O_RDONLY; break;
-    case WriteShared: flags |= O_WRONLY; break;
+    case ReadWriteDenyWrite:
+        flags |= O_RDWR;
+        break;
+    case ReadShared:
+        flags |= O_RDONLY;
+        break;
+    case WriteShared:
+        flags |= O_WRONLY;
+        break;
     }
     int fd = ::open(name.c_str(), flags);
     if (fd < 0) {
         lastError_ = errno;
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         lastError_ = EISDIR;
@@ -124,7 +130,7 @@ int64_t MFILE::seekRelative(int64_t offset) {
 }
 
 int64_t MFILE::size() const {
-    struct stat st{};
+    struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
     return st.st_size;
 }
@@ -138,7 +144,11 @@ bool MFILE::flush() {
     return true;
 }
 
-bool MFILE::sharingViolation() const { return lastError_ == EWOULDBLOCK || lastError_ == EAGAIN; }
-bool MFILE::missingFile() const { return lastError_ == ENOENT; }
+bool MFILE::sharingViolation() const {
+    return lastError_ == EWOULDBLOCK || lastError_ == EAGAIN;
+}
+bool MFILE::missingFile() const {
+    return lastError_ == ENOENT;
+}
 
 } // namespace tavimo

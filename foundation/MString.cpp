@@ -5,7 +5,8 @@
 namespace tavimo {
 
 size_t surrogateSafeCut(std::u16string_view text, size_t pos) {
-    if (pos > 0 && pos < text.size() && isLowSurrogate(text[pos]) && isHighSurrogate(text[pos - 1])) return pos - 1;
+    if (pos > 0 && pos < text.size() && isLowSurrogate(text[pos]) && isHighSurrogate(text[pos - 1]))
+        return pos - 1;
     return pos;
 }
 
@@ -14,7 +15,9 @@ MString MString::fromInt(int value) {
     return MString(std::u16string(digits.begin(), digits.end()));
 }
 
-MString MString::fromUtf8(std::string_view bytes) { return MString(utf8ToUtf16(bytes)); }
+MString MString::fromUtf8(std::string_view bytes) {
+    return MString(utf8ToUtf16(bytes));
+}
 
 MString MString::fromAnsi(std::string_view bytes) {
     MString s;
@@ -42,7 +45,8 @@ MString& MString::assignAnsi(std::string_view bytes) {
 MString& MString::assignRaw(const void* bytes, size_t byteCount) {
     const auto* b = static_cast<const unsigned char*>(bytes);
     text_.assign(byteCount / 2, u'\0');
-    for (size_t i = 0; i < text_.size(); ++i) text_[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    for (size_t i = 0; i < text_.size(); ++i)
+        text_[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
     return *this;
 }
 
@@ -51,7 +55,9 @@ MString& MString::append(std::u16string_view text) {
     return *this;
 }
 
-MString& MString::appendInt(int value) { return append(fromInt(value).view()); }
+MString& MString::appendInt(int value) {
+    return append(fromInt(value).view());
+}
 
 MString& MString::operator+=(char16_t unit) {
     text_.push_back(unit);
@@ -63,8 +69,12 @@ void MString::reserve(size_t units) {
     text_.reserve(units);
 }
 
-std::string MString::toUtf8() const { return utf16ToUtf8(text_); }
-std::string MString::toAnsi() const { return utf16ToCp932(text_); }
+std::string MString::toUtf8() const {
+    return utf16ToUtf8(text_);
+}
+std::string MString::toAnsi() const {
+    return utf16ToCp932(text_);
+}
 
 int MString::compare(std::u16string_view other) const {
     int c = std::u16string_view(text_).compare(other);
@@ -90,9 +100,11 @@ void MString::cutAt(std::u16string_view text) {
 }
 
 MString MString::nextField(char16_t separator, size_t& pos) const {
-    while (pos < text_.size() && text_[pos] == separator) ++pos;
+    while (pos < text_.size() && text_[pos] == separator)
+        ++pos;
     size_t start = pos;
-    while (pos < text_.size() && text_[pos] != separator) ++pos;
+    while (pos < text_.size() && text_[pos] != separator)
+        ++pos;
     MString field(std::u16string_view(text_).substr(start, pos - start));
     if (pos < text_.size()) ++pos;
     return field;
@@ -138,11 +150,15 @@ void replaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
 } // namespace
 
 void MString::lineBreaksToMarker(bool toMarker, std::u16string_view marker) {
-    if (toMarker) replaceAll(text_, u"\r\n", marker);
-    else replaceAll(text_, marker, u"\r\n");
+    if (toMarker)
+        replaceAll(text_, u"\r\n", marker);
+    else
+        replaceAll(text_, marker, u"\r\n");
 }
 
-void MString::removeLineBreaks() { std::erase_if(text_, [](char16_t u) { return u == u'\r' || u == u'\n'; }); }
+void MString::removeLineBreaks() {
+    std::erase_if(text_, [](char16_t u) { return u == u'\r' || u == u'\n'; });
+}
 
 void MString::tabsToBlanks() {
     for (char16_t& u : text_)

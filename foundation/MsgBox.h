@@ -9,10 +9,10 @@
 namespace tavimo {
 
 enum MsgBoxType : int {
-    MsgInformation = 0, // OK only
-    MsgWarning = 1,     // yes/no
-    MsgError = 2,       // yes/no
-    MsgQuestion = 3,    // yes/no
+    MsgInformation = 0,   // OK only
+    MsgWarning = 1,       // yes/no
+    MsgError = 2,         // yes/no
+    MsgQuestion = 3,      // yes/no
     MsgQuestionCancel = 4 // yes/no/cancel
 };
 

@@ -13,10 +13,10 @@ namespace tavimo {
 namespace {
 // The first font of the preferred list that the system has; Japanese must render everywhere.
 QString chooseUiFont() {
-    const QStringList preferred = {QStringLiteral("Meiryo UI"), QStringLiteral("メイリオ"),
+    const QStringList preferred = {QStringLiteral("Meiryo UI"),    QStringLiteral("メイリオ"),
                                    QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"),
                                    QStringLiteral("Noto Sans JP"), QStringLiteral("IPAexGothic"),
-                                   QStringLiteral("IPAGothic"), QStringLiteral("TakaoPGothic")};
+                                   QStringLiteral("IPAGothic"),    QStringLiteral("TakaoPGothic")};
     const QStringList families = QFontDatabase::families();
     for (const QString& name : preferred)
         if (families.contains(name)) return name;

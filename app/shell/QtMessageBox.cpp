@@ -30,17 +30,21 @@ int showMessage(const MString& text, const MString& caption, int type) {
     case MsgQuestion:
         return QMessageBox::question(parent, title, body) == QMessageBox::Yes ? 1 : 0;
     case MsgError:
-        return QMessageBox::critical(parent, title, body, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+        return QMessageBox::critical(parent, title, body, QMessageBox::Yes | QMessageBox::No) ==
+                       QMessageBox::Yes
                    ? 1
                    : 0;
     default:
-        return QMessageBox::warning(parent, title, body, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
+        return QMessageBox::warning(parent, title, body, QMessageBox::Yes | QMessageBox::No) ==
+                       QMessageBox::Yes
                    ? 1
                    : 0;
     }
 }
 } // namespace
 
-void installQtMessageBoxHandler() { installMsgBoxHandler(showMessage); }
+void installQtMessageBoxHandler() {
+    installMsgBoxHandler(showMessage);
+}
 
 } // namespace tavimo
