@@ -2,6 +2,7 @@
 // flag outside the date. Year 44 means no particular year, month 0 every month, day 0 no day.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace tavimo {
@@ -65,22 +66,26 @@ public:
 
     // Julian day, ending in .5 at midnight.
     double julianDay() const;
+    // Results outside 1753-01-01 .. 4000-12-31 are set to the nearer end.
     static MDate fromJulianDay(double jd);
 
     // Day arithmetic through the Julian day; the time field is cleared. Results are kept in
     // 1753-01-01 .. 4000-12-31.
     MDate addDays(int days) const;
-    MDate subDays(int days) const { return addDays(-days); }
+    MDate subDays(int days) const { return days == INT_MIN ? addDays(INT_MAX) : addDays(-days); }
+    // Same results as addDays(1) and addDays(-1).
     MDate nextDay() const;
     MDate previousDay() const;
     // Days from one date to the other counting both ends: |difference| + 1.
     static int daysBetween(MDate a, MDate b);
 
-    // The day is lowered to the last day of the resulting month when needed.
+    // The day is lowered to the last day of the resulting month when needed; time and flag stay.
+    // Below the range the result is January 1753, above it 4000-12-31.
     MDate addMonths(int months) const;
-    MDate subMonths(int months) const { return addMonths(-months); }
+    MDate subMonths(int months) const { return months == INT_MIN ? addMonths(INT_MAX) : addMonths(-months); }
     MDate nextMonth() const { return addMonths(1); }
     MDate previousMonth() const { return addMonths(-1); }
+    // The year is kept in 1753..4000 and the day in range.
     MDate subYears(int years) const;
     // 0 or a day beyond the month's length gives the last day; a negative day gives 1.
     MDate setDay(int day) const;
@@ -101,6 +106,7 @@ private:
 };
 
 bool isLeapYear(int year);
+// Month 0 (every month) and the other rule codes outside 1-12 count as 31 days.
 int daysInMonth(int year, int month);
 
 } // namespace tavimo
