@@ -135,6 +135,14 @@ int64_t MFILE::size() const {
     return st.st_size;
 }
 
+bool MFILE::truncate(int64_t size) {
+    if (fd_ < 0 || readOnly_ || ::ftruncate(fd_, size) != 0) {
+        lastError_ = fd_ < 0 || readOnly_ ? EBADF : errno;
+        return false;
+    }
+    return true;
+}
+
 bool MFILE::flush() {
     if (fd_ < 0) return false;
     if (::fsync(fd_) != 0) {

@@ -37,6 +37,8 @@ public:
     int64_t seek(int64_t offset);
     int64_t seekRelative(int64_t offset);
     int64_t size() const;
+    // Cuts (or extends) the file to `size` bytes.
+    bool truncate(int64_t size);
     bool flush();
 
     // The system error of the last failed call (an errno value), 0 when none.
