@@ -137,6 +137,16 @@ std::optional<std::u16string> cp932ToUtf16(std::string_view bytes) {
     return text;
 }
 
+std::u16string cp932ToUtf16Lossy(std::string_view bytes) {
+    auto out = convert("UTF-16LE", "CP932", bytes, std::string_view("\xFD\xFF", 2), 1);
+    if (!out) return std::u16string(bytes.size(), u'\uFFFD');
+    std::u16string text(out->size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>((*out)[2 * i]) |
+                                        (static_cast<unsigned char>((*out)[2 * i + 1]) << 8));
+    return text;
+}
+
 std::string utf16ToCp932(std::u16string_view text) {
     std::string in;
     in.reserve(text.size() * 2);
