@@ -1,0 +1,663 @@
+#include "store/CARGO.h"
+
+#include "foundation/Crypto.h"
+#include "foundation/FileSystem.h"
+#include "foundation/MsgBox.h"
+#include "store/Backup.h"
+#include "store/LittleEndian.h"
+#include "store/Snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <unordered_set>
+
+namespace tavimo {
+
+using namespace bookfile;
+
+namespace {
+
+constexpr char16_t kCreateFailed[] =
+    u"ファイルの作成に失敗しました。\n\n(原因)\n・書込禁止メディアにファイルを作成しようとしている。\n"
+    u"・同一名のファイルがあり、別のアプリケーションまたはユーザーがそのファイルを使用している。\n"
+    u"・同一名のファイルがあり、読み取り専用属性がセットされている。";
+constexpr char16_t kUncleanEnd[] =
+    u"前回使用時、正しく終了していません。\n前回入力したデータの一部が消失している可能性があります。\n\n"
+    u"(原因)\n・Windowsを終了せずにパソコンの電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
+constexpr char16_t kReadOnlyNotice[] =
+    u"参照モードでオープンします。\n参照モードでは、既存データの閲覧のみ可能です。\n"
+    u"データの追加・編集を行ってもファイルに反映されません。\n\n"
+    u"このファイルは書込不可能なメディア上にあるか、[読み取り専用]属性がセットされています。";
+constexpr char16_t kNoDigest[] = u"ハッシュデータの生成に失敗しました。\n\nこのシステムでは使用できません。";
+
+constexpr size_t kSlotPayload = 52; // bytes 4-55 of a chain slot
+constexpr size_t kNextAt = 56;
+constexpr size_t kCountAt = 60;
+constexpr size_t kUnitsPerSlot = kSlotPayload / 2;
+constexpr size_t kNameUnits = 25;
+
+// Filler for the lead-in and an empty goods path: pseudo-random, drawn per book object.
+std::mt19937& fillerSource() {
+    static std::mt19937 source{std::random_device{}()};
+    return source;
+}
+
+} // namespace
+
+CARGO::CARGO() {
+    std::memset(mirror_, 0, sizeof mirror_);
+    putI32(mirror_ + 0, 0);
+    putI32(mirror_ + 4, -1);
+    putI32(mirror_ + 8, -1);
+    std::memcpy(mirror_ + kSignatureAt, "Tavimo", 6);
+    for (size_t i = kFillerAt; i < kLeadInSize; ++i)
+        mirror_[i] = static_cast<uint8_t>(fillerSource()() % 113);
+    writeGoodsPathFiller();
+}
+
+CARGO::~CARGO() {
+    close();
+}
+
+void CARGO::resetState() {
+    readOnly_ = inspection_ = inUse_ = oldFormat_ = pathIsAnsi_ = false;
+    locked_ = recordsLoaded_ = keystreamReady_ = plainBlockInMemory_ = ownsSnapshot_ = false;
+    passwordState_ = 0;
+    loadProblem_.clear();
+}
+
+// ---- header fields ----
+
+int32_t CARGO::formatDate() const {
+    return getI32(mirror_ + kFormatDateAt);
+}
+int32_t CARGO::headerSlotCount() const {
+    return getI32(mirror_ + kSlotCountAt);
+}
+int32_t CARGO::slotSize() const {
+    return getI32(mirror_ + kSlotSizeAt);
+}
+int32_t CARGO::dataStart() const {
+    return getI32(mirror_ + kDataStartAt);
+}
+int32_t CARGO::reservedWord() const {
+    return getI32(mirror_ + kReservedAt);
+}
+MDate CARGO::lastSaveDate() const {
+    return MDate(getU32(mirror_ + kLastSaveAt));
+}
+uint32_t CARGO::goodsWord(int index) const {
+    return getU32(mirror_ + kGoodsWordsAt + 4 * size_t(index));
+}
+void CARGO::setGoodsWord(int index, uint32_t value) {
+    putU32(mirror_ + kGoodsWordsAt + 4 * size_t(index), value);
+}
+
+void CARGO::writeGoodsPathFiller() {
+    mirror_[kGoodsPathAt] = 0;
+    for (size_t i = 1; i < kGoodsPathSize; ++i)
+        mirror_[kGoodsPathAt + i] = static_cast<uint8_t>(fillerSource()() % 152);
+}
+
+std::optional<MString> CARGO::goodsFilePath() const {
+    const char* field = reinterpret_cast<const char*>(mirror_ + kGoodsPathAt);
+    const size_t length = strnlen(field, kGoodsPathSize);
+    if (length == 0) return std::nullopt;
+    const std::string_view bytes(field, length);
+    return pathIsAnsi_ ? MString::fromAnsi(bytes) : MString::fromUtf8(bytes);
+}
+
+bool CARGO::setGoodsFilePath(const std::optional<MString>& path) {
+    if (!path || path->empty()) {
+        writeGoodsPathFiller();
+        pathIsAnsi_ = false;
+        return true;
+    }
+    const std::string bytes = path->toUtf8();
+    if (bytes.size() >= kGoodsPathSize || bytes.find('\0') != std::string::npos) return false;
+    std::memset(mirror_ + kGoodsPathAt, 0, kGoodsPathSize);
+    std::memcpy(mirror_ + kGoodsPathAt, bytes.data(), bytes.size());
+    pathIsAnsi_ = false;
+    return true;
+}
+
+// ---- create ----
+
+bool CARGO::create(const MString& path, int32_t slotSize) {
+    close();
+    resetState();
+    if (slotSize < kMinSlotSize || slotSize > kMaxSlotSize) return false;
+    // A file of that name that someone holds, or that is read-only, is not replaced.
+    if (fileExists(path)) {
+        MFILE probe;
+        if (!probe.open(path, MFILE::ReadWriteDenyWrite)) {
+            MsgBox(kCreateFailed);
+            return false;
+        }
+    }
+    if (!file_.create(path)) {
+        MsgBox(kCreateFailed);
+        return false;
+    }
+    path_ = path;
+    snapshotPath_ = snapshotPathFor(path);
+    const MDate now = MDate::now();
+
+    std::memcpy(mirror_ + kMagicAt, kMagic, sizeof kMagic);
+    mirror_[kUnusedAt] = 0;
+    putI32(mirror_ + kMinusOneAt, -1);
+    putI32(mirror_ + kFormatDateAt, kFormatDate);
+    putI32(mirror_ + kDataStartAt, int32_t(kFrontSize));
+    putI32(mirror_ + kSlotCountAt, 0);
+    putI32(mirror_ + kSlotSizeAt, slotSize);
+    putI32(mirror_ + kReservedAt, 0);
+    putU32(mirror_ + kLastSaveAt, now.word());
+    bool ok = file_.seek(0) == 0 && file_.write(mirror_, kMirrorSize) == kMirrorSize;
+
+    keyArea_.makeKeyBlock(MDate::today());
+    ok = ok && keyArea_.write(file_);
+    list_.setUp(&file_, int32_t(kFrontSize), 0, slotSize);
+    list_.buildKeystream(keyArea_.keyBlock());
+    keystreamReady_ = true;
+    ok = ok && list_.writeDirectory(now);
+    keyArea_.wipe();
+    file_.close();
+    // The stale snapshot of a book this one replaces must not come back at the next open.
+    if (fileExists(snapshotPath_)) deleteFile(snapshotPath_);
+    if (!ok || !file_.open(path, MFILE::ReadWriteDenyWrite)) {
+        file_.close();
+        MsgBox(kCreateFailed);
+        return false;
+    }
+    recordsLoaded_ = true;
+    ownsSnapshot_ = true;
+    return true;
+}
+
+// ---- open ----
+
+Verdict CARGO::readHeader() {
+    uint8_t header[kHeaderSize] = {};
+    long got = -1;
+    if (file_.seek(kHeaderOffset) == kHeaderOffset) got = file_.read(header, kHeaderSize);
+    std::memcpy(mirror_ + kHeaderOffset, header, kHeaderSize);
+    if (got > 0 && got < long(kHeaderSize))
+        std::memset(mirror_ + kHeaderOffset + got, 0, kHeaderSize - size_t(got));
+    const Verdict verdict = judgeHeader(mirror_, got, file_.size());
+    if (verdict == Verdict::OldFormat) {
+        oldFormat_ = true;
+        // Old books keep the goods path in the system code page; from now on it is UTF-8.
+        pathIsAnsi_ = true;
+        if (auto goodsPath = goodsFilePath()) setGoodsFilePath(goodsPath);
+    }
+    if (verdict == Verdict::Good || verdict == Verdict::OldFormat)
+        list_.setUp(&file_, dataStart(), headerSlotCount(), slotSize());
+    return verdict;
+}
+
+void CARGO::reportHeader(Verdict verdict) {
+    if (verdict == Verdict::Unreadable) return;
+    MString text(u"ファイルをオープンできません。\n\n");
+    text.append(verdictText(verdict)).append(u"\n\nfile:").append(path_);
+    MsgBox(text);
+}
+
+int CARGO::open(const MString& path) {
+    return openBook(path, false, 0);
+}
+
+int CARGO::openForInspection(const MString& path) {
+    return openBook(path, true, 0);
+}
+
+int CARGO::openBook(const MString& path, bool inspection, int depth) {
+    close();
+    resetState();
+    path_ = path;
+    snapshotPath_ = snapshotPathFor(path);
+    inspection_ = inspection;
+
+    if (!inspection && file_.open(path, MFILE::ReadWriteDenyWrite)) {
+        const Verdict verdict = readHeader();
+        if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
+            reportHeader(verdict);
+            file_.close();
+            return NotOpened;
+        }
+        if (fileExists(snapshotPath_) && looksLikeBook(snapshotPath_) && depth == 0) {
+            // The last run ended without closing: the snapshot of the last commit becomes the book.
+            file_.close();
+            std::error_code ec;
+            std::filesystem::rename(std::filesystem::path(snapshotPath_.toUtf8()),
+                                    std::filesystem::path(path.toUtf8()), ec);
+            if (ec) return NotOpened;
+            const int result = openBook(path, false, depth + 1);
+            if (result != NotOpened) MsgBox(kUncleanEnd);
+            return result;
+        }
+        // No snapshot, or a stray file under its name that is no book: a fresh one.
+        refreshSnapshot(path, snapshotPath_);
+        ownsSnapshot_ = true;
+    } else {
+        const bool heldByOther = !inspection && file_.sharingViolation();
+        if (!file_.open(path, MFILE::ReadShared)) return NotOpened;
+        const Verdict verdict = readHeader();
+        if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
+            reportHeader(verdict);
+            file_.close();
+            return NotOpened;
+        }
+        if (heldByOther) {
+            inUse_ = true;
+            file_.close();
+            return NotOpened;
+        }
+        readOnly_ = true;
+        if (!inspection) MsgBox(kReadOnlyNotice);
+    }
+
+    if (!keyArea_.read(file_)) {
+        reportHeader(Verdict::Broken);
+        file_.close();
+        return NotOpened;
+    }
+    passwordState_ = keyArea_.passwordState();
+    if (passwordState_ != 0) {
+        locked_ = true;
+        return Locked;
+    }
+    list_.buildKeystream(keyArea_.keyBlock());
+    keystreamReady_ = true;
+    keyArea_.wipe();
+    return Opened;
+}
+
+bool CARGO::loadRecords() {
+    if (recordsLoaded_) return true;
+    if (!file_.isOpen() || locked_ || !keystreamReady_) return false;
+    keyArea_.wipe();
+    plainBlockInMemory_ = false;
+    if (!loadDirectoryOnly()) return false;
+    recordsLoaded_ = true;
+    return true;
+}
+
+bool CARGO::loadDirectoryOnly() {
+    loadProblem_.clear();
+    if (!file_.isOpen()) {
+        loadProblem_ = "the book is not open";
+        return false;
+    }
+    if (dataStart() != kFrontSize) {
+        loadProblem_ = "the data start is not 808";
+        return false;
+    }
+    if (slotSize() < kMinSlotSize) {
+        loadProblem_ = "the slot size is below 64";
+        return false;
+    }
+    return list_.loadDirectory(&loadProblem_);
+}
+
+// ---- save, commit, close ----
+
+bool CARGO::save() {
+    if (!file_.isOpen() || readOnly_ || locked_ || !recordsLoaded_) return false;
+    saveGoodsTree();
+    const MDate now = MDate::now();
+    bool ok = list_.writeChanged();
+    ok = list_.writeDirectory(now) && ok;
+    putI32(mirror_ + kFormatDateAt, kFormatDate);
+    putU32(mirror_ + kLastSaveAt, now.word());
+    putI32(mirror_ + kSlotCountAt, list_.slotCount());
+    ok = file_.seek(0) == 0 && file_.write(mirror_, kMirrorSize) == kMirrorSize && ok;
+    return ok;
+}
+
+bool CARGO::commit(bool snapshot) {
+    if (!file_.isOpen() || readOnly_) return false;
+    bool ok = save();
+    if (snapshot && ok) {
+        file_.flush();
+        refreshSnapshot(path_, snapshotPath_);
+    }
+    return ok;
+}
+
+void CARGO::close() {
+    if (!file_.isOpen()) return;
+    save();
+    closeGoodsFile();
+    file_.close();
+    keyArea_.wipe();
+    plainBlockInMemory_ = false;
+    if (ownsSnapshot_ && !readOnly_) deleteFile(snapshotPath_);
+    ownsSnapshot_ = false;
+}
+
+bool CARGO::makeAutomaticBackup(MDate day) const {
+    if (readOnly_ || inspection_ || path_.empty() || file_.isOpen()) return false;
+    return tavimo::makeAutomaticBackup(path_, day);
+}
+
+// ---- password ----
+
+bool CARGO::setPassword(uint8_t* password, size_t length) {
+    KeyArea area;
+    if (!file_.isOpen() || readOnly_ || locked_ || passwordState_ != 0 || !area.read(file_) ||
+        area.hasPassword()) {
+        secureWipe(password, length);
+        return false;
+    }
+    if (!area.setPassword(password, length, MDate::today())) return false;
+    if (!area.write(file_)) return false;
+    passwordState_ = area.passwordState();
+    return true;
+}
+
+bool CARGO::setPassword(std::string& password) {
+    const bool ok = setPassword(reinterpret_cast<uint8_t*>(password.data()), password.size());
+    password.clear();
+    return ok;
+}
+
+bool CARGO::checkPassword(uint8_t* password, size_t length) {
+    if (!file_.isOpen() || passwordState_ == 0 || !keyArea_.read(file_)) {
+        secureWipe(password, length);
+        return false;
+    }
+    switch (keyArea_.checkPassword(password, length)) {
+    case KeyArea::Check::NoDigest:
+        MsgBox(kNoDigest);
+        return false;
+    case KeyArea::Check::Wrong:
+        return false;
+    case KeyArea::Check::Right:
+        break;
+    }
+    if (!recordsLoaded_) list_.buildKeystream(keyArea_.keyBlock());
+    keystreamReady_ = true;
+    plainBlockInMemory_ = true;
+    locked_ = false;
+    return true;
+}
+
+bool CARGO::checkPassword(std::string& password) {
+    const bool ok = checkPassword(reinterpret_cast<uint8_t*>(password.data()), password.size());
+    password.clear();
+    return ok;
+}
+
+bool CARGO::removePassword() {
+    if (!file_.isOpen() || readOnly_ || !plainBlockInMemory_) return false;
+    keyArea_.removePassword();
+    const bool ok = keyArea_.write(file_);
+    keyArea_.wipe();
+    plainBlockInMemory_ = false;
+    if (ok) passwordState_ = 0;
+    return ok;
+}
+
+// ---- fixed and named records ----
+
+M_TAG* CARGO::addFixedRecord(int32_t kind, const void* data, size_t length) {
+    M_TAG* tag = list_.newTag();
+    if (data)
+        std::memcpy(tag->body, data,
+                    length == 0 || length > size_t(kRecordSize) ? size_t(kRecordSize) : length);
+    else
+        putI32(tag->body, kind);
+    tag->kind = kind;
+    tag->key = fixedKey(kind);
+    tag->value = 0;
+    list_.insert(tag);
+    return tag;
+}
+
+namespace {
+// The name cut to 25 units without splitting a pair, written at 4 with its terminator.
+size_t writeName(uint8_t* body, std::u16string_view name) {
+    const size_t units = surrogateSafeCut(name, std::min(name.size(), kNameUnits));
+    std::memset(body + 4, 0, (kNameUnits + 1) * 2);
+    for (size_t i = 0; i < units; ++i)
+        putU16(body + 4 + 2 * i, name[i]);
+    return units;
+}
+} // namespace
+
+M_TAG* CARGO::addNamedRecord(std::u16string_view name, int32_t kind, std::optional<int32_t> value) {
+    if (name.empty()) return nullptr;
+    if (kind == 0) kind = kTextKind;
+    M_TAG* tag = list_.newTag();
+    putI32(tag->body, kind);
+    const size_t units = writeName(tag->body, name);
+    putI32(tag->body + kNextAt, 0);
+    putI32(tag->body + kCountAt, value ? *value : int32_t(units + 1));
+    tag->kind = kind;
+    tag->key = kind;
+    tag->value = value.value_or(0);
+    list_.insert(tag);
+    return tag;
+}
+
+bool CARGO::renameNamedRecord(M_TAG* tag, std::u16string_view name, std::optional<int32_t> value) {
+    if (!tag || tag->isFree()) return false;
+    if (name.empty()) {
+        list_.free(tag);
+        return false;
+    }
+    uint8_t* b = list_.body(tag);
+    const size_t units = writeName(b, name);
+    putI32(b + kCountAt, value ? *value : int32_t(units + 1));
+    tag->value = value.value_or(0);
+    list_.markChanged(tag);
+    return true;
+}
+
+// ---- chains ----
+
+const CARGO::ChainStyle CARGO::kTextChain{kTextContinuationKind, kTextContinuationKind, kTextContinuationKind,
+                                          0};
+const CARGO::ChainStyle CARGO::kDataChain{kDataContinuationKind, fixedKey(kDataContinuationKind),
+                                          fixedKey(kDataContinuationKind), 0xAC};
+
+bool CARGO::isTextHead(M_TAG* tag) {
+    if (!tag || tag->isFree() || tag->key < 0 || tag->key >= kTextContinuationKind ||
+        (tag->kind & 0x3FF) != tag->key)
+        return false;
+    return getI32(list_.body(tag)) == tag->key;
+}
+
+bool CARGO::isDataHead(M_TAG* tag) {
+    if (!tag || tag->isFree() || tag->kind == kDataContinuationKind || tag->key != fixedKey(tag->kind))
+        return false;
+    return getI32(list_.body(tag)) == tag->key;
+}
+
+M_TAG* CARGO::takeContinuation(const ChainStyle& style) {
+    M_TAG* tag = list_.newTag();
+    putI32(tag->body, style.continuationFirstWord);
+    std::memset(tag->body + 4, style.filler, kSlotPayload);
+    tag->kind = style.continuationKind;
+    tag->key = style.continuationKey;
+    list_.insert(tag);
+    return tag;
+}
+
+// The continuation named by the next field of `from`, when it is a sound one of this style.
+M_TAG* CARGO::nextInChain(M_TAG* from, const ChainStyle& style) {
+    const int32_t slot = getI32(list_.body(from) + kNextAt);
+    if (slot == 0) return nullptr;
+    M_TAG* tag = list_.findSlot(slot);
+    if (!tag || tag == from || tag->isFree() || tag->kind != style.continuationKind) return nullptr;
+    if (getI32(list_.body(tag)) != style.continuationFirstWord) return nullptr;
+    return tag;
+}
+
+// Writes `payload` (a whole number of 52-byte pieces) over the chain of `head`: its continuations
+// are reused, missing ones added, left-over ones freed.
+void CARGO::writeChain(M_TAG* head, const std::vector<uint8_t>& payload, const ChainStyle& style) {
+    const size_t slots = payload.size() / kSlotPayload;
+    std::unordered_set<const M_TAG*> visited{head};
+    M_TAG* current = head;
+    for (size_t s = 0;; ++s) {
+        uint8_t* b = list_.body(current);
+        std::memcpy(b + 4, payload.data() + s * kSlotPayload, kSlotPayload);
+        list_.markChanged(current);
+        if (s + 1 >= slots) break;
+        M_TAG* next = nextInChain(current, style);
+        if (next && !visited.insert(next).second) next = nullptr; // a link back into the chain
+        if (!next) {
+            next = takeContinuation(style);
+            visited.insert(next);
+        }
+        putI32(b + kNextAt, next->slot);
+        current = next;
+    }
+    M_TAG* leftover = nextInChain(current, style);
+    putI32(list_.body(current) + kNextAt, 0);
+    while (leftover && visited.insert(leftover).second) {
+        M_TAG* after = nextInChain(leftover, style);
+        list_.free(leftover);
+        leftover = after;
+    }
+}
+
+std::vector<uint8_t> CARGO::chainBytes(M_TAG* head, const ChainStyle& style, size_t limit) {
+    std::vector<uint8_t> bytes;
+    std::unordered_set<const M_TAG*> visited;
+    for (M_TAG* tag = head; tag && bytes.size() < limit && visited.insert(tag).second;
+         tag = nextInChain(tag, style)) {
+        const uint8_t* b = list_.body(tag);
+        bytes.insert(bytes.end(), b + 4, b + 4 + kSlotPayload);
+    }
+    if (bytes.size() > limit) bytes.resize(limit);
+    return bytes;
+}
+
+namespace {
+// The units of a text chain: `count` = the cut length + 1, the terminator at its place or, when
+// the cut falls inside a surrogate pair, one unit earlier. Padded to whole slots.
+std::vector<uint8_t> textPayload(std::u16string_view text, size_t maxUnits, int32_t& count) {
+    size_t n = text.size();
+    if (maxUnits > 0 && maxUnits < n) n = maxUnits;
+    const size_t c = n + 1;
+    const size_t slots = (c + kUnitsPerSlot - 1) / kUnitsPerSlot;
+    std::vector<uint8_t> payload(slots * kSlotPayload, 0);
+    size_t written = n;
+    if (n < text.size() && isLowSurrogate(text[n]) && n > 0) written = n - 1;
+    for (size_t i = 0; i < written; ++i)
+        putU16(payload.data() + 2 * i, text[i]);
+    count = int32_t(c);
+    return payload;
+}
+
+std::vector<uint8_t> dataPayload(const void* data, size_t length) {
+    const size_t slots = std::max<size_t>(1, (length + kSlotPayload - 1) / kSlotPayload);
+    std::vector<uint8_t> payload(slots * kSlotPayload, 0xAC);
+    std::memcpy(payload.data(), data, length);
+    return payload;
+}
+} // namespace
+
+M_TAG* CARGO::addTextChain(std::u16string_view text, size_t maxUnits, int32_t kind) {
+    if (text.empty()) return nullptr;
+    int32_t count = 0;
+    const std::vector<uint8_t> payload = textPayload(text, maxUnits, count);
+    M_TAG* head = list_.newTag();
+    head->kind = kind;
+    head->key = kind & 0x3FF;
+    putI32(head->body, kind & 0x3FF);
+    putI32(head->body + kCountAt, count);
+    list_.insert(head);
+    writeChain(head, payload, kTextChain);
+    return head;
+}
+
+M_TAG* CARGO::updateTextChain(int32_t slot, std::u16string_view text, size_t maxUnits) {
+    M_TAG* head = list_.findSlot(slot);
+    if (!isTextHead(head)) return addTextChain(text, maxUnits);
+    if (text.empty()) {
+        freeChain(slot);
+        return nullptr;
+    }
+    int32_t count = 0;
+    const std::vector<uint8_t> payload = textPayload(text, maxUnits, count);
+    putI32(list_.body(head) + kCountAt, count);
+    writeChain(head, payload, kTextChain);
+    return head;
+}
+
+MString CARGO::readTextChain(int32_t slot) {
+    M_TAG* head = list_.findSlot(slot);
+    if (!isTextHead(head)) return MString();
+    const int32_t count = getI32(list_.body(head) + kCountAt);
+    if (count <= 1) return MString();
+    const std::vector<uint8_t> bytes = chainBytes(head, kTextChain, 2 * size_t(count - 1));
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = getU16(bytes.data() + i);
+        if (unit == 0) break;
+        text.push_back(unit);
+    }
+    return MString(std::move(text));
+}
+
+void CARGO::freeChain(int32_t slot) {
+    M_TAG* head = list_.findSlot(slot);
+    const ChainStyle* style = isTextHead(head) ? &kTextChain : isDataHead(head) ? &kDataChain : nullptr;
+    if (!style) return;
+    M_TAG* next = nextInChain(head, *style);
+    list_.free(head);
+    // A freed tag is never taken as a continuation again, so a loop ends here too.
+    while (next) {
+        M_TAG* after = nextInChain(next, *style);
+        list_.free(next);
+        next = after;
+    }
+}
+
+M_TAG* CARGO::addDataChain(const void* data, int32_t kind, std::optional<int32_t> value, size_t length) {
+    if (!data || length == 0) return nullptr;
+    const std::vector<uint8_t> payload = dataPayload(data, length);
+    M_TAG* head = list_.newTag();
+    head->kind = kind;
+    head->key = fixedKey(kind);
+    head->value = value.value_or(0);
+    putI32(head->body, fixedKey(kind));
+    putI32(head->body + kCountAt, value ? *value : int32_t(length));
+    list_.insert(head);
+    writeChain(head, payload, kDataChain);
+    return head;
+}
+
+M_TAG* CARGO::updateDataChain(M_TAG* head, const void* data, size_t length) {
+    if (!isDataHead(head) || !data || length == 0) return nullptr;
+    // A head made without a value keeps the byte length in its count field.
+    if (head->value == 0) putI32(list_.body(head) + kCountAt, int32_t(length));
+    writeChain(head, dataPayload(data, length), kDataChain);
+    return head;
+}
+
+std::vector<uint8_t> CARGO::readDataChain(int32_t slot, size_t length) {
+    M_TAG* head = list_.findSlot(slot);
+    if (!isDataHead(head)) return {};
+    if (length > 0) return chainBytes(head, kDataChain, length);
+    std::vector<uint8_t> bytes = chainBytes(head, kDataChain, SIZE_MAX);
+    const int32_t stored = getI32(list_.body(head) + kCountAt);
+    if (head->value == 0 && stored > 0 && size_t(stored) <= bytes.size()) bytes.resize(size_t(stored));
+    return bytes;
+}
+
+size_t CARGO::readDataChainInto(M_TAG* head, void* buffer, size_t length) {
+    if (!buffer || !isDataHead(head)) return 0;
+    const std::vector<uint8_t> bytes = chainBytes(head, kDataChain, length);
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    return bytes.size();
+}
+
+} // namespace tavimo

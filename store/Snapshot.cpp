@@ -1,0 +1,70 @@
+#include "store/Snapshot.h"
+
+#include "foundation/FileSystem.h"
+#include "foundation/MFILE.h"
+#include "store/BookHeader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace tavimo {
+
+namespace fs = std::filesystem;
+
+MString snapshotPathFor(const MString& bookPath) {
+    fs::path path(bookPath.toUtf8());
+    path.replace_extension("$$$");
+    return MString::fromUtf8(path.string());
+}
+
+bool copyFileSafely(const MString& from, const MString& to) {
+    MFILE source;
+    if (!source.open(from, MFILE::ReadShared)) return false;
+    const MString temporary = MString(to).append(u".tmp");
+    bool ok;
+    {
+        MFILE target;
+        if (!target.create(temporary)) return false;
+        std::vector<uint8_t> buffer(1 << 20);
+        ok = true;
+        for (;;) {
+            const long got = source.read(buffer.data(), buffer.size());
+            if (got < 0) {
+                ok = false;
+                break;
+            }
+            if (got == 0) break;
+            if (target.write(buffer.data(), size_t(got)) != size_t(got)) {
+                ok = false;
+                break;
+            }
+        }
+        ok = ok && target.flush();
+    }
+    std::error_code ec;
+    if (ok) fs::rename(fs::path(temporary.toUtf8()), fs::path(to.toUtf8()), ec);
+    if (!ok || ec) {
+        deleteFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath) {
+    return copyFileSafely(bookPath, snapshotPath);
+}
+
+bool looksLikeBook(const MString& path) {
+    MFILE file;
+    if (!file.open(path, MFILE::ReadShared)) return false;
+    uint8_t mirror[bookfile::kMirrorSize] = {};
+    long got = -1;
+    if (file.seek(bookfile::kHeaderOffset) == bookfile::kHeaderOffset)
+        got = file.read(mirror + bookfile::kHeaderOffset, bookfile::kHeaderSize);
+    const auto verdict = bookfile::judgeHeader(mirror, got, file.size());
+    return verdict == bookfile::Verdict::Good || verdict == bookfile::Verdict::OldFormat;
+}
+
+} // namespace tavimo

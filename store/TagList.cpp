@@ -1,0 +1,570 @@
+#include "store/TagList.h"
+
+#include "foundation/MFILE.h"
+#include "store/LittleEndian.h"
+#include "store/ReadFailure.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavimo {
+
+namespace {
+constexpr size_t kBodiesPerChunk = 1024;
+constexpr size_t kWindowBytes = 32 * 1024;
+constexpr size_t kDirectoryFlushBytes = 102400;
+constexpr size_t kEntriesPerRead = 4096;
+constexpr size_t kWriteRunBytes = 1 << 20;
+} // namespace
+
+TagList::TagList() {
+    head_.next = &tail_;
+    tail_.previous = &head_;
+}
+
+TagList::~TagList() = default;
+
+void TagList::setUp(MFILE* file, int32_t dataStart, int32_t slotCount, int32_t slotSize) {
+    file_ = file;
+    dataStart_ = dataStart;
+    slotCount_ = slotCount < 0 ? 0 : slotCount;
+    slotSize_ = slotSize;
+    clearList();
+    keystream_.assign(size_t(slotSize_) + 256, 0);
+}
+
+void TagList::clearList() {
+    freeCount_ = 0;
+    reserved_ = 0;
+    size_ = 0;
+    badSlotEntries_ = 0;
+    head_.next = &tail_;
+    tail_.previous = &head_;
+    tagStore_.clear();
+    recycled_.clear();
+    taken_.clear();
+    bodyChunks_.clear();
+    chunkNext_ = nullptr;
+    chunkLeft_ = 0;
+    bySlot_.clear();
+    groups_.clear();
+    indexed_ = true;
+    firstInUseValid_ = false;
+    window_.clear();
+    windowSlots_ = 0;
+}
+
+void TagList::buildKeystream(const uint8_t* keyBlock) {
+    keystream_.resize(size_t(slotSize_) + 256);
+    for (size_t i = 0; i < keystream_.size(); ++i)
+        keystream_[i] = static_cast<uint8_t>(keyBlock[383 - (i % kKeyBlockSize)] ^ (i % 256));
+}
+
+void TagList::scramble(int32_t slot, uint8_t* bytes) const {
+    const uint8_t* stream = keystream_.data() + keystream_[size_t(slot) & 0xFF];
+    for (int32_t i = 0; i < slotSize_; ++i)
+        bytes[i] ^= stream[i];
+}
+
+// ---- memory ----
+
+M_TAG* TagList::allocateTag() {
+    return &tagStore_.emplace_back();
+}
+
+uint8_t* TagList::allocateBody() {
+    if (chunkLeft_ == 0) {
+        bodyChunks_.push_back(std::make_unique<uint8_t[]>(kBodiesPerChunk * size_t(slotSize_)));
+        chunkNext_ = bodyChunks_.back().get();
+        chunkLeft_ = kBodiesPerChunk;
+    }
+    uint8_t* body = chunkNext_;
+    chunkNext_ += slotSize_;
+    --chunkLeft_;
+    return body;
+}
+
+void TagList::prepareNew(M_TAG* tag) {
+    if (!tag->body) tag->body = allocateBody();
+    std::memset(tag->body, 0, size_t(slotSize_));
+    tag->flags = kTagLoaded;
+    tag->kind = tag->value = tag->value2 = tag->key = 0;
+}
+
+// ---- directory ----
+
+bool TagList::loadDirectory(std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    const int32_t count = slotCount_;
+    clearList();
+    if (!file_ || !file_->isOpen()) return fail("the book file is not open");
+    const int64_t at = directoryOffset();
+    const int64_t fileSize = file_->size();
+    // Checked before anything is allocated for the entries, so that a damaged count costs nothing.
+    if (fileSize < at + int64_t(kDirectoryHeadSize) + int64_t(count) * int64_t(kDirectoryEntrySize))
+        return fail("the directory reaches beyond the end of the file");
+    uint8_t head[kDirectoryHeadSize];
+    if (file_->seek(at) != at || file_->read(head, sizeof head) != long(sizeof head))
+        return fail("the directory cannot be read");
+    if (getI32(head + 4) != kDirectoryMarker) return fail("the directory's second word is not -1");
+    if (getI32(head + 8) != count) return fail("the directory's record count differs from the slot count");
+    const uint32_t stamp = getU32(head);
+    freeCount_ = getI32(head + 12);
+    reserved_ = getI32(head + 16);
+
+    uint8_t mask[4];
+    putU32(mask, stamp);
+    bySlot_.assign(size_t(count), nullptr);
+    std::vector<uint8_t> buffer(std::min<size_t>(size_t(count), kEntriesPerRead) * kDirectoryEntrySize);
+    int32_t done = 0;
+    M_TAG* previous = nullptr;
+    while (done < count) {
+        const size_t n = std::min<size_t>(size_t(count - done), kEntriesPerRead);
+        const long bytes = long(n * kDirectoryEntrySize);
+        if (file_->read(buffer.data(), size_t(bytes)) != bytes) {
+            clearList();
+            return fail("the directory cannot be read");
+        }
+        for (size_t e = 0; e < n; ++e) {
+            uint8_t* entry = buffer.data() + e * kDirectoryEntrySize;
+            for (size_t i = 0; i < 20; ++i)
+                entry[4 + i] ^= mask[i % 4];
+            M_TAG* tag = allocateTag();
+            tag->key = getI32(entry);
+            tag->flags = getU32(entry + 4) & ~kTagLoaded;
+            tag->slot = getI32(entry + 8);
+            tag->kind = getI32(entry + 12);
+            tag->value = getI32(entry + 16);
+            tag->value2 = getI32(entry + 20);
+            tag->owner = this;
+            tag->placedKey = tag->key;
+            linkAfter(tag, tail_.previous);
+            if (tag->slot >= 0 && tag->slot < count && !bySlot_[size_t(tag->slot)])
+                bySlot_[size_t(tag->slot)] = tag;
+            else
+                ++badSlotEntries_;
+            if (indexed_) {
+                if (!previous || tag->key > previous->key)
+                    groups_.emplace_hint(groups_.end(), tag->key, Group{tag, tag});
+                else if (tag->key == previous->key)
+                    groups_.rbegin()->second.last = tag;
+                else
+                    dropIndex();
+            }
+            previous = tag;
+        }
+        done += int32_t(n);
+    }
+    return true;
+}
+
+bool TagList::writeDirectory(MDate stamp) {
+    if (!file_ || !file_->isOpen()) return false;
+    const std::vector<M_TAG*> pending = taken_;
+    for (M_TAG* tag : pending)
+        insert(tag);
+
+    std::vector<uint8_t> buffer;
+    buffer.reserve(kDirectoryFlushBytes + kDirectoryEntrySize);
+    buffer.resize(kDirectoryHeadSize);
+    putU32(buffer.data(), stamp.word());
+    putI32(buffer.data() + 4, kDirectoryMarker);
+    putI32(buffer.data() + 8, slotCount_);
+    putI32(buffer.data() + 12, freeCount_);
+    putI32(buffer.data() + 16, reserved_);
+    uint8_t mask[4];
+    putU32(mask, stamp.word());
+
+    const int64_t at = directoryOffset();
+    if (file_->seek(at) != at) return false;
+    window_.clear();
+    windowSlots_ = 0;
+    for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next) {
+        const size_t base = buffer.size();
+        buffer.resize(base + kDirectoryEntrySize);
+        uint8_t* entry = buffer.data() + base;
+        putI32(entry, tag->key);
+        // The loaded bit means nothing on disk; leaving it out keeps equal data byte-equal.
+        putU32(entry + 4, tag->flags & ~kTagLoaded);
+        putI32(entry + 8, tag->slot);
+        putI32(entry + 12, tag->kind);
+        putI32(entry + 16, tag->value);
+        putI32(entry + 20, tag->value2);
+        for (size_t i = 0; i < 20; ++i)
+            entry[4 + i] ^= mask[i % 4];
+        if (buffer.size() >= kDirectoryFlushBytes) {
+            if (file_->write(buffer.data(), buffer.size()) != buffer.size()) return false;
+            buffer.clear();
+        }
+    }
+    return buffer.empty() || file_->write(buffer.data(), buffer.size()) == buffer.size();
+}
+
+bool TagList::writeChanged() {
+    if (!file_ || !file_->isOpen()) return false;
+    std::vector<M_TAG*> changed;
+    for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next)
+        if ((tag->flags & (kTagChanged | kTagLoaded)) == (kTagChanged | kTagLoaded)) changed.push_back(tag);
+    for (M_TAG* tag : taken_)
+        if ((tag->flags & (kTagChanged | kTagLoaded)) == (kTagChanged | kTagLoaded)) changed.push_back(tag);
+    if (changed.empty()) return true;
+    window_.clear();
+    windowSlots_ = 0;
+    // Neighbouring slots go out in one write.
+    std::sort(changed.begin(), changed.end(),
+              [](const M_TAG* a, const M_TAG* b) { return a->slot < b->slot; });
+    bool ok = true;
+    std::vector<uint8_t> run;
+    size_t runStart = 0;
+    auto flush = [&](size_t end) {
+        if (runStart == end) return;
+        const int64_t at = int64_t(dataStart_) + int64_t(changed[runStart]->slot) * slotSize_;
+        const bool written = file_->seek(at) == at && file_->write(run.data(), run.size()) == run.size();
+        for (size_t i = runStart; i < end; ++i)
+            if (written) changed[i]->flags &= ~kTagChanged;
+        ok = ok && written;
+        run.clear();
+        runStart = end;
+    };
+    for (size_t i = 0; i < changed.size(); ++i) {
+        M_TAG* tag = changed[i];
+        if (tag->slot < 0 || tag->slot >= slotCount_) { // only in a damaged directory
+            flush(i);
+            runStart = i + 1;
+            continue;
+        }
+        if (i > runStart && (tag->slot != changed[i - 1]->slot + 1 || run.size() >= kWriteRunBytes)) flush(i);
+        const size_t base = run.size();
+        run.insert(run.end(), tag->body, tag->body + slotSize_);
+        scramble(tag->slot, run.data() + base);
+    }
+    flush(changed.size());
+    return ok;
+}
+
+// ---- slots ----
+
+void TagList::readSlot(int32_t slot, uint8_t* out) {
+    if (slot < 0 || slot >= slotCount_ || !file_ || !file_->isOpen()) bookReadFailed();
+    if (slot < windowFirst_ || slot >= windowFirst_ + windowSlots_) {
+        const size_t perWindow = std::max<size_t>(1, kWindowBytes / size_t(slotSize_));
+        const size_t n = std::min<size_t>(perWindow, size_t(slotCount_ - slot));
+        window_.resize(n * size_t(slotSize_));
+        windowSlots_ = 0;
+        const int64_t at = int64_t(dataStart_) + int64_t(slot) * slotSize_;
+        if (file_->seek(at) != at) bookReadFailed();
+        const long got = file_->read(window_.data(), window_.size());
+        if (got < slotSize_) bookReadFailed();
+        windowFirst_ = slot;
+        windowSlots_ = int32_t(size_t(got) / size_t(slotSize_));
+    }
+    std::memcpy(out, window_.data() + size_t(slot - windowFirst_) * size_t(slotSize_), size_t(slotSize_));
+}
+
+uint8_t* TagList::body(M_TAG* tag) {
+    if (tag->isLoaded()) return tag->body;
+    if (!tag->body) tag->body = allocateBody();
+    readSlot(tag->slot, tag->body);
+    scramble(tag->slot, tag->body);
+    tag->flags |= kTagLoaded;
+    return tag->body;
+}
+
+void TagList::markChanged(M_TAG* tag) {
+    if (tag->owner && tag->body && tag->isLoaded()) tag->flags |= kTagChanged;
+}
+
+// ---- taking and giving slots ----
+
+M_TAG* TagList::firstFree() const {
+    if (indexed_) {
+        auto it = groups_.find(kFreeKey);
+        if (it == groups_.end()) return nullptr;
+        for (M_TAG* tag = it->second.first;; tag = tag->next) {
+            if (tag->isFree()) return tag;
+            if (tag == it->second.last) return nullptr;
+        }
+    }
+    for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next)
+        if (tag->isFree()) return tag;
+    return nullptr;
+}
+
+M_TAG* TagList::newTag() {
+    M_TAG* tag = nullptr;
+    if (freeCount_ > 0) {
+        tag = firstFree();
+        if (tag) {
+            unlink(tag);
+            --freeCount_;
+        } else {
+            freeCount_ = 0; // the count was wrong; the directory gets the true one
+        }
+    }
+    if (!tag) {
+        tag = allocateTag();
+        tag->owner = this;
+        tag->slot = slotCount_++;
+        bySlot_.push_back(tag);
+    }
+    prepareNew(tag);
+    taken_.push_back(tag);
+    return tag;
+}
+
+M_TAG* TagList::makeTag() {
+    M_TAG* tag;
+    if (!recycled_.empty()) {
+        tag = recycled_.back();
+        recycled_.pop_back();
+    } else {
+        tag = allocateTag();
+    }
+    prepareNew(tag);
+    tag->owner = nullptr;
+    tag->slot = 0;
+    tag->next = tag->previous = nullptr;
+    return tag;
+}
+
+void TagList::discardTag(M_TAG* tag) {
+    if (tag && !tag->owner && !tag->isLinked()) recycled_.push_back(tag);
+}
+
+void TagList::forgetTaken(M_TAG* tag) {
+    for (size_t i = taken_.size(); i-- > 0;)
+        if (taken_[i] == tag) {
+            taken_.erase(taken_.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+bool TagList::takeIntoList(M_TAG* tag) {
+    if (!tag) return false;
+    if (!tag->owner) {
+        tag->owner = this;
+        tag->slot = slotCount_++;
+        bySlot_.push_back(tag);
+        return true;
+    }
+    if (tag->owner != this || tag->isLinked()) return false;
+    forgetTaken(tag);
+    return true;
+}
+
+void TagList::insert(M_TAG* tag) {
+    if (!takeIntoList(tag)) return;
+    placeAfterLastNotGreater(tag);
+    markChanged(tag);
+}
+
+void TagList::insertFirst(M_TAG* tag, M_TAG* hint) {
+    if (!takeIntoList(tag)) return;
+    placeBeforeFirstNotSmaller(tag, hint);
+    markChanged(tag);
+}
+
+void TagList::reposition(M_TAG* tag) {
+    if (!tag || tag->owner != this || !tag->isLinked()) return;
+    unlink(tag);
+    placeAfterLastNotGreater(tag);
+    markChanged(tag);
+}
+
+bool TagList::placeNextTo(M_TAG* tag, M_TAG* other) {
+    if (!tag || !other || tag->key != other->key) return false;
+    if (tag == other) return true;
+    if (tag->owner != this || other->owner != this || !other->isLinked()) return false;
+    if (tag->isLinked())
+        unlink(tag);
+    else
+        forgetTaken(tag);
+    if (indexed_) {
+        auto it = groups_.find(other->placedKey);
+        if (it == groups_.end()) {
+            dropIndex();
+        } else if (it->second.first == other) {
+            it->second.first = tag;
+        }
+    }
+    tag->placedKey = other->placedKey;
+    linkBefore(tag, other);
+    return true;
+}
+
+void TagList::free(M_TAG* tag) {
+    if (!tag || tag->owner != this || tag->isFree()) return;
+    putI32(body(tag), 0);
+    if (tag->isLinked())
+        unlink(tag);
+    else
+        forgetTaken(tag);
+    tag->key = kFreeKey;
+    tag->kind = tag->value = tag->value2 = 0;
+    // The changed mark stays, so that the cleared first int32 reaches the file.
+    tag->flags = kTagFree | kTagFreed | kTagLoaded | kTagChanged;
+    tag->placedKey = kFreeKey;
+    if (indexed_) {
+        auto it = groups_.find(kFreeKey);
+        if (it == groups_.end())
+            groups_.emplace(kFreeKey, Group{tag, tag});
+        else
+            it->second.first = tag;
+    }
+    linkAfter(tag, &head_);
+    ++freeCount_;
+}
+
+// ---- linking and the key index ----
+
+void TagList::linkAfter(M_TAG* tag, M_TAG* anchor) {
+    tag->previous = anchor;
+    tag->next = anchor->next;
+    anchor->next->previous = tag;
+    anchor->next = tag;
+    ++size_;
+    firstInUseValid_ = false;
+}
+
+void TagList::linkBefore(M_TAG* tag, M_TAG* anchor) {
+    linkAfter(tag, anchor->previous);
+}
+
+void TagList::unlink(M_TAG* tag) {
+    if (indexed_) {
+        auto it = groups_.find(tag->placedKey);
+        if (it == groups_.end()) {
+            dropIndex();
+        } else if (it->second.first == tag && it->second.last == tag) {
+            groups_.erase(it);
+        } else if (it->second.first == tag) {
+            it->second.first = tag->next;
+        } else if (it->second.last == tag) {
+            it->second.last = tag->previous;
+        }
+    }
+    tag->previous->next = tag->next;
+    tag->next->previous = tag->previous;
+    tag->next = tag->previous = nullptr;
+    --size_;
+    firstInUseValid_ = false;
+}
+
+void TagList::dropIndex() {
+    groups_.clear();
+    indexed_ = false;
+}
+
+void TagList::placeAfterLastNotGreater(M_TAG* tag) {
+    const int32_t key = tag->key;
+    tag->placedKey = key;
+    if (!indexed_) {
+        M_TAG* anchor = tail_.previous;
+        while (anchor != &head_ && anchor->key > key)
+            anchor = anchor->previous;
+        linkAfter(tag, anchor);
+        return;
+    }
+    auto it = groups_.upper_bound(key);
+    if (it == groups_.begin()) {
+        groups_.emplace_hint(it, key, Group{tag, tag});
+        linkAfter(tag, &head_);
+        return;
+    }
+    auto before = std::prev(it);
+    linkAfter(tag, before->second.last);
+    if (before->first == key)
+        before->second.last = tag;
+    else
+        groups_.emplace_hint(it, key, Group{tag, tag});
+}
+
+void TagList::placeBeforeFirstNotSmaller(M_TAG* tag, const M_TAG* hint) {
+    const int32_t key = tag->key;
+    tag->placedKey = key;
+    if (!indexed_) {
+        const M_TAG* start = &head_;
+        if (hint && hint->owner == this && hint->isLinked() && hint->key <= key) start = hint->previous;
+        M_TAG* anchor = start->next;
+        while (anchor != &tail_ && anchor->key < key)
+            anchor = anchor->next;
+        linkBefore(tag, anchor);
+        return;
+    }
+    // In a sorted list the hint cannot change the place, only the walk to it.
+    auto it = groups_.lower_bound(key);
+    if (it == groups_.end()) {
+        linkBefore(tag, &tail_);
+        groups_.emplace_hint(it, key, Group{tag, tag});
+        return;
+    }
+    linkBefore(tag, it->second.first);
+    if (it->first == key)
+        it->second.first = tag;
+    else
+        groups_.emplace_hint(it, key, Group{tag, tag});
+}
+
+// ---- lookups ----
+
+M_TAG* TagList::firstInUse() const {
+    if (!firstInUseValid_) {
+        M_TAG* tag = head_.next;
+        while (tag != &tail_ && tag->isFree())
+            tag = tag->next;
+        firstInUse_ = tag != &tail_ ? tag : nullptr;
+        firstInUseValid_ = true;
+    }
+    return firstInUse_;
+}
+
+M_TAG* TagList::next(const M_TAG* from) const {
+    if (!from) return firstInUse();
+    if (!from->isLinked() || from->owner != this) return nullptr;
+    M_TAG* tag = from->next;
+    while (tag != &tail_ && tag->isFree())
+        tag = tag->next;
+    return tag != &tail_ ? tag : nullptr;
+}
+
+M_TAG* TagList::findKind(int32_t kind, const M_TAG* after) const {
+    for (M_TAG* tag = next(after); tag; tag = next(tag))
+        if (tag->kind == kind) return tag;
+    return nullptr;
+}
+
+M_TAG* TagList::findKindValue(int32_t kind, int32_t value) const {
+    for (M_TAG* tag = firstInUse(); tag; tag = next(tag))
+        if (tag->kind == kind && tag->value == value) return tag;
+    return nullptr;
+}
+
+M_TAG* TagList::findLastKindValue(int32_t kind, int32_t value) const {
+    for (M_TAG* tag = tail_.previous; tag != &head_; tag = tag->previous)
+        if (!tag->isFree() && tag->kind == kind && tag->value == value) return tag;
+    return nullptr;
+}
+
+M_TAG* TagList::findSlot(int32_t slot) const {
+    if (slot < 0 || size_t(slot) >= bySlot_.size()) return nullptr;
+    return bySlot_[size_t(slot)];
+}
+
+int TagList::countKind(int32_t kind) const {
+    int count = 0;
+    for (M_TAG* tag = firstInUse(); tag; tag = next(tag))
+        if (tag->kind == kind) ++count;
+    return count;
+}
+
+std::vector<M_TAG*> TagList::tagsOfKind(int32_t kind) const {
+    std::vector<M_TAG*> tags;
+    for (M_TAG* tag = firstInUse(); tag; tag = next(tag))
+        if (tag->kind == kind) tags.push_back(tag);
+    return tags;
+}
+
+} // namespace tavimo
