@@ -109,6 +109,7 @@ MDate parseDate(std::u16string_view s, bool monthFirst) {
         year = third;
         yearDigits = thirdDigits;
     }
+    if (day != 0) weekdayCode = 0;
 
     if (year == 0)
         year = yearDigits >= 1 && yearDigits <= 2 ? 2000 : MDate::kNoYear;

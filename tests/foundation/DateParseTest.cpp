@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{u"0000/06/第1日曜日", false, D(44, 6, 0).withTimeField(16)},
                     DateCase{u"0000/毎月/第8土曜", false, D(44, 0, 0).withTimeField(85)},
                     DateCase{u"2025/毎月/第9月曜日", false, D(2025, 0, 0)},
-                    DateCase{u"2025/毎月/第2X曜日", false, D(2025, 0, 0)}));
+                    DateCase{u"2025/毎月/第2X曜日", false, D(2025, 0, 0)},
+                    // A day and an n-th weekday together: the day wins.
+                    DateCase{u"/02第2月曜日", true, D(44, 0, 2)}));
 
 TEST(ParseTime, SetsTheTimeField) {
     MDate d = D(2025, 3, 7);
