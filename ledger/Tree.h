@@ -1,0 +1,172 @@
+// The goods tree: categories and goods as one tree of TNode, loaded from and saved to a
+// goods-name file. Operations that refuse return false or none; only the file operations and
+// the name checks show messages.
+#pragma once
+
+#include "foundation/DateValue.h"
+#include "foundation/MFILE.h"
+#include "foundation/MString.h"
+#include "ledger/TNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tavimo {
+
+class GoodsByteSource;
+
+class Tree {
+public:
+    Tree();
+    ~Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    // --- Goods-name file (GoodsFile.cpp) ---
+
+    // Replaces the tree with the file's; with `forceExtension` the extension becomes the
+    // goods-name extension. On failure the tree is left as it was.
+    bool load(const MString& path, bool forceExtension);
+    // The same from bytes already in memory; `path` only names the file in messages.
+    bool loadFromBytes(std::string_view bytes, const MString& path);
+    // An empty path writes back to the loaded file; a path writes a copy there.
+    bool save(const MString& path = MString());
+    // Writes the file image from the start of an open file and cuts the file there; a copy
+    // carries no dates. Stops at the first failed write.
+    bool writeFile(MFILE& file, bool copy) const;
+    // The text dump of the header words and the nodes that a save writes.
+    bool saveAsText(const MString& path) const;
+    void closeFile();
+    bool fileOpen() const { return file_ && file_->isOpen(); }
+    // The file could only be opened for reading (someone else is writing it).
+    bool fileReadOnly() const { return fileOpen() && file_->readOnly(); }
+    const MString& path() const { return path_; }
+    void setPath(const MString& path) { path_ = path; }
+
+    // --- Header words ---
+    MDate created() const { return created_; }
+    MDate lastSaved() const { return saved_; }
+    MDate idBaseDate() const { return baseDate_; }
+    int32_t standardLevel() const { return level_; }
+    void setStandardLevel(int32_t level) { level_ = level; }
+    int32_t idBase() const { return base_; }
+    int32_t nextId() const { return next_; }
+    // Raises the next identifier to `id` when it is lower.
+    void raiseNextId(int32_t id);
+    // Whether new ids were given out since the tree was loaded.
+    bool idsGivenOut() const { return givenOut_; }
+    // The moment-based identifier base; chosen once, on the first need.
+    void chooseIdBase();
+    // A new id: the next identifier, skipping ids in the tree; 0 when none is left.
+    int32_t newId();
+
+    // Empties the tree (the file stays as it is).
+    void reset();
+    bool empty() const { return first_ == nullptr; }
+    size_t size() const;
+
+    // --- Nodes ---
+
+    // A node not yet in the tree; id 0 gives it a new id. None when out of ids or memory.
+    std::unique_ptr<TNode> newNode(std::u16string_view name, int32_t id = 0);
+    // Attaching takes the parent's class and passes the parent's hidden marks on. A parent of
+    // none means the top level.
+    TNode* attachLastChild(TNode* parent, std::unique_ptr<TNode> node);
+    TNode* attachFirstChild(TNode* parent, std::unique_ptr<TNode> node);
+    TNode* attachAfter(TNode* sibling, std::unique_ptr<TNode> node);
+    // The name cut to 127 units.
+    void rename(TNode* node, std::u16string_view name);
+    void setId(TNode* node, int32_t id);
+
+    // Moves a node with its subtree. Refused (false) when the node is in use and the new
+    // parent is hidden, when the new parent is private and the node is not, and when the
+    // target lies inside the node's own subtree.
+    bool moveAsLastChild(TNode* node, TNode* parent);
+    bool moveAfter(TNode* node, TNode* sibling);
+    // Becomes the next sibling of its parent.
+    bool moveUp(TNode* node);
+    // Removes a node with its subtree; refused when anything there is in use.
+    bool remove(TNode* node);
+
+    // --- Finding ---
+
+    TNode* top() const { return first_; }
+    TNode* find(int32_t id) const;
+    // First match in pre-order; an empty name means the top node "家計簿の分類".
+    TNode* find(std::u16string_view name) const;
+    TNode* findBelow(const TNode* node, std::u16string_view name) const;
+    // The ancestor (or the node itself) at `depth`; none when there is none.
+    static TNode* ancestorAtDepth(const TNode* node, int depth);
+    static TNode* category(const TNode* node) { return ancestorAtDepth(node, kCategoryDepth); }
+    // Pre-order successor; with `subtree` the walk stays inside that node's subtree.
+    static TNode* nextInPreorder(const TNode* node, const TNode* subtree = nullptr);
+    // Children of a node; of none, the top-level nodes.
+    std::vector<TNode*> children(const TNode* node) const;
+    TNode* previousSibling(const TNode* node) const;
+    static TNode* nextSibling(const TNode* node) { return node ? node->next() : nullptr; }
+    static int nodeClass(const TNode* node) { return node ? node->nodeClass() : 0; }
+    // Names from the ancestor at `fromDepth` down to the node, joined by `separator`.
+    static MString pathText(const TNode* node, int fromDepth, std::u16string_view separator);
+
+    // Calls f(node) for the subtree of `from` (the whole tree for none), in pre-order.
+    template <class F>
+    void walk(const TNode* from, F&& f) const {
+        const TNode* start = from ? from : first_;
+        for (TNode* n = const_cast<TNode*>(start); n; n = nextInPreorder(n, from))
+            f(n);
+    }
+
+    // --- Marks ---
+
+    void markSubtree(TNode* node);
+    void clearMarks();
+    std::vector<TNode*> markedNodes() const;
+    // Marks the nodes whose name contains `text`, both sides normalised for search when asked;
+    // gives the count of marked nodes and, when wanted, the marked nodes in pre-order.
+    int search(std::u16string_view text, bool normalise, std::vector<TNode*>* marked = nullptr);
+
+    // Hides or shows a node; the hidden-through-parent mark follows in its subtree.
+    void setHidden(TNode* node, bool hidden);
+    // Sets the in-use mark on the node and its ancestors.
+    static void markInUse(TNode* node);
+    // Numbers the nodes in pre-order from 0.
+    void numberNodes();
+
+    // --- Names ---
+
+    static bool isReservedName(std::u16string_view name);
+    // Reserved by the list, or carried by a node with the reserved flag (empty: the top node).
+    bool nameReserved(std::u16string_view name) const;
+    // Whether a new goods may take the name; shows the refusal when not.
+    bool canRegisterName(std::u16string_view name) const;
+
+private:
+    bool parse(GoodsByteSource& source, const MString& path);
+
+    void destroy(TNode* node);
+    void unlink(TNode* node);
+    void linkAfter(TNode* sibling, TNode* node);
+    void linkFirstChild(TNode* parent, TNode* node);
+    void linkLastChild(TNode* parent, TNode* node);
+    void settle(TNode* node); // depths, class and hidden marks after attaching or moving
+    bool moveAllowed(const TNode* node, const TNode* newParent) const;
+    static bool contains(const TNode* subtree, const TNode* node);
+    void swapContent(Tree& other);
+    void indexAdded(TNode* node);
+
+    TNode* first_ = nullptr;
+    std::unique_ptr<MFILE> file_;
+    MString path_;
+    MDate created_, saved_, baseDate_;
+    int32_t level_ = 0, base_ = 0, next_ = 0;
+    bool givenOut_ = false;
+
+    mutable std::unordered_map<int32_t, TNode*> index_;
+    mutable bool indexValid_ = true;
+    mutable bool duplicateIds_ = false;
+};
+
+} // namespace tavimo
