@@ -1,0 +1,245 @@
+#include "ledger/GoodsBook.h"
+
+#include "foundation/MsgBox.h"
+#include "foundation/TextHelpers.h"
+#include "ledger/GoodsFile.h"
+
+#include <algorithm>
+
+namespace tavimo {
+
+namespace {
+
+constexpr std::u16string_view kPrivateLoadFailed = u"プライベート品名をロードできません。\n"
+                                                   u"品名ファイルが不正または破壊されています。\n"
+                                                   u"品名ファイルを再設定してください。";
+constexpr std::u16string_view kMissingGoods =
+    u"登録されていない品名がありました。\n\n(原因)\n"
+    u"・この家計簿ファイルで使用していた品名ファイルを削除してしまったか、他の品名ファイルを上書きしてしまっ"
+    u"た。\n"
+    u"・一つの品名ファイルを複数の人で共有している場合は、他のユーザーに品名を削除されてしまった可能性があり"
+    u"ます。\n\n"
+    u"この品名を、支出の部/仮登録品名/に仮登録します。[品名の管理]ページで確認してください。";
+constexpr std::u16string_view kProvisionalFailed = u"仮登録品名を作成できませんでした。\n\n品名ファイルが設定"
+                                                   u"されていないか、不正な品名ファイルを使用しています。";
+
+MString privateName(std::u16string_view name) {
+    MString cut(name);
+    if (cut.length() > kMaxPrivateNameUnits) cut.cut(kMaxPrivateNameUnits);
+    return cut;
+}
+
+TNode* fallbackParent(const Tree& tree, int nodeClass) {
+    if (nodeClass == kClassIncome) return tree.find(kNameIncome);
+    if (nodeClass == kClassSavings) return tree.find(kNameSavings);
+    TNode* other = tree.find(kNameOther);
+    return other ? other : tree.find(kNameSpendingSection);
+}
+
+TNode* childWithId(const TNode* parent, int32_t id) {
+    for (TNode* c = parent->child(); c; c = c->next())
+        if (c->id() == id) return c;
+    return nullptr;
+}
+
+} // namespace
+
+GoodsFileAge compareWithBook(Tree& tree, GoodsFileWords& words) {
+    if (!tree.created().sameDay(MDate(words.created)) || tree.idBase() != words.idBase ||
+        tree.idBaseDate().word() != words.idBaseDate) {
+        tree.chooseIdBase();
+        tree.raiseNextId(words.nextId);
+    }
+    const GoodsFileAge age = tree.standardLevel() > words.standardLevel   ? GoodsFileAge::Newer
+                             : tree.standardLevel() < words.standardLevel ? GoodsFileAge::Older
+                                                                          : GoodsFileAge::Same;
+    words.created = tree.created().word();
+    words.idBaseDate = tree.idBaseDate().word();
+    words.standardLevel = tree.standardLevel();
+    words.idBase = tree.idBase();
+    words.nextId = std::max(words.nextId, tree.nextId());
+    return age;
+}
+
+PrivateAttachResult attachPrivateGoods(Tree& tree, std::span<const PrivateGoodsRecord> records) {
+    PrivateAttachResult result;
+    for (const PrivateGoodsRecord& record : records) {
+        // Two nodes of one id would make bookings ambiguous; the tree's node stays.
+        if (record.id == 0 || tree.find(record.id)) {
+            result.skippedIds.push_back(record.id);
+            continue;
+        }
+        TNode* parent = tree.find(record.parentId);
+        if (!parent) parent = fallbackParent(tree, record.flags & kClassMask);
+        if (!parent) {
+            MsgBox(kPrivateLoadFailed);
+            result.ok = false;
+            return result;
+        }
+        auto made = tree.newNode(privateName(record.name.view()), record.id);
+        if (!made) {
+            result.ok = false;
+            return result;
+        }
+        made->display = record.display | kDispPrivate;
+        made->flags = record.flags;
+        TNode* after = record.siblingId == -1 ? nullptr : childWithId(parent, record.siblingId);
+        TNode* node = record.siblingId == -1 ? tree.attachFirstChild(parent, std::move(made))
+                      : after                ? tree.attachAfter(after, std::move(made))
+                                             : tree.attachLastChild(parent, std::move(made));
+        if (!node) result.skippedIds.push_back(record.id);
+    }
+    TNode* provisional = tree.find(kIdProvisional);
+    if (provisional && !provisional->hasChildren()) {
+        // An empty category keeps no bookings; its marks are only left over from its goods.
+        provisional->useBits = 0;
+        provisional->display &= static_cast<uint16_t>(~kDispInUse);
+        if (tree.remove(provisional)) result.removedIds.push_back(kIdProvisional);
+    }
+    tree.numberNodes();
+    return result;
+}
+
+PrivateGoodsRecord privateRecord(const Tree& tree, const TNode* node) {
+    PrivateGoodsRecord record;
+    record.name = privateName(node->name().view());
+    record.id = node->id();
+    record.parentId = node->parent() ? node->parent()->id() : 0;
+    record.display = node->display;
+    record.flags = node->flags;
+    const TNode* previous = tree.previousSibling(node);
+    record.siblingId = previous ? previous->id() : -1;
+    return record;
+}
+
+PrivateGoodsRecord makePrivate(Tree& tree, TNode* node) {
+    node->display |= kDispPrivate;
+    if (node->parent()) node->setTaxClass(node->parent()->taxClass());
+    return privateRecord(tree, node);
+}
+
+std::vector<GoodsUseMark> collectUseMarks(const Tree& tree) {
+    std::vector<GoodsUseMark> marks;
+    tree.walk(nullptr, [&](TNode* n) {
+        if (n->useBits != 0 || n->display != 0) marks.push_back({n->id(), n->useBits, n->display});
+    });
+    return marks;
+}
+
+void applyUseMarks(Tree& tree, std::span<const GoodsUseMark> marks) {
+    for (const GoodsUseMark& mark : marks) {
+        if (TNode* n = tree.find(mark.id)) {
+            n->useBits = mark.useBits;
+            // Whether a node is private is the tree's to say, not a stale mark's.
+            n->display = static_cast<uint16_t>((mark.display & ~kDispPrivate) | (n->display & kDispPrivate));
+        }
+    }
+}
+
+ProvisionalGoods registerProvisionalGoods(Tree& tree, int32_t id, std::u16string_view name,
+                                          bool missingGoods) {
+    ProvisionalGoods result;
+    if (id != 0) {
+        if (TNode* existing = tree.find(id)) {
+            result.node = existing;
+            return result;
+        }
+    }
+    TNode* category = tree.find(kIdProvisional);
+    if (!category) {
+        TNode* spending = tree.find(kNameSpendingSection);
+        auto made = spending ? tree.newNode(kNameProvisional, kIdProvisional) : nullptr;
+        category = made ? tree.attachLastChild(spending, std::move(made)) : nullptr;
+        if (!category) {
+            MsgBox(kProvisionalFailed);
+            return result;
+        }
+        category->flags |= kFlagReserved;
+        result.records.push_back(makePrivate(tree, category));
+        if (missingGoods) MsgBox(kMissingGoods);
+    }
+    auto goods = tree.newNode(privateName(name), id);
+    TNode* node = goods ? tree.attachLastChild(category, std::move(goods)) : nullptr;
+    if (!node) return result;
+    node->display |= kDispProvisional;
+    Tree::markInUse(node);
+    result.records.push_back(makePrivate(tree, node));
+    result.node = node;
+    return result;
+}
+
+void applyDefaultTaxClasses(Tree& tree) {
+    auto set = [&](std::u16string_view name, int taxClass) {
+        if (TNode* n = tree.find(name)) tree.walk(n, [&](TNode* x) { x->setTaxClass(taxClass); });
+    };
+    set(kNameSpendingSection, kTaxStandard);
+    set(kNameFood, kTaxReduced);
+    set(kNameEatingOut, kTaxStandard);
+    set(kNameAlcohol, kTaxStandard);
+}
+
+TNode* ensureBalanceAdjustment(Tree& tree) {
+    if (TNode* existing = tree.find(kIdBalanceAdjustment)) return existing;
+    TNode* top = tree.find(kNameTop);
+    auto made = top ? tree.newNode(kNameBalanceAdjustment, kIdBalanceAdjustment) : nullptr;
+    TNode* node = made ? tree.attachLastChild(top, std::move(made)) : nullptr;
+    if (node) node->flags = kClassIncome | kFlagReserved | kFlagRuntime;
+    return node;
+}
+
+MergePlan mergeUpdateTree(Tree& book, const Tree& update) {
+    MergePlan plan;
+    if (update.standardLevel() <= book.standardLevel()) {
+        MsgBox(u"追加された品名はありません。");
+        plan.status = MergeStatus::NothingNew;
+        return plan;
+    }
+    plan.status = MergeStatus::Merged;
+    plan.standardLevel = update.standardLevel();
+    const int32_t bookLevel = book.standardLevel();
+    const TNode* updateTop = update.find(kNameTop);
+    if (!updateTop) return plan;
+    for (TNode* u = updateTop->child(); u; u = Tree::nextInPreorder(u, updateTop)) {
+        if (u->id() <= bookLevel || book.find(u->id())) continue;
+        bool skip = false;
+        TNode* replaced = nullptr;
+        book.walk(nullptr, [&](TNode* b) {
+            if (b->name() != u->name()) return;
+            if (!b->isPrivate())
+                skip = true;
+            else if (!replaced && b->nodeClass() == u->nodeClass())
+                replaced = b;
+        });
+        if (skip || !u->parent()) continue;
+        TNode* parent = book.find(u->parent()->id());
+        if (!parent) continue;
+        auto made = book.newNode(u->name().view(), u->id());
+        if (!made) continue;
+        made->flags = u->flags & static_cast<uint16_t>(~kFlagRuntime);
+        TNode* node = nullptr;
+        if (replaced && replaced->parent() && !replaced->parent()->isPrivate()) {
+            node = book.attachAfter(replaced, std::move(made));
+        } else {
+            const TNode* previous = update.previousSibling(u);
+            TNode* after = previous ? childWithId(parent, previous->id()) : nullptr;
+            node = after ? book.attachAfter(after, std::move(made))
+                         : book.attachFirstChild(parent, std::move(made));
+        }
+        if (!node) continue;
+        ++plan.added;
+        if (replaced) {
+            replaced->link = node;
+            plan.replacements.emplace_back(replaced, node);
+        }
+    }
+    book.numberNodes();
+    return plan;
+}
+
+MergePlan mergeUpdateFile(Tree& book, const MString& programFolder) {
+    Tree update;
+    if (!update.load(joinPath(programFolder.view(), kMasterGoodsFileName), false)) return {};
+    return mergeUpdateTree(book, update);
+}
+
+} // namespace tavimo
