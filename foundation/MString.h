@@ -31,6 +31,7 @@ public:
     MString& appendInt(int value);
     MString& operator+=(std::u16string_view text) { return append(text); }
     MString& operator+=(const MString& text) { return append(text.view()); }
+    MString& operator+=(const char16_t* text) { return append(text); }
     MString& operator+=(char16_t unit);
 
     // Makes room for at least `units`; when a new buffer is needed the content is cleared.
