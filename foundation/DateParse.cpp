@@ -120,7 +120,7 @@ MDate parseDate(std::u16string_view s, bool monthFirst) {
     else if (year > MDate::kLastYear)
         year = MDate::kLastYear;
 
-    if (month < 0 || month > 12 || day < 0 || day > daysInMonth(year, month)) return {};
+    if (month > 12 || day > daysInMonth(year, month)) return {};
     return MDate::make(year, month, day).withTimeField(weekdayCode);
 }
 
