@@ -482,7 +482,7 @@ void TagList::placeAfterLastNotGreater(M_TAG* tag) {
         groups_.emplace_hint(it, key, Group{tag, tag});
 }
 
-void TagList::placeBeforeFirstNotSmaller(M_TAG* tag, const M_TAG* hint) {
+void TagList::placeBeforeFirstNotSmaller(M_TAG* tag, M_TAG* hint) {
     const int32_t key = tag->key;
     tag->placedKey = key;
     if (!indexed_) {
@@ -494,7 +494,18 @@ void TagList::placeBeforeFirstNotSmaller(M_TAG* tag, const M_TAG* hint) {
         linkBefore(tag, anchor);
         return;
     }
-    // In a sorted list the hint cannot change the place, only the walk to it.
+    // In a sorted list a hint with a smaller key cannot change the place, only the walk to it; a
+    // hint with the same key is the place.
+    if (hint && hint->owner == this && hint->isLinked() && hint->placedKey == key) {
+        auto group = groups_.find(key);
+        if (group == groups_.end()) {
+            dropIndex();
+        } else if (group->second.first == hint) {
+            group->second.first = tag;
+        }
+        linkBefore(tag, hint);
+        return;
+    }
     auto it = groups_.lower_bound(key);
     if (it == groups_.end()) {
         linkBefore(tag, &tail_);

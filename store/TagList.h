@@ -66,7 +66,8 @@ public:
 
     // After the last tag whose key is not greater; marks the tag changed.
     void insert(M_TAG* tag);
-    // Before the first tag whose key is not smaller; marks the tag changed.
+    // Before the first tag whose key is not smaller, looking from `hint` when its key is not greater
+    // (so a hint with the same key is the place), else from the head; marks the tag changed.
     void insertFirst(M_TAG* tag, M_TAG* hint = nullptr);
     // Takes the tag out and inserts it again (after a key change); marks it changed.
     void reposition(M_TAG* tag);
@@ -113,7 +114,7 @@ private:
     void linkBefore(M_TAG* tag, M_TAG* anchor);
     void unlink(M_TAG* tag);
     void placeAfterLastNotGreater(M_TAG* tag);
-    void placeBeforeFirstNotSmaller(M_TAG* tag, const M_TAG* hint);
+    void placeBeforeFirstNotSmaller(M_TAG* tag, M_TAG* hint);
     void dropIndex();
 
     void readSlot(int32_t slot, uint8_t* out);

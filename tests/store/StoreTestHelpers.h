@@ -1,0 +1,64 @@
+// Helpers for the store tests: raw file bytes, a known key block, and small books.
+#pragma once
+
+#include "foundation/MString.h"
+#include "store/CARGO.h"
+#include "store/KeyArea.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tavimo::test {
+
+inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline uint32_t u32At(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
+           uint32_t(bytes.at(at + 3)) << 24;
+}
+inline int32_t i32At(const std::vector<uint8_t>& bytes, size_t at) {
+    return int32_t(u32At(bytes, at));
+}
+inline void putAt(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + size_t(i)) = uint8_t(value >> (8 * i));
+}
+
+// K[i] = i * 37 + 11: a key block the tests can recompute.
+inline uint8_t knownKeyByte(size_t i) {
+    return uint8_t(i * 37 + 11);
+}
+
+// While alive, new key blocks are the known one.
+class KnownKeyBlock {
+public:
+    KnownKeyBlock() : previous_(KeyArea::random) {
+        KeyArea::random = [](void* buffer, size_t length) {
+            for (size_t i = 0; i < length; ++i)
+                static_cast<uint8_t*>(buffer)[i] = knownKeyByte(i);
+            return true;
+        };
+    }
+    ~KnownKeyBlock() { KeyArea::random = previous_; }
+
+private:
+    KeyArea::RandomFunction previous_;
+};
+
+inline MString mpath(const std::filesystem::path& path) {
+    return MString::fromUtf8(path.string());
+}
+
+} // namespace tavimo::test
