@@ -302,7 +302,7 @@ bool Tree::save(const MString& path) {
         return writeFile(*file_, false);
     }
     const MString target = changeExtension(path.view(), kGoodsFileExtension);
-    if (fileOpen() && target == path_) return save();
+    if (target == path_) return save(); // not a copy: the tree's own file
     MFILE file;
     if (!file.open(target, MFILE::WriteShared) && !file.create(target)) return false;
     return writeFile(file, true);
