@@ -1,0 +1,86 @@
+#include "cli/BookAccess.h"
+
+#include "cli/Console.h"
+#include "foundation/FileSystem.h"
+#include "foundation/MsgBox.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tavimo::cli {
+
+bool unlockBook(CARGO& book, bool passwordFromStdin) {
+    const bool terminal = !passwordFromStdin && isatty(STDIN_FILENO);
+    const int tries = terminal ? 3 : 1;
+    for (int i = 0; i < tries; ++i) {
+        std::string password;
+        if (!readPassword(passwordFromStdin, "パスワード: ", password)) {
+            wipe(password);
+            std::fprintf(stderr, "tavimo-cli: no password given\n");
+            return false;
+        }
+        const bool right = book.checkPassword(password);
+        wipe(password);
+        if (right) return true;
+        MsgBox(u"パスワードが一致しません。\n\n正しいパスワードを入力してください。");
+    }
+    return false;
+}
+
+bool openForLooking(CARGO& book, const std::string& path, bool unlock, bool passwordFromStdin) {
+    const MString bookPath = MString::fromUtf8(path);
+    const int result = book.openForInspection(bookPath);
+    if (result == CARGO::NotOpened) {
+        if (!fileExists(bookPath))
+            std::fprintf(stderr, "tavimo-cli: %s: no such file\n", path.c_str());
+        else
+            std::fprintf(stderr, "tavimo-cli: %s: cannot be opened\n", path.c_str());
+        return false;
+    }
+    if (result == CARGO::Locked && unlock) return unlockBook(book, passwordFromStdin);
+    return true;
+}
+
+std::string formatDate(MDate date) {
+    char text[32];
+    if (date.hour() >= 0)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(), date.month(), date.day(),
+                      date.hour(), date.minute());
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return text;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace tavimo::cli

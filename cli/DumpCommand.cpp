@@ -1,0 +1,57 @@
+// tavimo-cli dump: one line per directory entry in list order; with --json also the body in hex
+// (which needs the password of a locked book).
+#include "cli/BookAccess.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+
+#include <cstdio>
+
+namespace tavimo::cli {
+
+int commandDump(Args& args) {
+    const bool json = args.flag("--json");
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != 1) {
+        std::fprintf(stderr, "tavimo-cli dump: %s\n", error.empty() ? "give one book" : error.c_str());
+        return kExitUsage;
+    }
+    installConsoleMessages(AnswerPolicy::Refuse);
+    CARGO book;
+    if (!openForLooking(book, rest[0], json || passwordFromStdin, passwordFromStdin)) return kExitFailed;
+    const bool loaded = book.isLocked() ? book.loadDirectoryOnly() : book.loadRecords();
+    if (!loaded) {
+        std::fprintf(stderr, "tavimo-cli dump: the directory cannot be read: %s\n",
+                     book.loadProblem().c_str());
+        return kExitFailed;
+    }
+    TagList& list = book.tags();
+    if (json) std::printf("[\n");
+    for (M_TAG* tag = list.first(); tag; tag = list.following(tag)) {
+        if (!json) {
+            std::printf("slot=%d flags=0x%08X kind=%d value=%d value2=%d key=%d\n", tag->slot, tag->flags,
+                        tag->kind, tag->value, tag->value2, tag->key);
+            continue;
+        }
+        std::printf(
+            "  {\"slot\": %d, \"flags\": %u, \"kind\": %d, \"value\": %d, \"value2\": %d, \"key\": %d, "
+            "\"body\": ",
+            tag->slot, tag->flags, tag->kind, tag->value, tag->value2, tag->key);
+        // A slot number outside the slot area (a damaged directory) has no body to show.
+        if (tag->slot >= 0 && tag->slot < list.slotCount()) {
+            const uint8_t* body = book.body(tag);
+            std::printf("\"");
+            for (int i = 0; i < CARGO::kRecordSize; ++i)
+                std::printf("%02x", body[i]);
+            std::printf("\"");
+        } else {
+            std::printf("null");
+        }
+        std::printf("}%s\n", list.following(tag) ? "," : "");
+    }
+    if (json) std::printf("]\n");
+    return kExitOk;
+}
+
+} // namespace tavimo::cli

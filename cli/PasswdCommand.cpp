@@ -1,0 +1,113 @@
+// tavimo-cli passwd: sets or removes the password of a book. Passwords come from standard input
+// or the terminal without echo, are never printed, and are wiped after use.
+#include "cli/BookAccess.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "foundation/MsgBox.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tavimo::cli {
+
+namespace {
+
+constexpr char16_t kMismatch[] =
+    u"入力した二つのパスワードが一致していません。\n\nパスワード入力は正確・確実に行ってください。\n"
+    u"設定したパスワードを忘れると二度とファイルを開くことができなくなります。\n\n"
+    u"※[パスワードをマスクしないで入力]"
+    u"をチェックすると、\n　パスワード文字を画面で確認しながら入力することもできます。";
+constexpr char16_t kBadCharacter[] =
+    u"パスワードに使用できない文字が含まれています。\n\nパスワードに使用できる文字は半角の英数字です。";
+constexpr char16_t kBadLength[] =
+    u"パスワードの文字数が不正です。\n\nパスワードは4文字以上16文字以内の半角文字で設定してください。";
+
+// Mismatch first; a length fault is reported before a character fault.
+bool acceptable(const std::string& password, const std::string& repeated) {
+    if (password != repeated) {
+        MsgBox(kMismatch);
+        return false;
+    }
+    if (password.size() < 4 || password.size() > 16) {
+        MsgBox(kBadLength);
+        return false;
+    }
+    for (unsigned char c : password)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            MsgBox(kBadCharacter);
+            return false;
+        }
+    return true;
+}
+
+int setPassword(CARGO& book, bool fromStdin) {
+    if (book.hasPassword()) {
+        MsgBox(u"パスワードを再設定するには、今設定されているパスワードをいったん解除してください。");
+        return kExitFailed;
+    }
+    std::string password, repeated;
+    const bool terminal = !fromStdin && isatty(STDIN_FILENO);
+    bool ok = readPassword(fromStdin, "新しいパスワード: ", password);
+    if (ok && terminal)
+        ok = readPassword(false, "もう一度: ", repeated);
+    else
+        repeated = password;
+    if (!ok) {
+        wipe(password);
+        wipe(repeated);
+        std::fprintf(stderr, "tavimo-cli passwd: no password given\n");
+        return kExitFailed;
+    }
+    ok = acceptable(password, repeated);
+    wipe(repeated);
+    if (ok) ok = book.setPassword(password);
+    wipe(password);
+    if (!ok) return kExitFailed;
+    std::fprintf(stderr, "パスワードを設定しました。\n");
+    return kExitOk;
+}
+
+int removePassword(CARGO& book, bool fromStdin) {
+    if (!book.hasPassword()) {
+        MsgBox(u"現在、このファイルにはパスワードは設定されていません。");
+        return kExitFailed;
+    }
+    if (!unlockBook(book, fromStdin) || !book.removePassword()) return kExitFailed;
+    MsgBox(u"パスワードを解除しました。");
+    return kExitOk;
+}
+
+} // namespace
+
+int commandPasswd(Args& args) {
+    const bool set = args.flag("--set");
+    const bool remove = args.flag("--remove");
+    const bool fromStdin = args.flag("--password-stdin");
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != 1 || set == remove) {
+        std::fprintf(stderr, "tavimo-cli passwd: %s\n",
+                     !error.empty()     ? error.c_str()
+                     : rest.size() != 1 ? "give one book"
+                                        : "give --set or --remove");
+        return kExitUsage;
+    }
+    installConsoleMessages(AnswerPolicy::Refuse);
+    CARGO book;
+    const MString path = MString::fromUtf8(rest[0]);
+    if (book.open(path) == CARGO::NotOpened) {
+        MsgBox(book.isInUse() ? u"このファイルは、\n他のユーザーまたはアプリが使用中です。"
+                              : u"家計簿ファイルを開くことができませんでした。");
+        return kExitFailed;
+    }
+    if (book.isReadOnly()) {
+        std::fprintf(stderr, "tavimo-cli passwd: the book can only be read; its password cannot change\n");
+        return kExitFailed;
+    }
+    const int result = set ? setPassword(book, fromStdin) : removePassword(book, fromStdin);
+    book.close();
+    book.makeAutomaticBackup();
+    return result;
+}
+
+} // namespace tavimo::cli
