@@ -1,39 +1,58 @@
 #include "app/shell/Application.h"
 
 #include "app/shell/QtMessageBox.h"
+#include "app/shell/SingleInstance.h"
 #include "app/shell/VEZadevOzivOvid.h"
+#include "foundation/MsgBox.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QStringList>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include <exception>
+#include <new>
 
 namespace tavimo {
 
-namespace {
-// The first font of the preferred list that the system has; Japanese must render everywhere.
-QString chooseUiFont() {
-    const QStringList preferred = {QStringLiteral("Meiryo UI"),    QStringLiteral("メイリオ"),
-                                   QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"),
-                                   QStringLiteral("Noto Sans JP"), QStringLiteral("IPAexGothic"),
-                                   QStringLiteral("IPAGothic"),    QStringLiteral("TakaoPGothic")};
-    const QStringList families = QFontDatabase::families();
-    for (const QString& name : preferred)
-        if (families.contains(name)) return name;
-    return QString();
+ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ShellApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        MsgBox(u"メモリが不足しています。");
+    } catch (const std::exception& error) {
+        MString text(u"エラーが発生しました。\n\n");
+        text.append(MString::fromUtf8(error.what()));
+        MsgBox(text);
+    } catch (...) {
+        MsgBox(u"エラーが発生しました。");
+    }
+    return false;
 }
-} // namespace
 
 int runApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ShellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimo"));
     QApplication::setOrganizationName(QStringLiteral("Tavimo"));
-    const QString font = chooseUiFont();
-    if (!font.isEmpty()) QApplication::setFont(QFont(font, 9));
+    // The standard buttons and dialogs in Japanese, like the rest of the program.
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
     installQtMessageBoxHandler();
 
-    VEZadevOzivOvid window;
-    window.show();
+    SingleInstance instance(SingleInstance::defaultName());
+    if (!instance.findRunningCopy()) instance.listen();
+    ShellContext context = defaultShellContext();
+    context.instance = &instance;
+    VEZadevOzivOvid window(context);
+    QTimer::singleShot(0, &window, [&window] {
+        if (!window.startUp(QCoreApplication::arguments().mid(1), QDir::currentPath()))
+            QCoreApplication::exit(0);
+    });
     return app.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/QtMessageBox.h"
 
+#include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
 
 #include <QApplication>
@@ -9,10 +10,6 @@
 namespace tavimo {
 
 namespace {
-QString toQString(const MString& text) {
-    return QString::fromUtf16(text.c_str(), static_cast<qsizetype>(text.length()));
-}
-
 int showMessage(const MString& text, const MString& caption, int type) {
     QApplication::beep();
     QWidget* parent = QApplication::activeWindow();

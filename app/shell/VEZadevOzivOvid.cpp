@@ -1,27 +1,848 @@
 #include "app/shell/VEZadevOzivOvid.h"
 
+#include "app/dialogs/TSetPassWordForm.h"
+#include "app/pages/PageFrame.h"
+#include "app/shell/BookSession.h"
+#include "app/shell/ColourSchemes.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/QtText.h"
+#include "app/shell/SingleInstance.h"
+#include "foundation/DateFormat.h"
+#include "foundation/FileSystem.h"
+#include "foundation/MsgBox.h"
+#include "foundation/TextHelpers.h"
+#include "ledger/GoodsFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tavimo {
 
-VEZadevOzivOvid::VEZadevOzivOvid(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("VEZadevOzivOvid"));
-    resize(1024, 700);
-    auto* central = new QLabel(this);
-    central->setAlignment(Qt::AlignCenter);
-    setCentralWidget(central);
-    todayLabel_ = new QLabel(this);
-    statusBar()->addPermanentWidget(todayLabel_);
-    updateTitle();
+namespace {
+const QString kNoFileTitle = QStringLiteral("Tavimo - 開いているファイルはありません");
+const QString kDefaultBook = QStringLiteral("ユーザーの家計簿.tdb");
+const QString kGoodsFilter = QStringLiteral("品名ファイル(*.tvf)|*.tvf|全てのファイル(*.*)|*.*");
+const QString kBookOpenFilter = QStringLiteral("タビモ家計簿ファイル(*.tdb)|*.tdb|全てのファイル(*.*)|*.*");
+
+constexpr char16_t kWrongPassword[] = u"パスワードが一致しません。\n\n正しいパスワードを入力してください。";
+constexpr char16_t kCannotOpen[] = u"家計簿ファイルを開くことができませんでした。";
+constexpr char16_t kInUse[] = u"このファイルは、\n他のユーザーまたはアプリが使用中です。";
+constexpr char16_t kCannotCreate[] = u"家計簿ファイルを作成することができませんでした。";
+constexpr char16_t kConfirmClose[] = u"現在開いているファイルを閉じてよろしいですか？";
+constexpr char16_t kStopped[] = u"処理を中断しました。";
+
+// Commands that write the book or export from it: off in read-only mode and without a book.
+// Commands not built yet are found by name once they are.
+const char* const kWritingActions[] = {"ActionFileSave",      "ActionPrint",        "ActionFileSaveAs",
+                                       "ActionFileNew",       "ActionPrintPreView", "ActionPrintSettings",
+                                       "ActionImport",        "ActionImportGoods",  "ActionImportCreateNew",
+                                       "ActionImportEvent",   "ActionImportDiary",  "ActionExport",
+                                       "ActionExportGoods",   "ActionExportEvent",  "ActionExportDiary",
+                                       "ActionBackupRestore", "ActionGoodsCreate"};
+
+int floorHalf(int value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
-void VEZadevOzivOvid::updateTitle() {
-    if (bookPath_.isEmpty())
-        setWindowTitle(QStringLiteral("Tavimo - 開いているファイルはありません"));
+QString plainCaption(QString caption) {
+    // "ファイルを開く(&O)" reads "ファイルを開く" in a hint.
+    const qsizetype paren = caption.lastIndexOf(QStringLiteral("(&"));
+    if (paren > 0) caption.truncate(paren);
+    return caption.remove(u'&');
+}
+} // namespace
+
+// ---- process context ----
+
+QString findProgramFolder() {
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    const QString master = toQString(MString(kMasterGoodsFileName));
+    const QString installed = QDir::cleanPath(exeFolder + QStringLiteral("/../share/tavimo"));
+    if (!QFileInfo::exists(QDir(exeFolder).filePath(master)) &&
+        QFileInfo::exists(QDir(installed).filePath(master)))
+        return installed;
+    return exeFolder;
+}
+
+ShellContext defaultShellContext() {
+    ShellContext context;
+    context.folders = findFolders(toMString(findProgramFolder()));
+    return context;
+}
+
+QRect centredGeometry(const QRect& monitor, const QSize& minimum) {
+    // Whole-number arithmetic: the fractions are dropped exactly as the rule says.
+    const int height = std::max(monitor.height() * 88 / 100, minimum.height());
+    int width = height * 162 / 100;
+    if (width > monitor.width()) width = monitor.width() * 8 / 10;
+    width = std::max(width, minimum.width());
+    return QRect(monitor.left() + floorHalf(monitor.width() - width),
+                 monitor.top() + floorHalf(monitor.height() - height), width, height);
+}
+
+// ---- construction ----
+
+VEZadevOzivOvid::VEZadevOzivOvid(QWidget* parent) : VEZadevOzivOvid(defaultShellContext(), parent) {}
+
+VEZadevOzivOvid::VEZadevOzivOvid(ShellContext context, QWidget* parent)
+    : QMainWindow(parent), context_(std::move(context)) {
+    setObjectName(QStringLiteral("VEZadevOzivOvid"));
+    settings_.update = MDate::today().dateOnly().word();
+    buildActions();
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    buildTopPanel();
+    buildPages();
+    layout->addWidget(PnlTop);
+    layout->addWidget(PageControl, 1);
+    setCentralWidget(central);
+    statusBar();
+    if (context_.instance)
+        connect(context_.instance, &SingleInstance::fileReceived, this, &VEZadevOzivOvid::receiveFile);
+    // Hidden until the start-up routine has chosen a book (or found none).
+    setWindowTitle(kNoFileTitle);
+    PageControl->hide();
+    PnlTop->hide();
+    enableFileActions(true);
+    ActionFileNew->setEnabled(true);
+    ActionBackupRestore->setEnabled(true);
+    enableBookActions();
+}
+
+VEZadevOzivOvid::~VEZadevOzivOvid() {
+    endSession();
+}
+
+void VEZadevOzivOvid::buildActions() {
+    auto make = [this](QAction*& action, const char* name, const QString& caption,
+                       void (VEZadevOzivOvid::*slot)()) {
+        action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(plainCaption(caption));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    make(ActionFileOpen, "ActionFileOpen", QStringLiteral("ファイルを開く(&O)"),
+         &VEZadevOzivOvid::ActionFileOpenExecute);
+    make(ActionFileSave, "ActionFileSave", QStringLiteral("ファイルを更新(&S)"),
+         &VEZadevOzivOvid::ActionFileSaveExecute);
+    make(ActionFileSaveAs, "ActionFileSaveAs", QStringLiteral("名前を付けて保存(&A)"),
+         &VEZadevOzivOvid::ActionFileSaveAsExecute);
+    make(ActionFileNew, "ActionFileNew", QStringLiteral("ファイルを新規作成(&N)"),
+         &VEZadevOzivOvid::ActionFileNewExecute);
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray name = "ActionFH" + QByteArray::number(i + 1);
+        make(ActionFH[size_t(i)], name.constData(), QStringLiteral("&%1.").arg(i + 1),
+             &VEZadevOzivOvid::ActionFH1Execute);
+        ActionFH[size_t(i)]->setData(i + 1);
+        ActionFH[size_t(i)]->setVisible(false);
+    }
+    make(ActionExit, "ActionExit", QStringLiteral("終了(&X)"), &VEZadevOzivOvid::ActionExitExecute);
+    make(ActionGoodsCreate, "ActionGoodsCreate",
+         QStringLiteral("今開いている家計簿ファイルと同じ場所に再作成(&C)"),
+         &VEZadevOzivOvid::ActionGoodsCreateExecute);
+    make(ActionGoodsCreateMyDocument, "ActionGoodsCreateMyDocument",
+         QStringLiteral("マイドキュメントに再作成(&M)"),
+         &VEZadevOzivOvid::ActionGoodsCreateMyDocumentExecute);
+    make(ActionGoodsCreateAllDocument, "ActionGoodsCreateAllDocument",
+         QStringLiteral("共有ドキュメントに作成(&A)"), &VEZadevOzivOvid::ActionGoodsCreateAllDocumentExecute);
+    make(ActionGoodsReNew, "ActionGoodsReNew", QStringLiteral("品名ファイルを更新(&U)"),
+         &VEZadevOzivOvid::ActionGoodsReNewExecute);
+    make(ActionBackupRestore, "ActionBackupRestore", QStringLiteral("バックアップファイルの復元(&R)"),
+         &VEZadevOzivOvid::ActionBackupRestoreExecute);
+    make(ActionView2, "ActionView2", QStringLiteral("[一覧] ページ(&L)"),
+         &VEZadevOzivOvid::ActionView2Execute);
+    make(ActionView3, "ActionView3", QStringLiteral("[グラフ] ページ(&G)"),
+         &VEZadevOzivOvid::ActionView3Execute);
+    make(ActionView4, "ActionView4", QStringLiteral("[カレンダー] ページ(&C)"),
+         &VEZadevOzivOvid::ActionView4Execute);
+    make(ActionViewSList, "ActionViewSList", QStringLiteral("[買物リスト] ページ(&S)"),
+         &VEZadevOzivOvid::ActionViewSListExecute);
+    make(ActionViewCenter, "ActionViewCenter", QStringLiteral("画面中央に表示(&W)"),
+         &VEZadevOzivOvid::ActionViewCenterExecute);
+    make(ActionViewMonth, "ActionViewMonth", QStringLiteral("一覧を月単位で表示"),
+         &VEZadevOzivOvid::ActionViewMonthExecute);
+    ActionViewMonth->setCheckable(true);
+    make(ActionPassWord, "ActionPassWord", QStringLiteral("パスワードの設定(&P)"),
+         &VEZadevOzivOvid::ActionPassWordExecute);
+
+    ActionFileOpen->setIconText(QStringLiteral("開く"));
+    ActionFileSave->setIconText(QStringLiteral("更新"));
+    ActionFileNew->setIconText(QStringLiteral("新規作成"));
+    ActionBackupRestore->setIconText(QStringLiteral("復元"));
+    ActionFileOpen->setShortcut(QKeySequence::Open);
+    ActionFileSave->setShortcut(QKeySequence::Save);
+    ActionFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ActionFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ActionFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    ActionBackupRestore->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+}
+
+void VEZadevOzivOvid::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->addAction(ActionFileOpen);
+    file->addAction(ActionFileSave);
+    file->addAction(ActionFileSaveAs);
+    file->addAction(ActionFileNew);
+    file->addSeparator();
+    file->addAction(ActionBackupRestore);
+    QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
+    goods->addAction(ActionGoodsCreate);
+    goods->addAction(ActionGoodsCreateMyDocument);
+    goods->addAction(ActionGoodsCreateAllDocument);
+    goods->addSeparator();
+    goods->addAction(ActionGoodsReNew);
+    file->addSeparator();
+    for (QAction* recent : ActionFH)
+        file->addAction(recent);
+    file->addSeparator();
+    file->addAction(ActionExit);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    view->addAction(ActionView2);
+    view->addAction(ActionView3);
+    view->addAction(ActionView4);
+    view->addAction(ActionViewSList);
+    view->addSeparator();
+    view->addAction(ActionViewMonth);
+    view->addSeparator();
+    view->addAction(ActionViewCenter);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    tools->addAction(ActionPassWord);
+
+    QToolBar* bar = addToolBar(QStringLiteral("ファイル"));
+    bar->setObjectName(QStringLiteral("ToolBarFile"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addAction(ActionFileOpen);
+    bar->addAction(ActionFileSave);
+    bar->addAction(ActionFileNew);
+    bar->addSeparator();
+    bar->addAction(ActionBackupRestore);
+}
+
+void VEZadevOzivOvid::buildTopPanel() {
+    PnlTop = new QWidget(this);
+    PnlTop->setObjectName(QStringLiteral("PnlTop"));
+    PnlTop->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(PnlTop);
+    row->setContentsMargins(6, 3, 6, 3);
+    LblToday = new QLabel(PnlTop);
+    LblToday->setObjectName(QStringLiteral("LblToday"));
+    row->addWidget(LblToday);
+    row->addStretch(1);
+
+    PnlDateBar = new QWidget(PnlTop);
+    PnlDateBar->setObjectName(QStringLiteral("PnlDateBar"));
+    auto* bar = new QHBoxLayout(PnlDateBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto button = [this](QToolButton*& b, const char* name, const QString& text) {
+        b = new QToolButton(PnlDateBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setAutoRaise(true);
+    };
+    button(SpBtnLManth, "SpBtnLManth", QStringLiteral("前月"));
+    button(SpBtnLDay, "SpBtnLDay", QStringLiteral("前日"));
+    button(SpBtnNowDay, "SpBtnNowDay", QString());
+    button(SpBtnNDay, "SpBtnNDay", QStringLiteral("翌日"));
+    button(SpBtnNMonth, "SpBtnNMonth", QStringLiteral("翌月"));
+    button(BtnGoToday, "BtnGoToday", QStringLiteral("今日"));
+    SpBtnNowDay->setProperty("tag", 1); // the period unit: one day
+    QFont dateFont = SpBtnNowDay->font();
+    dateFont.setBold(true);
+    SpBtnNowDay->setFont(dateFont);
+    for (QToolButton* b : {SpBtnLManth, SpBtnLDay, SpBtnNowDay, SpBtnNDay, SpBtnNMonth, BtnGoToday})
+        bar->addWidget(b);
+    row->addWidget(PnlDateBar);
+    connect(SpBtnLManth, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
+    connect(SpBtnLDay, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
+    connect(SpBtnNDay, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
+    connect(SpBtnNMonth, &QToolButton::clicked, this, [this] { moveDate(0, 1); });
+    connect(BtnGoToday, &QToolButton::clicked, this, [this] {
+        if (!book_) return;
+        book_->setCurrentDate(MDate::today());
+        showDate();
+    });
+}
+
+void VEZadevOzivOvid::buildPages() {
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    struct PageInfo {
+        const char* name;
+        const char16_t* caption;
+        int help;
+    };
+    static constexpr PageInfo kPages[] = {
+        {"TabInput", u"家計簿をつける", 101}, {"TabSummary", u"集計表　", 301},
+        {"TabChart", u"グラフ　", 430},       {"TabCalendar", u"カレンダー", 501},
+        {"TabBudget", u"予算の設定", 710},    {"TabShopping", u"買物リスト", 630},
+        {"TabGoods", u"品名の管理", 750},     {"TabSettings", u"環境設定", 901}};
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        pages_[i] = new PageFrame(QString::fromLatin1(kPages[i].name), kPages[i].help, PageControl);
+        PageControl->addTab(pages_[i], QString::fromUtf16(kPages[i].caption));
+    }
+
+    // The input page switches its sheets by buttons, not tabs.
+    PageFrame* input = pages_[InputPage];
+    auto* layout = new QVBoxLayout(input);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* switches = new QHBoxLayout;
+    BtnDayInput = new QPushButton(QStringLiteral("日別入力"), input);
+    BtnDayInput->setObjectName(QStringLiteral("BtnDayInput"));
+    BtnReceiptInput = new QPushButton(QStringLiteral("レシート入力"), input);
+    BtnReceiptInput->setObjectName(QStringLiteral("BtnReceiptInput"));
+    auto* group = new QButtonGroup(input);
+    for (QPushButton* b : {BtnDayInput, BtnReceiptInput}) {
+        b->setCheckable(true);
+        group->addButton(b);
+        switches->addWidget(b);
+    }
+    switches->addStretch(1);
+    layout->addLayout(switches);
+    InputSheets = new QStackedWidget(input);
+    InputSheets->setObjectName(QStringLiteral("InputSheets"));
+    InputSheets->addWidget(new PageFrame(QStringLiteral("SheetDayInput"), 101, InputSheets));
+    InputSheets->addWidget(new PageFrame(QStringLiteral("SheetReceiptInput"), 101, InputSheets));
+    layout->addWidget(InputSheets, 1);
+    connect(BtnDayInput, &QPushButton::clicked, this, [this] { InputSheets->setCurrentIndex(DaySheet); });
+    connect(BtnReceiptInput, &QPushButton::clicked, this,
+            [this] { InputSheets->setCurrentIndex(ReceiptSheet); });
+    BtnDayInput->setChecked(true);
+    connect(PageControl, &QTabWidget::currentChanged, this, &VEZadevOzivOvid::pageChanged);
+}
+
+PageFrame* VEZadevOzivOvid::page(Page which) const {
+    return pages_[size_t(which)];
+}
+
+// ---- start-up ----
+
+void VEZadevOzivOvid::chooseFont() {
+    // The named fonts first; then Japanese UI fonts found on Linux desktops.
+    static const char16_t* const preferred[] = {u"メイリオ",         u"Meiryo UI",    u"Calibri",
+                                                u"Noto Sans CJK JP", u"Noto Sans JP", u"IPAexGothic",
+                                                u"IPAGothic",        u"TakaoPGothic", u"VL PGothic"};
+    const QStringList families = QFontDatabase::families();
+    for (const char16_t* name : preferred) {
+        const QString family = QString::fromUtf16(name);
+        if (!families.contains(family)) continue;
+        QApplication::setFont(QFont(family, 9));
+        setFont(QApplication::font());
+        return;
+    }
+    QFont standard = QApplication::font();
+    standard.setPointSize(9);
+    QApplication::setFont(standard);
+}
+
+void VEZadevOzivOvid::prepareDataFolder() {
+    const Folders& f = context_.folders;
+    if (folderExists(f.data)) return;
+    // Where the goods file goes when the data folder cannot be made.
+    const MString target = ensureDataFolder(f) ? f.data : f.program;
+    const MString master = joinPath(f.program.view(), kMasterGoodsFileName);
+    const MString copy = joinPath(target.view(), kDefaultGoodsFileName);
+    if (fileExists(master) && !fileExists(copy)) copyFile(master, copy);
+}
+
+QString VEZadevOzivOvid::dataFolder() const {
+    const Folders& f = context_.folders;
+    if (folderExists(f.data)) return toQString(f.data);
+    if (folderExists(f.documents)) return toQString(f.documents);
+    return toQString(f.program);
+}
+
+bool VEZadevOzivOvid::startUp(const QStringList& arguments, const QString& workingFolder) {
+    hide();
+    chooseFont();
+    prepareDataFolder();
+    settings_ = AppSettings();
+    settings_.update = MDate::today().dateOnly().word();
+    if (auto store = openSettingsStore()) settings_.load(*store);
+    applyColourScheme(kDefaultScheme);
+
+    // The candidates in order; the first whose file exists is opened.
+    const Folders& f = context_.folders;
+    const auto defaultIn = [](const MString& folder) {
+        return folder.empty() ? QString() : QDir(toQString(folder)).filePath(kDefaultBook);
+    };
+    const StartFile start = startFile(arguments, workingFolder);
+    QString chosen;
+    for (int candidate = 1; candidate <= 5 && chosen.isEmpty(); ++candidate) {
+        QString path;
+        switch (candidate) {
+        case 1:
+            if (start.kind == StartFile::Book) path = start.path;
+            if (start.kind == StartFile::Statement) {
+                // The running copy takes the file; if it cannot be reached this copy imports it.
+                if (otherCopyRunning() && context_.instance->handOver(start.path)) return false;
+                importRequest_ = {true, start.path, false};
+            }
+            break;
+        case 2:
+            if (settings_.startMode == 1)
+                path = prompts().openFile(this, QStringLiteral("家計簿ファイルを開く"), dataFolder(),
+                                          kBookOpenFilter);
+            else if (settings_.startMode == 2 || settings_.startMode == 3)
+                path = settings_.favoriteFile;
+            break;
+        case 3:
+            path = defaultIn(folderExists(f.data) ? f.data : f.documents);
+            break;
+        case 4:
+            path = defaultIn(f.documents);
+            break;
+        case 5:
+            path = defaultIn(f.sharedDocuments);
+            break;
+        }
+        if (!path.isEmpty() && QFileInfo(path).isFile()) chosen = path;
+    }
+    if (!chosen.isEmpty()) {
+        if (openBook(chosen, true) == OpenResult::HandOver) return false;
+    } else {
+        createBook();
+    }
+
+    updateFileHistory();
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    if (book_) {
+        refreshTitle();
+        QCoreApplication::processEvents();
+        if (importRequest_.pending)
+            QMetaObject::invokeMethod(this, &VEZadevOzivOvid::ActionImportNetBankExecute,
+                                      Qt::QueuedConnection);
+    } else {
+        closeBook();
+        show();
+        ActionViewCenterExecute();
+    }
+    return true;
+}
+
+bool VEZadevOzivOvid::otherCopyRunning() const {
+    return context_.instance && context_.instance->otherCopyRunning();
+}
+
+std::unique_ptr<QSettings> VEZadevOzivOvid::openSettingsStore() const {
+    if (context_.settingsFile.isEmpty())
+        return std::make_unique<QSettings>(QStringLiteral("Tavimo"), QStringLiteral("Settings"));
+    return std::make_unique<QSettings>(context_.settingsFile, QSettings::IniFormat);
+}
+
+void VEZadevOzivOvid::saveSettings() {
+    if (auto store = openSettingsStore()) settings_.save(*store, book_ ? book_->path() : QString());
+}
+
+// ---- opening and creating ----
+
+VEZadevOzivOvid::OpenResult VEZadevOzivOvid::openBook(const QString& path, bool handOver) {
+    auto session = std::make_unique<BookSession>(context_.folders);
+    BookSession::OpenResult result = session->openFile(path);
+    if (result == BookSession::Locked) {
+        for (;;) {
+            std::optional<QString> typed = prompts().password(this);
+            if (!typed) return OpenResult::Failed;
+            if (session->unlock(*typed)) {
+                result = BookSession::Opened;
+                break;
+            }
+            MsgBox(kWrongPassword);
+        }
+    }
+    if (result == BookSession::NotOpened) {
+        if (!session->inUseByOther()) {
+            MsgBox(kCannotOpen);
+        } else {
+            if (handOver && otherCopyRunning()) return OpenResult::HandOver;
+            MsgBox(kInUse);
+        }
+        return OpenResult::Failed;
+    }
+    book_ = std::move(session);
+    if (!goodsFileCheck() || !book_->loadLedger()) {
+        book_.reset();
+        return OpenResult::Failed;
+    }
+    updateFileHistory(book_->path());
+    return OpenResult::Opened;
+}
+
+bool VEZadevOzivOvid::createBook(const QString& path) {
+    ActionViewCenterExecute();
+    QString target = path;
+    if (target.isEmpty()) {
+        const MString location = defaultLocation(context_.folders);
+        if (!location.empty()) target = QDir(toQString(location)).filePath(kDefaultBook);
+    }
+    bool ok = false;
+    if (!target.isEmpty()) {
+        book_ = std::make_unique<BookSession>(context_.folders);
+        if (goodsFileCheck(QFileInfo(target).absolutePath())) {
+            const std::optional<QString> goodsFile = book_->storedGoodsFile();
+            if (book_->create(target)) {
+                if (goodsFile) book_->recordGoodsFile(*goodsFile);
+                storePlacement();
+                book_->markSettingsChanged();
+                book_->close(false);
+                ok = true;
+            }
+        }
+        book_.reset();
+    }
+    if (!ok) {
+        MsgBox(kCannotCreate);
+        return false;
+    }
+    return openBook(target) == OpenResult::Opened;
+}
+
+bool VEZadevOzivOvid::goodsFileCheck(const QString& bookFolder) {
+    if (!book_) return false;
+    if (book_->findGoodsFile()) return true;
+    MString text(u"品名ファイルが見つかりません。");
+    if (const auto stored = book_->storedGoodsFile())
+        text.append(u"\n\n必要な品名ファイル：\n").append(toMString(*stored));
+    text.append(u"\n\n別の品名ファイルを選択しますか？\n\n[いいえ]"
+                u"を選択すると現在の家計簿ファイル\nと同じ場所にファイルを作成します。");
+    QString path;
+    if (MsgBox(text, MString(), MsgError) == 1) {
+        path = prompts().openFile(this, QStringLiteral("品名ファイルの選択"), dataFolder(), kGoodsFilter);
+    } else {
+        const QString folder = book_->folder().isEmpty() ? bookFolder : book_->folder();
+        const MString fresh = uniqueFileName(joinPath(toMString(folder).view(), kDefaultGoodsFileName));
+        const MString master = joinPath(context_.folders.program.view(), kMasterGoodsFileName);
+        if (!folder.isEmpty() && !fresh.empty() && copyFile(master, fresh)) path = toQString(fresh);
+    }
+    if (path.isEmpty()) {
+        MsgBox(u"品名ファイルが選択できませんでした。");
+        return false;
+    }
+    if (!book_->loadGoodsFile(path)) return false;
+    MString question(u"次回からこの品名ファイルを使用しますか？\n\n品名ファイル：\n");
+    question.append(toMString(path));
+    if (MsgBox(question, MString(), MsgWarning) == 1) book_->recordGoodsFile(path);
+    return true;
+}
+
+// ---- the shown book ----
+
+QString VEZadevOzivOvid::todayText() const {
+    const MDate today = MDate::today();
+    return QStringLiteral("Today:") + toQString(formatDate(today, u"WL")) + u'(' +
+           toQString(weekdayName(today.weekday())) + u')';
+}
+
+void VEZadevOzivOvid::refreshTitle() {
+    if (!book_) return;
+    QString title = QStringLiteral("Tavimo - ") + book_->fileName();
+    if (book_->isReadOnly()) title += QStringLiteral("(編集不可)");
+    setWindowTitle(title);
+    PnlTop->setVisible(true);
+    PnlDateBar->setVisible(true);
+    LblToday->setText(todayText());
+    enableFileActions(book_->isReadOnly());
+    enableBookActions();
+    applyLook();
+    placeWindow();
+    showStartPage();
+    applyLook();
+    showDate();
+    show();
+    pageChanged(PageControl->currentIndex());
+    PageControl->show();
+}
+
+void VEZadevOzivOvid::applyLook() {
+    if (book_) {
+        applyColourScheme(book_->settings().colourScheme());
+        ActionViewMonth->setChecked(book_->settings().monthSoFar());
+    }
+    if (settings_.fontSize != 0) {
+        const QFont chosen(settings_.fontName, settings_.fontSize);
+        setFont(chosen);
+        QApplication::setFont(chosen);
+    }
+    const ColourScheme& colours = activeColours();
+    QPalette panel = PnlTop->palette();
+    panel.setColor(QPalette::Window, colours[10]);
+    PnlTop->setPalette(panel);
+}
+
+void VEZadevOzivOvid::placeWindow() {
+    const BookSettings& s = book_->settings();
+    const QPoint topLeft(s.windowLeft(), s.windowTop());
+    setWindowState(Qt::WindowNoState);
+    if (QScreen* monitor = QGuiApplication::screenAt(topLeft)) {
+        move(topLeft);
+        resize(s.windowWidth(), s.windowHeight());
+        const QRect work = monitor->availableGeometry();
+        if (topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
+            topLeft.x() > work.right())
+            ActionViewCenterExecute();
+    } else {
+        ActionViewCenterExecute();
+    }
+    setWindowState(s.maximised() ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void VEZadevOzivOvid::storePlacement() {
+    if (!book_ || isMinimized()) return;
+    const bool maximised = isMaximized();
+    // A maximised window's frame starts 8 pixels out of the screen on the system the books
+    // come from; the stored point keeps that convention.
+    const int shift = maximised ? 8 : 0;
+    const QPoint at = pos();
+    if (book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised))
+        book_->markSettingsChanged();
+}
+
+void VEZadevOzivOvid::showStartPage() {
+    switch (book_->settings().startPage()) {
+    case 12:
+        showPage(InputPage, ReceiptSheet);
+        break;
+    case 41:
+    case 42:
+        showPage(CalendarPage);
+        break;
+    default:
+        showPage(InputPage, DaySheet);
+        break;
+    }
+}
+
+void VEZadevOzivOvid::showPage(Page which, InputSheet sheet) {
+    if (which == InputPage) {
+        InputSheets->setCurrentIndex(sheet);
+        (sheet == DaySheet ? BtnDayInput : BtnReceiptInput)->setChecked(true);
+    }
+    PageControl->setCurrentIndex(which);
+}
+
+void VEZadevOzivOvid::pageChanged(int index) {
+    if (index < 0 || !book_) return;
+    shownPage_ = index;
+    pages_[size_t(index)]->refresh();
+}
+
+void VEZadevOzivOvid::enableFileActions(bool readOnly) {
+    for (const char* name : kWritingActions)
+        if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(!readOnly);
+}
+
+void VEZadevOzivOvid::enableBookActions() {
+    const bool open = book_ != nullptr;
+    const bool writable = open && !book_->isReadOnly();
+    for (QAction* action : {ActionView2, ActionView3, ActionView4, ActionViewSList, ActionViewMonth})
+        action->setEnabled(open);
+    ActionPassWord->setEnabled(writable);
+    ActionGoodsReNew->setEnabled(writable);
+}
+
+void VEZadevOzivOvid::updateFileHistory(const QString& path) {
+    QStringList& list = settings_.recentFiles;
+    if (!path.isEmpty() && (list.isEmpty() || list.first() != path)) {
+        list.removeAll(path);
+        list.prepend(path);
+    }
+    while (list.size() > AppSettings::kRecentKept)
+        list.removeLast();
+    const QFontMetrics metrics(font());
+    bool visible = settings_.fileHistory;
+    for (int i = 1; i <= 4; ++i) {
+        QAction* action = ActionFH[size_t(i - 1)];
+        visible = visible && i < list.size();
+        action->setVisible(visible);
+        if (!visible) continue;
+        QString shown = metrics.elidedText(list[i], Qt::ElideMiddle, 320);
+        shown.replace(u'&', QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1:").arg(i) + shown);
+        action->setToolTip(list[i]);
+    }
+}
+
+// ---- closing ----
+
+void VEZadevOzivOvid::clearViews() {
+    for (PageFrame* p : pages_)
+        p->clear();
+    showPage(InputPage, DaySheet);
+    if (book_) pageChanged(PageControl->currentIndex());
+}
+
+void VEZadevOzivOvid::leaveBook() {
+    if (!book_) return;
+    PageControl->hide();
+    clearViews();
+}
+
+void VEZadevOzivOvid::closeBook() {
+    setWindowTitle(kNoFileTitle);
+    BtnDayInput->setChecked(true);
+    InputSheets->setCurrentIndex(DaySheet);
+    PageControl->hide();
+    PnlDateBar->hide();
+    enableFileActions(true);
+    ActionFileNew->setEnabled(true);
+    ActionBackupRestore->setEnabled(true);
+    if (book_) {
+        book_->close(true);
+        book_.reset();
+    }
+    enableBookActions();
+}
+
+bool VEZadevOzivOvid::closeCheck() {
+    if (!book_) return true;
+    bool mayClose = true;
+    if (book_->settings().confirmClose() && MsgBox(kConfirmClose, MString(), MsgQuestion) != 1)
+        mayClose = false;
+    // The pending receipt of receipt input is settled here once receipt input exists.
+    if (mayClose)
+        storePlacement();
     else
-        setWindowTitle(QStringLiteral("Tavimo - ") + QFileInfo(bookPath_).fileName());
+        MsgBox(kStopped);
+    return mayClose;
+}
+
+void VEZadevOzivOvid::endSession() {
+    if (!book_) return;
+    saveSettings();
+    book_->close(true);
+    book_.reset();
+}
+
+void VEZadevOzivOvid::closeEvent(QCloseEvent* event) {
+    if (!closeCheck()) {
+        event->ignore();
+        return;
+    }
+    endSession();
+    event->accept();
+}
+
+// ---- hand-over from a second copy ----
+
+void VEZadevOzivOvid::receiveFile(const QString& path) {
+    // The path comes from outside this process: only an existing statement file is taken.
+    const QFileInfo file(path);
+    const QString extension = file.suffix().toUpper();
+    if (!file.isAbsolute() || !file.isFile() ||
+        (extension != QLatin1String("OFX") && extension != QLatin1String("CSV") &&
+         extension != QLatin1String("TXT")))
+        return;
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != this && qobject_cast<QDialog*>(active)) dialog = active;
+    }
+    if (dialog && dialog != this) {
+        MString text(u"ファイルの取込ができません。\n\n[");
+        text.append(toMString(dialog->windowTitle())).append(u"]ダイアログを閉じて再度実行してください。");
+        MsgBox(text);
+        return;
+    }
+    if (!book_) return;
+    importRequest_ = {true, file.absoluteFilePath(), true};
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(this, &VEZadevOzivOvid::ActionImportNetBankExecute, Qt::QueuedConnection);
+}
+
+void VEZadevOzivOvid::ActionImportNetBankExecute() {
+    if (!importRequest_.pending || !book_) return;
+    // The statement import takes the request from here when it exists.
+    statusBar()->showMessage(QStringLiteral("明細ファイルを受け付けました：") + importRequest_.path);
+}
+
+// ---- view commands ----
+
+void VEZadevOzivOvid::ActionViewCenterExecute() {
+    setWindowState(Qt::WindowNoState);
+    QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!monitor) return;
+    const QRect place = centredGeometry(monitor->geometry(), minimumSize());
+    resize(place.size());
+    move(place.topLeft());
+}
+
+void VEZadevOzivOvid::ActionView2Execute() {
+    showPage(SummaryPage);
+}
+void VEZadevOzivOvid::ActionView3Execute() {
+    showPage(ChartPage);
+}
+void VEZadevOzivOvid::ActionView4Execute() {
+    showPage(CalendarPage);
+}
+void VEZadevOzivOvid::ActionViewSListExecute() {
+    showPage(ShoppingPage);
+}
+
+void VEZadevOzivOvid::ActionPassWordExecute() {
+    if (!book_ || book_->isReadOnly()) return;
+    TSetPassWordForm form(*book_, this);
+    form.exec();
+}
+
+void VEZadevOzivOvid::ActionViewMonthExecute() {
+    if (!book_) return;
+    if (book_->settings().setMonthSoFar(ActionViewMonth->isChecked())) book_->markSettingsChanged();
+    if (PageControl->currentIndex() == InputPage) pageChanged(InputPage);
+}
+
+void VEZadevOzivOvid::moveDate(int days, int months) {
+    if (!book_) return;
+    MDate date = book_->currentDate();
+    date = months ? date.addMonths(months) : date.addDays(days);
+    book_->setCurrentDate(date);
+    showDate();
+}
+
+void VEZadevOzivOvid::showDate() {
+    if (!book_) return;
+    const MDate date = book_->currentDate();
+    SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(weekdayName(date.weekday())) +
+                         u')');
+    const bool today = date.sameDay(MDate::today());
+    BtnGoToday->setEnabled(!today);
+    BtnGoToday->setToolTip(
+        today ? QStringLiteral("日付が｢今日｣でない時に点灯します。\n点灯したボタンを押すと今日に戻ります。")
+              : QStringLiteral("今日に移動"));
 }
 
 } // namespace tavimo

@@ -1,24 +1,212 @@
-// The main window: owns at most one open book and every command of the program.
+// The main window: owns at most one open book, the user's settings and every command of the
+// program. Its life runs: hidden at construction, start-up routine (choose and open a book),
+// title refresh (shown with the book's placement), commands that replace the book, close check
+// and the orderly end.
 #pragma once
 
-#include <QMainWindow>
+#include "app/shell/AppSettings.h"
+#include "foundation/Folders.h"
 
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QAction;
 class QLabel;
+class QSettings;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+class QWidget;
 
 namespace tavimo {
+
+class BookSession;
+class PageFrame;
+class SingleInstance;
+
+// What the window takes from its process: the known folders, where the user's settings live
+// and the single-instance link. Tests point all of them at temporary places.
+struct ShellContext {
+    Folders folders;
+    QString settingsFile; // empty: the user's own settings
+    SingleInstance* instance = nullptr;
+};
+
+// The folder that holds the master goods file: beside the executable in a build tree,
+// <prefix>/share/tavimo when installed.
+QString findProgramFolder();
+ShellContext defaultShellContext();
+
+// The window size and place of "centre the window" on a monitor: height 0.88 of the monitor,
+// width 1.62 of the height or 0.8 of the monitor width when that is narrower; the minimum size
+// wins over both.
+QRect centredGeometry(const QRect& monitor, const QSize& minimum);
+
+// A statement file waiting for the statement import.
+struct ImportRequest {
+    bool pending = false;
+    QString path;
+    bool fromOtherCopy = false;
+};
 
 class VEZadevOzivOvid : public QMainWindow {
     Q_OBJECT
 public:
-    explicit VEZadevOzivOvid(QWidget* parent = nullptr);
+    enum class OpenResult { Opened, Failed, HandOver };
 
-    // "Tavimo - " and the open book's file name, or the no-file caption.
-    void updateTitle();
-    QString currentBookPath() const { return bookPath_; }
+    static constexpr int kMinimumWidth = 800;
+    static constexpr int kMinimumHeight = 600;
+
+    explicit VEZadevOzivOvid(QWidget* parent = nullptr);
+    explicit VEZadevOzivOvid(ShellContext context, QWidget* parent = nullptr);
+    ~VEZadevOzivOvid() override;
+
+    // ---- life of the window (the operations the commands reuse) ----
+    // The start-up routine. False when this copy is to end at once because its work went to
+    // the running copy.
+    bool startUp(const QStringList& arguments, const QString& workingFolder);
+    // `handOver` false: a book held by another copy is refused with the in-use message instead
+    // of ending this copy (only the start-up hands a book over).
+    OpenResult openBook(const QString& path, bool handOver = false);
+    // An empty path creates the default book in the default location.
+    bool createBook(const QString& path = QString());
+    // Makes sure the open book's goods-name file is loaded; `bookFolder` is where a fresh copy
+    // goes when the book has no folder yet.
+    bool goodsFileCheck(const QString& bookFolder = QString());
+    void refreshTitle();
+    void closeBook();
+    bool closeCheck();
+    void clearViews();
+    void updateFileHistory(const QString& path = QString());
+    void enableFileActions(bool readOnly);
+    // A statement file handed over by a second copy.
+    void receiveFile(const QString& path);
+    void applyLook();
+    // The window's placement into the book settings block (nothing when minimised).
+    void storePlacement();
+
+    // ---- state ----
+    BookSession* book() const { return book_.get(); }
+    AppSettings& appSettings() { return settings_; }
+    const Folders& folders() const { return context_.folders; }
+    const ImportRequest& importRequest() const { return importRequest_; }
+    bool otherCopyRunning() const;
+    QString todayText() const;
+    // Opens the user's settings store.
+    std::unique_ptr<QSettings> openSettingsStore() const;
+    void saveSettings();
+    // Recent file `n` (1-4) as the recent-file commands run it.
+    void openRecentFile(int n);
+    // The goods-file creation routine: mode % 10 == 1 the shared documents folder, mode >= 10
+    // always from the master file. An empty folder means the default folder of the mode.
+    bool createGoodsFile(int mode, const QString& folder = QString());
+    // The folder the file dialogs start in: the data folder, else documents, else the program's.
+    QString dataFolder() const;
+
+    // ---- actions ----
+    QAction* ActionFileOpen = nullptr;
+    QAction* ActionFileSave = nullptr;
+    QAction* ActionFileSaveAs = nullptr;
+    QAction* ActionFileNew = nullptr;
+    std::array<QAction*, 4> ActionFH{}; // ActionFH1 ... ActionFH4
+    QAction* ActionExit = nullptr;
+    QAction* ActionGoodsCreate = nullptr;
+    QAction* ActionGoodsCreateMyDocument = nullptr;
+    QAction* ActionGoodsCreateAllDocument = nullptr;
+    QAction* ActionGoodsReNew = nullptr;
+    QAction* ActionBackupRestore = nullptr;
+    QAction* ActionView2 = nullptr;
+    QAction* ActionView3 = nullptr;
+    QAction* ActionView4 = nullptr;
+    QAction* ActionViewSList = nullptr;
+    QAction* ActionViewCenter = nullptr;
+    QAction* ActionViewMonth = nullptr;
+    QAction* ActionPassWord = nullptr;
+
+    // ---- controls ----
+    QWidget* PnlTop = nullptr; // today label and date bar
+    QLabel* LblToday = nullptr;
+    QWidget* PnlDateBar = nullptr;
+    QToolButton* SpBtnLManth = nullptr;
+    QToolButton* SpBtnLDay = nullptr;
+    QToolButton* SpBtnNowDay = nullptr;
+    QToolButton* SpBtnNDay = nullptr;
+    QToolButton* SpBtnNMonth = nullptr;
+    QToolButton* BtnGoToday = nullptr;
+    QTabWidget* PageControl = nullptr;
+    QStackedWidget* InputSheets = nullptr; // day input, receipt input
+    QPushButton* BtnDayInput = nullptr;
+    QPushButton* BtnReceiptInput = nullptr;
+
+    enum Page {
+        InputPage,
+        SummaryPage,
+        ChartPage,
+        CalendarPage,
+        BudgetPage,
+        ShoppingPage,
+        GoodsPage,
+        SettingsPage
+    };
+    enum InputSheet { DaySheet, ReceiptSheet };
+    PageFrame* page(Page which) const;
+
+public slots:
+    void ActionFileOpenExecute();
+    void ActionFileSaveExecute();
+    void ActionFileSaveAsExecute();
+    void ActionFileNewExecute();
+    void ActionFH1Execute();
+    void ActionExitExecute();
+    void ActionGoodsCreateExecute();
+    void ActionGoodsCreateMyDocumentExecute();
+    void ActionGoodsCreateAllDocumentExecute();
+    void ActionGoodsReNewExecute();
+    void ActionBackupRestoreExecute();
+    void ActionView2Execute();
+    void ActionView3Execute();
+    void ActionView4Execute();
+    void ActionViewSListExecute();
+    void ActionViewCenterExecute();
+    void ActionViewMonthExecute();
+    void ActionPassWordExecute();
+    // The statement import; it keeps the request until the import dialog takes it.
+    void ActionImportNetBankExecute();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString bookPath_;
-    QLabel* todayLabel_ = nullptr;
+    void buildActions();
+    void buildMenus();
+    void buildPages();
+    void buildTopPanel();
+    void prepareDataFolder();
+    void chooseFont();
+    void placeWindow();
+    void showStartPage();
+    void showPage(Page which, InputSheet sheet = DaySheet);
+    void pageChanged(int index);
+    void enableBookActions();
+    void moveDate(int days, int months);
+    void showDate();
+    // The orderly end with a book open: settings written, book saved, closed and backed up.
+    void endSession();
+    // Hides the pages and empties them before the book is replaced.
+    void leaveBook();
+
+    ShellContext context_;
+    AppSettings settings_;
+    std::unique_ptr<BookSession> book_;
+    ImportRequest importRequest_;
+    std::array<PageFrame*, 8> pages_{};
+    int shownPage_ = -1;
 };
 
 } // namespace tavimo

@@ -1,0 +1,37 @@
+// "パスワードを入力": asks for the password of a locked book (and before a password is removed).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tavimo {
+
+class TGetPassWordForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TGetPassWordForm(QWidget* parent = nullptr);
+    ~TGetPassWordForm() override;
+
+    // Runs the dialog: the typed text on OK (possibly empty), none on cancel. The field is
+    // emptied before returning.
+    std::optional<QString> ask();
+
+    QLineEdit* EditPassWord = nullptr;
+    QCheckBox* ChkShowPassWord = nullptr;
+    QPushButton* BtnOk = nullptr;
+    QPushButton* BtnCancel = nullptr;
+
+private slots:
+    void ChkShowPassWordClick();
+};
+
+// Masks a password field with "*" (instead of the style's dot) or shows it plainly.
+void setPasswordMasked(QLineEdit* field, bool masked);
+
+} // namespace tavimo

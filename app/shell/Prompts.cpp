@@ -1,0 +1,64 @@
+#include "app/shell/Prompts.h"
+
+#include "app/dialogs/TGetPassWordForm.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace tavimo {
+
+namespace {
+Prompts& standardPrompts() {
+    static Prompts standard;
+    return standard;
+}
+Prompts* current = nullptr;
+
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                      const QString& folder, const QString& name, const QString& filter,
+                      bool confirmOverwrite = false) {
+    QFileDialog dialog(parent, title, folder, qtFileFilter(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    if (!name.isEmpty()) dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+} // namespace
+
+QString Prompts::openFile(QWidget* parent, const QString& title, const QString& folder,
+                          const QString& filter) {
+    return runFileDialog(parent, QFileDialog::AcceptOpen, title, folder, QString(), filter);
+}
+
+QString Prompts::saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& name,
+                          const QString& filter, bool confirmOverwrite) {
+    return runFileDialog(parent, QFileDialog::AcceptSave, title, folder, name, filter, confirmOverwrite);
+}
+
+std::optional<QString> Prompts::password(QWidget* parent) {
+    TGetPassWordForm form(parent);
+    return form.ask();
+}
+
+Prompts& prompts() {
+    return current ? *current : standardPrompts();
+}
+
+Prompts* installPrompts(Prompts* replacement) {
+    Prompts* previous = current;
+    current = replacement;
+    return previous;
+}
+
+QString qtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList texts;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        texts.append(parts[i]);
+    return texts.join(QStringLiteral(";;"));
+}
+
+} // namespace tavimo

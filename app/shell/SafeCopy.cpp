@@ -1,0 +1,23 @@
+#include "app/shell/SafeCopy.h"
+
+#include "app/shell/QtText.h"
+#include "foundation/MFILE.h"
+#include "store/Snapshot.h"
+
+#include <QFileInfo>
+
+namespace tavimo {
+
+bool copyOver(const QString& from, const QString& to) {
+    const QFileInfo source(from), target(to);
+    if (!source.isFile()) return false;
+    if (target.exists()) {
+        if (source.canonicalFilePath() == target.canonicalFilePath()) return false;
+        MFILE probe;
+        if (!probe.open(toMString(to), MFILE::ReadWriteDenyWrite)) return false;
+        probe.close();
+    }
+    return copyFileSafely(toMString(from), toMString(to));
+}
+
+} // namespace tavimo

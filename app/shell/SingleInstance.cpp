@@ -1,0 +1,120 @@
+#include "app/shell/SingleInstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace tavimo {
+
+namespace {
+constexpr char kClassName[] = "VEZadevOzivOvid";
+constexpr int kHeaderBytes = 8;
+// A copy that connects and then says nothing is dropped after this long.
+constexpr int kIdleMs = 5000;
+} // namespace
+
+QString SingleInstance::defaultName() {
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(QString::fromLatin1(kClassName));
+    return QString::fromLatin1(kClassName) + u'-' + QString::number(getuid());
+}
+
+SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::findRunningCopy() {
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    otherCopy_ = probe.waitForConnected(500);
+    if (otherCopy_) probe.disconnectFromServer();
+    return otherCopy_;
+}
+
+bool SingleInstance::listen() {
+    if (otherCopy_) return false;
+    if (!server_) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    }
+    if (server_->isListening()) return true;
+    if (server_->listen(name_)) return true;
+    // Nobody answered before, so what is there was left by a copy that ended abnormally.
+    QLocalServer::removeServer(name_);
+    return server_->listen(name_);
+}
+
+bool SingleInstance::listening() const {
+    return server_ && server_->isListening();
+}
+
+QByteArray SingleInstance::frame(const QString& path) {
+    QByteArray out(kHeaderBytes, '\0');
+    const auto bytes = static_cast<qint32>(path.size() * 2);
+    qToLittleEndian<qint32>(-1, out.data());
+    qToLittleEndian<qint32>(bytes, out.data() + 4);
+    for (QChar c : path) {
+        const char16_t unit = c.unicode();
+        out.append(static_cast<char>(unit & 0xFF));
+        out.append(static_cast<char>(unit >> 8));
+    }
+    return out;
+}
+
+bool SingleInstance::handOver(const QString& path, int timeoutMs) {
+    if (path.isEmpty() || path.size() * 2 > kMaxPathBytes) return false;
+    QLocalSocket socket;
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    const QByteArray data = frame(path);
+    if (socket.write(data) != data.size()) return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+void SingleInstance::acceptConnection() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // A copy that wrote and left at once: what it wrote is still there to read.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            readFrom(socket);
+            socket->deleteLater();
+        });
+        QTimer::singleShot(kIdleMs, socket, [socket] { socket->abort(); });
+        readFrom(socket);
+    }
+}
+
+void SingleInstance::readFrom(QLocalSocket* socket) {
+    if (socket->bytesAvailable() < kHeaderBytes) return;
+    const QByteArray head = socket->peek(kHeaderBytes);
+    const qint32 word = qFromLittleEndian<qint32>(head.constData());
+    const qint32 bytes = qFromLittleEndian<qint32>(head.constData() + 4);
+    // Anything that is not one well-formed frame ends the connection unread.
+    if (word != -1 || bytes <= 0 || bytes % 2 != 0 || bytes > kMaxPathBytes) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < kHeaderBytes + bytes) return;
+    socket->read(kHeaderBytes);
+    const QByteArray data = socket->read(bytes);
+    QString path;
+    path.reserve(bytes / 2);
+    for (qint32 i = 0; i < bytes; i += 2)
+        path.append(QChar(
+            static_cast<char16_t>(static_cast<uint8_t>(data[i]) | (static_cast<uint8_t>(data[i + 1]) << 8))));
+    socket->disconnectFromServer();
+    emit fileReceived(path);
+}
+
+} // namespace tavimo

@@ -1,0 +1,133 @@
+#include "ShellTestSupport.h"
+
+#include "app/shell/QtText.h"
+#include "ledger/GoodsFile.h"
+#include "store/CARGO.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <string>
+
+namespace tavimo::test {
+
+ScriptedPrompts::ScriptedPrompts() {
+    previous_ = installPrompts(this);
+}
+
+ScriptedPrompts::~ScriptedPrompts() {
+    installPrompts(previous_);
+}
+
+QString ScriptedPrompts::nextFile(const QString& title, const QString& folder) {
+    titles << title;
+    folders << folder;
+    if (files.empty()) return QString();
+    QString next = files.front();
+    files.pop_front();
+    return next;
+}
+
+QString ScriptedPrompts::openFile(QWidget*, const QString& title, const QString& folder, const QString&) {
+    return nextFile(title, folder);
+}
+
+QString ScriptedPrompts::saveFile(QWidget*, const QString& title, const QString& folder, const QString&,
+                                  const QString&, bool) {
+    return nextFile(title, folder);
+}
+
+std::optional<QString> ScriptedPrompts::password(QWidget*) {
+    titles << QStringLiteral("パスワードを入力");
+    if (passwords.empty()) return std::nullopt;
+    const bool cancel = !passwords.front().has_value();
+    const QString typed = cancel ? QString() : *passwords.front();
+    passwords.pop_front();
+    if (cancel) return std::nullopt;
+    return typed;
+}
+
+ShellHome::ShellHome(bool withMaster) {
+    QDir(root()).mkpath(QStringLiteral("Documents"));
+    QDir(root()).mkpath(QStringLiteral("Public"));
+    QDir(root()).mkpath(QStringLiteral("program"));
+    context.folders.program = toMString(program());
+    context.folders.documents = toMString(documents());
+    context.folders.data = toMString(data());
+    context.folders.sharedDocuments = toMString(shared());
+    context.folders.appData = toMString(root() + QStringLiteral("/appdata"));
+    context.settingsFile = root() + QStringLiteral("/Settings.conf");
+    if (withMaster) {
+        const QString master = toQString(MString(kMasterGoodsFileName));
+        QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(master),
+                    QDir(program()).filePath(master));
+    }
+}
+
+QString ShellHome::root() const {
+    return QString::fromStdString(temp_.path().string());
+}
+QString ShellHome::documents() const {
+    return root() + QStringLiteral("/Documents");
+}
+QString ShellHome::data() const {
+    return documents() + QStringLiteral("/Tavimo");
+}
+QString ShellHome::shared() const {
+    return root() + QStringLiteral("/Public");
+}
+QString ShellHome::program() const {
+    return root() + QStringLiteral("/program");
+}
+
+void ShellHome::prepareData() const {
+    QDir().mkpath(data());
+    QFile::copy(QDir(program()).filePath(toQString(MString(kMasterGoodsFileName))),
+                QDir(data()).filePath(toQString(MString(kDefaultGoodsFileName))));
+}
+
+bool ShellHome::makeBook(const QString& path, const QString& password) {
+    CARGO book;
+    if (!book.create(toMString(path))) return false;
+    if (!password.isEmpty()) {
+        std::string bytes = password.toStdString();
+        if (!book.setPassword(bytes)) return false;
+    }
+    book.close();
+    return true;
+}
+
+QStringList messageTexts(const ScriptedMessages& messages) {
+    QStringList out;
+    for (const ShownMessage& m : messages.shown())
+        out << QString::fromStdU16String(m.text);
+    return out;
+}
+
+namespace {
+QString offscreenConfig() {
+    return QDir::temp().filePath(
+        QStringLiteral("tavimo-offscreen-%1.json").arg(QCoreApplication::applicationPid()));
+}
+} // namespace
+
+void finishOffscreenScreen() {
+    QFile::remove(offscreenConfig());
+}
+
+void prepareOffscreenScreen() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen") return;
+    const QString config = offscreenConfig();
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    file.write(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false,
+                   "screens": [{"name": "main", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}
+
+} // namespace tavimo::test

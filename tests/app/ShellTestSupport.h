@@ -1,0 +1,83 @@
+// Qt test support: a shell in a temporary home, scripted file dialogs and password entries,
+// and an offscreen screen of a known size.
+#pragma once
+
+#include "app/shell/Application.h"
+#include "app/shell/Prompts.h"
+#include "app/shell/VEZadevOzivOvid.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace tavimo::test {
+
+// Answers the file dialogs and password entries in turn (an empty queue answers cancel) and
+// records the titles asked.
+class ScriptedPrompts : public Prompts {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    std::deque<QString> files;
+    std::deque<std::optional<QString>> passwords;
+    QStringList titles;
+    QStringList folders;
+
+    QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override;
+    QString saveFile(QWidget*, const QString& title, const QString& folder, const QString& name,
+                     const QString& filter, bool confirmOverwrite) override;
+    std::optional<QString> password(QWidget*) override;
+
+private:
+    QString nextFile(const QString& title, const QString& folder);
+    Prompts* previous_ = nullptr;
+};
+
+// A home of its own: documents, data (not made yet), shared documents, a program folder with
+// the master goods file, and a settings file.
+class ShellHome {
+public:
+    explicit ShellHome(bool withMaster = true);
+
+    ShellContext context;
+    QString root() const;
+    QString documents() const;
+    QString data() const;
+    QString shared() const;
+    QString program() const;
+    QString settingsFile() const { return context.settingsFile; }
+    // The data folder with the goods file in it, as after a first start.
+    void prepareData() const;
+    // A new empty book (no password) at `path`.
+    static bool makeBook(const QString& path, const QString& password = QString());
+
+private:
+    TempDir temp_;
+};
+
+// Texts of the messages shown, as QStrings.
+QStringList messageTexts(const ScriptedMessages& messages);
+
+// One 1920 x 1080 offscreen screen, set before the application object exists; the
+// configuration file goes once the application has read it.
+void prepareOffscreenScreen();
+void finishOffscreenScreen();
+
+} // namespace tavimo::test
+
+// A test main with the program's application object.
+#define TAVIMO_APP_TEST_MAIN(TestClass)                                                                      \
+    int main(int argc, char** argv) {                                                                        \
+        tavimo::test::prepareOffscreenScreen();                                                              \
+        tavimo::ShellApplication app(argc, argv);                                                            \
+        tavimo::test::finishOffscreenScreen();                                                               \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
