@@ -1,0 +1,161 @@
+// A second copy hands its statement file to the running copy.
+#include "ShellTestSupport.h"
+#include "app/shell/SingleInstance.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStatusBar>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ShellHome;
+
+class InstanceTest : public QObject {
+    Q_OBJECT
+
+    static QString touch(const QString& path) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        return path;
+    }
+
+private slots:
+    void statementFileReachesTheRunningCopy() {
+        ShellHome home;
+        SingleInstance running(home.root() + "/instance");
+        QVERIFY(running.listen());
+        home.context.instance = &running;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        window.showMinimized();
+
+        const QString statement = touch(home.root() + "/明細 3月.csv");
+        SingleInstance second(running.name());
+        QVERIFY(second.findRunningCopy());
+        QVERIFY(second.handOver(statement));
+        QTRY_VERIFY(window.importRequest().pending);
+        QCOMPARE(window.importRequest().path, statement);
+        QVERIFY(window.importRequest().fromOtherCopy);
+        QVERIFY(!window.isMinimized());
+        QTRY_VERIFY(window.statusBar()->currentMessage().contains(statement));
+        QVERIFY(messages.empty());
+    }
+
+    void onlyExistingStatementFilesAreTaken_data() {
+        QTest::addColumn<QString>("path"); // %ROOT% is the home of the running copy
+        QTest::newRow("relative") << QStringLiteral("明細.csv");
+        QTest::newRow("missing") << QStringLiteral("%ROOT%/nowhere.csv");
+        QTest::newRow("a book") << QStringLiteral("%ROOT%/book.tdb");
+        QTest::newRow("a folder") << QStringLiteral("%ROOT%/folder.csv");
+    }
+    void onlyExistingStatementFilesAreTaken() {
+        QFETCH(QString, path);
+        ShellHome home;
+        touch(home.root() + "/明細.csv");
+        touch(home.root() + "/book.tdb");
+        QDir(home.root()).mkpath("folder.csv");
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        window.receiveFile(path.replace("%ROOT%", home.root()));
+        QVERIFY(!window.importRequest().pending);
+        QVERIFY(messages.empty());
+    }
+
+    void anOpenDialogRefusesTheFile() {
+        ShellHome home;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        QDialog dialog(&window);
+        dialog.setWindowTitle("口座の管理");
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        window.receiveFile(touch(home.root() + "/a.ofx"));
+        QCOMPARE(
+            test::messageTexts(messages),
+            QStringList(
+                {"ファイルの取込ができません。\n\n[口座の管理]ダイアログを閉じて再度実行してください。"}));
+        QVERIFY(!window.importRequest().pending);
+    }
+
+    void withoutABookTheFileIsDropped() {
+        ShellHome home;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        window.receiveFile(touch(home.root() + "/a.ofx"));
+        QVERIFY(!window.importRequest().pending);
+    }
+
+    void malformedFramesAreDropped_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray wrongWord = SingleInstance::frame("/x.csv");
+        wrongWord[0] = 0;
+        QByteArray oddCount = SingleInstance::frame("/x.csv");
+        oddCount[4] = 3;
+        QByteArray huge = SingleInstance::frame("/x.csv");
+        huge[6] = 0x7F;
+        QTest::newRow("wrong word") << wrongWord;
+        QTest::newRow("odd byte count") << oddCount;
+        QTest::newRow("too long") << huge;
+        QTest::newRow("cut short") << SingleInstance::frame("/x.csv").left(10);
+    }
+    void malformedFramesAreDropped() {
+        QFETCH(QByteArray, bytes);
+        test::TempDir temp;
+        SingleInstance running(QString::fromStdString(temp.file("instance").string()));
+        QVERIFY(running.listen());
+        QStringList received;
+        connect(&running, &SingleInstance::fileReceived, this, [&](const QString& p) { received << p; });
+        QLocalSocket socket;
+        socket.connectToServer(running.name());
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(bytes);
+        socket.waitForBytesWritten(1000);
+        socket.disconnectFromServer();
+        QTest::qWait(50);
+        QVERIFY(received.isEmpty());
+        // The server goes on serving.
+        SingleInstance second(running.name());
+        QVERIFY(second.handOver("/ok.csv"));
+        QTRY_COMPARE(received, QStringList({"/ok.csv"}));
+    }
+
+    void secondProcessHandsOverAndEnds() {
+        ShellHome home;
+        ShellHome otherHome;
+        QDir(home.root()).mkpath("run");
+        qputenv("XDG_RUNTIME_DIR", (home.root() + "/run").toLocal8Bit());
+        SingleInstance running(SingleInstance::defaultName());
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(running.name().startsWith(home.root()));
+        QVERIFY(running.listen());
+        home.context.instance = &running;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", home.root() + "/run");
+        env.insert("HOME", otherHome.root());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(home.root());
+        touch(home.root() + "/明細.CSV");
+        second.start(TAVIMO_PROGRAM_PATH, {"明細.CSV"});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        // The relative name was made absolute by the copy that was started with it.
+        QTRY_COMPARE(window.importRequest().path, home.root() + "/明細.CSV");
+        QVERIFY(!QFileInfo::exists(otherHome.documents() + "/Tavimo/ユーザーの家計簿.tdb"));
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(InstanceTest)
+#include "tst_instance.moc"
