@@ -1,0 +1,124 @@
+// Putting a dated backup back in place of its book.
+#include "ShellTestSupport.h"
+#include "app/commands/BackupRestore.h"
+#include "app/shell/BookSession.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ScriptedPrompts;
+using test::ShellHome;
+
+class BackupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void backupNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("book"); // empty: refused
+        QTest::newRow("dated backup") << "~家計簿~240131"
+                                      << "家計簿";
+        QTest::newRow("shortest") << "~a~240131"
+                                  << "a";
+        QTest::newRow("no leading tilde") << "家計簿~240131" << QString();
+        QTest::newRow("four digits") << "~家計簿~2401" << QString();
+        QTest::newRow("eight characters") << "~~240131" << QString();
+        QTest::newRow("letter among the digits") << "~家計簿~24013x" << QString();
+        QTest::newRow("full-width digits") << "~家計簿~２４０１３１" << QString();
+        QTest::newRow("no tilde before the date") << "~家計簿_240131" << QString();
+    }
+    void backupNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, book);
+        const auto got = bookNameOfBackup(name);
+        QCOMPARE(got.value_or(QString()), book);
+    }
+
+    void refusedNameStopsWithTheMessage() {
+        ShellHome home;
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        BookSession* open = window.book();
+        prompts.files = {home.data() + "/tvBackup/家計簿~240131.bak"};
+        window.ActionBackupRestore->trigger();
+        QCOMPARE(test::messageTexts(messages), QStringList({"処理を中断しました"}));
+        QCOMPARE(window.book(), open);
+        QCOMPARE(prompts.titles, QStringList({"バックアップファイルの復元"}));
+    }
+
+    void withNoBookOpenTheBookGoesToTheDataFolder() {
+        ShellHome home;
+        home.prepareData();
+        QDir(home.root()).mkpath("usb");
+        const QString backup = home.root() + "/usb/~家計簿~240131.bak";
+        QVERIFY(ShellHome::makeBook(backup));
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        VEZadevOzivOvid window(home.context);
+        prompts.files = {backup};
+        window.ActionBackupRestore->trigger();
+        QCOMPARE(prompts.folders, QStringList({home.data() + "/tvBackup"}));
+        QVERIFY(QFileInfo(home.data() + "/tvBackup").isDir());
+        QVERIFY(window.book());
+        QCOMPARE(window.book()->path(), home.data() + "/家計簿.tdb");
+        QVERIFY(messages.empty());
+        QVERIFY(!QFileInfo::exists(home.data() + "/家計簿.tdb.restore~"));
+    }
+
+    void restoringTodaysBackupOfTheOpenBook() {
+        ShellHome home;
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        const QString book = window.book()->path();
+        // Closing writes today's backup; the book is then changed.
+        window.closeBook();
+        const QStringList backups = QDir(home.data() + "/tvBackup").entryList({"*.bak"});
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Opened);
+        window.refreshTitle();
+        window.ActionViewMonth->trigger();
+        QVERIFY(window.book()->settings().monthSoFar());
+
+        prompts.files = {home.data() + "/tvBackup/" + backups.first()};
+        messages.answer(1);
+        window.ActionBackupRestore->trigger();
+        const QStringList texts = test::messageTexts(messages);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(
+            texts.first(),
+            "復元しようとしているものと同じ名前の家計簿ファイルがあります。\n上書きしてよろしいですか？\n\n"
+            "上書きしようとしているファイル名：\n" +
+                book);
+        QVERIFY(QFileInfo::exists(book + ".bak"));
+        QVERIFY(window.book());
+        QCOMPARE(window.book()->path(), book);
+        // The backup as it was chosen, not the one the close wrote over it.
+        QVERIFY(!window.book()->settings().monthSoFar());
+    }
+
+    void answeringNoToTheOverwriteStops() {
+        ShellHome home;
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        QDir(home.data()).mkpath("tvBackup");
+        const QString backup = home.data() + "/tvBackup/~ユーザーの家計簿~240131.bak";
+        QVERIFY(ShellHome::makeBook(backup));
+        prompts.files = {backup};
+        messages.answer(0);
+        window.ActionBackupRestore->trigger();
+        QCOMPARE(test::messageTexts(messages).last(), QStringLiteral("処理を中断しました"));
+        QVERIFY(!QFileInfo::exists(window.book()->path() + ".bak"));
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(BackupTest)
+#include "tst_backup.moc"
