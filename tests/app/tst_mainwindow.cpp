@@ -1,16 +1,109 @@
-#include "app/shell/VEZadevOzivOvid.h"
+// The main window as such: its no-file state, start page, date bar, look, and exceptions that
+// reach the event loop.
+#include "ShellTestSupport.h"
+#include "app/shell/BookSession.h"
+#include "app/shell/ColourSchemes.h"
 
-#include <QtTest>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ShellHome;
+
+namespace {
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("帳簿の読み込みに失敗");
+        return QObject::event(e);
+    }
+};
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void captionWithoutBook() {
-        tavimo::VEZadevOzivOvid window;
+        VEZadevOzivOvid window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Tavimo - 開いているファイルはありません"));
         QCOMPARE(window.objectName(), QStringLiteral("VEZadevOzivOvid"));
+        QVERIFY(!window.isVisible());
+    }
+
+    void startPageFromTheBook_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("sheet"); // -1: the input sheets are not looked at
+        QTest::newRow("none") << 0 << int(VEZadevOzivOvid::InputPage) << int(VEZadevOzivOvid::DaySheet);
+        QTest::newRow("receipt") << 12 << int(VEZadevOzivOvid::InputPage)
+                                 << int(VEZadevOzivOvid::ReceiptSheet);
+        QTest::newRow("month calendar") << 41 << int(VEZadevOzivOvid::CalendarPage) << -1;
+        QTest::newRow("six months") << 42 << int(VEZadevOzivOvid::CalendarPage) << -1;
+        QTest::newRow("other") << 99 << int(VEZadevOzivOvid::InputPage) << int(VEZadevOzivOvid::DaySheet);
+    }
+    void startPageFromTheBook() {
+        QFETCH(int, code);
+        QFETCH(int, page);
+        QFETCH(int, sheet);
+        ShellHome home;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        window.InputSheets->setCurrentIndex(VEZadevOzivOvid::ReceiptSheet);
+        window.book()->settings().bytes[27] = uint8_t(code);
+        window.refreshTitle();
+        QCOMPARE(window.PageControl->currentIndex(), page);
+        if (sheet >= 0) QCOMPARE(window.InputSheets->currentIndex(), sheet);
+    }
+
+    void dateBarStepsByMonthAndDay() {
+        ShellHome home;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        QVERIFY(!window.BtnGoToday->isEnabled());
+        window.book()->setCurrentDate(MDate::make(2025, 1, 31));
+        window.SpBtnNMonth->click();
+        QCOMPARE(window.book()->currentDate(), MDate::make(2025, 2, 28));
+        QCOMPARE(window.SpBtnNowDay->text(), QStringLiteral("2025年02月28日(金)"));
+        window.SpBtnNDay->click();
+        QCOMPARE(window.book()->currentDate(), MDate::make(2025, 3, 1));
+        QVERIFY(window.BtnGoToday->isEnabled());
+        window.BtnGoToday->click();
+        QVERIFY(window.book()->currentDate().sameDay(MDate::today()));
+        QVERIFY(!window.BtnGoToday->isEnabled());
+    }
+
+    void colourSchemeComesFromTheBook() {
+        ShellHome home;
+        ScriptedMessages messages;
+        VEZadevOzivOvid window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        QCOMPARE(window.book()->settings().colourScheme(), kDefaultScheme);
+        QCOMPARE(activeColours()[10], QColor(0xF0, 0xF0, 0xF0));
+        window.book()->settings().bytes[29] = 1;
+        window.applyLook();
+        QCOMPARE(activeColours()[7], QColor(0x29, 0x52, 0xA2));
+        window.book()->settings().bytes[29] = 9; // out of range counts as 0
+        window.applyLook();
+        QCOMPARE(activeColours()[14], QColor(0x99, 0xFF, 0x99));
+    }
+
+    void exceptionInTheEventLoopIsShownAndTheLoopGoesOn() {
+        ScriptedMessages messages;
+        Thrower thrower;
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
+        QCOMPARE(test::messageTexts(messages),
+                 QStringList({"エラーが発生しました。\n\n帳簿の読み込みに失敗"}));
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(messages.shown().size(), size_t(2));
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+TAVIMO_APP_TEST_MAIN(MainWindowTest)
 #include "tst_mainwindow.moc"

@@ -1,0 +1,138 @@
+// The password dialogs: the checks of a new password, setting and removing it.
+#include "ShellTestSupport.h"
+#include "app/dialogs/TGetPassWordForm.h"
+#include "app/dialogs/TSetPassWordForm.h"
+#include "app/shell/BookSession.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ScriptedPrompts;
+using test::ShellHome;
+
+Q_DECLARE_METATYPE(tavimo::PasswordProblem)
+
+class PasswordTest : public QObject {
+    Q_OBJECT
+
+    struct OpenBook {
+        ShellHome home;
+        QString path = home.root() + "/家計簿.tdb";
+        std::unique_ptr<BookSession> book;
+        OpenBook() {
+            ShellHome::makeBook(path);
+            book = std::make_unique<BookSession>(home.context.folders);
+            book->openFile(path);
+        }
+    };
+
+private slots:
+    void newPasswordChecks_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<PasswordProblem>("problem");
+        QTest::newRow("three letters") << "abc"
+                                       << "abc" << PasswordProblem::BadLength;
+        QTest::newRow("four letters") << "abcd"
+                                      << "abcd" << PasswordProblem::None;
+        QTest::newRow("sixteen letters and digits") << "abcdefgh12345678"
+                                                    << "abcdefgh12345678" << PasswordProblem::None;
+        QTest::newRow("seventeen letters") << "abcdefghijklmnopq"
+                                           << "abcdefghijklmnopq" << PasswordProblem::BadLength;
+        QTest::newRow("punctuation") << "abcd!efg"
+                                     << "abcd!efg" << PasswordProblem::BadCharacter;
+        QTest::newRow("five hiragana, 15 bytes") << "あいうえお"
+                                                 << "あいうえお" << PasswordProblem::BadCharacter;
+        QTest::newRow("six hiragana, 18 bytes") << "あいうえおか"
+                                                << "あいうえおか" << PasswordProblem::BadLength;
+        QTest::newRow("full-width digits") << "１２３４"
+                                           << "１２３４" << PasswordProblem::BadCharacter;
+        QTest::newRow("empty") << ""
+                               << "" << PasswordProblem::BadLength;
+        QTest::newRow("different, both invalid") << "ab"
+                                                 << "a!" << PasswordProblem::Mismatch;
+        QTest::newRow("different, both valid") << "abcd"
+                                               << "abce" << PasswordProblem::Mismatch;
+    }
+    void newPasswordChecks() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(PasswordProblem, problem);
+        QCOMPARE(checkNewPassword(first, second), problem);
+    }
+
+    void settingShowsTheLockedState() {
+        OpenBook b;
+        ScriptedMessages messages;
+        TSetPassWordForm form(*b.book);
+        QCOMPARE(form.LblStatus->text(),
+                 QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
+        QVERIFY(!form.BtnRemovePassWord->isEnabled());
+        QVERIFY(form.EditPassWord1->isEnabled());
+        QCOMPARE(form.EditPassWord1->echoMode(), QLineEdit::Password);
+
+        form.EditPassWord1->setText("abcd1234");
+        form.EditPassWord2->setText("abcd1235");
+        form.BtnSetPassWordClick();
+        QVERIFY(
+            test::messageTexts(messages).first().startsWith("入力した二つのパスワードが一致していません。"));
+        QVERIFY(!b.book->hasPassword());
+
+        form.EditPassWord2->setText("abcd1234");
+        form.BtnSetPassWordClick();
+        QCOMPARE(messages.shown().size(), size_t(1));
+        QVERIFY(b.book->hasPassword());
+        QVERIFY(form.EditPassWord1->text().isEmpty());
+        QVERIFY(form.EditPassWord2->text().isEmpty());
+        QCOMPARE(form.LblStatus->text(),
+                 QStringLiteral("現在、このファイルにはパスワードが設定されています。"));
+        QVERIFY(!form.BtnSetPassWord->isEnabled());
+        QVERIFY(!form.EditPassWord1->isEnabled());
+        QVERIFY(!form.ChkShowPassWord->isEnabled());
+        QVERIFY(form.BtnRemovePassWord->isEnabled());
+    }
+
+    void removingAsksUntilRightOrCancelled() {
+        OpenBook b;
+        QString password = "abcd1234";
+        QVERIFY(b.book->setPassword(password));
+        QVERIFY(password.isEmpty());
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        TSetPassWordForm form(*b.book);
+        prompts.passwords = {QStringLiteral("wrong"), std::nullopt};
+        form.BtnRemovePassWordClick();
+        QVERIFY(b.book->hasPassword());
+        QVERIFY(messages.empty());
+
+        prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("abcd1234")};
+        form.BtnRemovePassWordClick();
+        QCOMPARE(test::messageTexts(messages), QStringList({"パスワードを解除しました。"}));
+        QVERIFY(!b.book->hasPassword());
+        QVERIFY(form.BtnSetPassWord->isEnabled());
+        b.book->close(false);
+        BookSession again(b.home.context.folders);
+        QCOMPARE(again.openFile(b.path), BookSession::Opened);
+    }
+
+    void entryMasksWithStarsUntilAskedNotTo() {
+        TGetPassWordForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("パスワードを入力"));
+        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.EditPassWord->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                       form.EditPassWord),
+                 int('*'));
+        form.ChkShowPassWord->click();
+        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Normal);
+        form.ChkShowPassWord->click();
+        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(PasswordTest)
+#include "tst_password.moc"
