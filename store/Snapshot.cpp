@@ -43,6 +43,10 @@ bool copyFileSafely(const MString& from, const MString& to) {
         }
         ok = ok && target.flush();
     }
+    // The copy is as private as the book it copies.
+    std::error_code permissionError;
+    fs::permissions(fs::path(temporary.toUtf8()), fs::status(fs::path(from.toUtf8())).permissions(),
+                    permissionError);
     std::error_code ec;
     if (ok) fs::rename(fs::path(temporary.toUtf8()), fs::path(to.toUtf8()), ec);
     if (!ok || ec) {

@@ -12,6 +12,8 @@
 namespace tavimo::test {
 namespace {
 
+using namespace storetest;
+
 constexpr size_t kDirectoryAt = 808;
 
 uint8_t keystreamByte(size_t i) {
@@ -27,7 +29,7 @@ TEST(BookFileLayout, NewBookFrontPartAndEmptyDirectory) {
         ASSERT_TRUE(book.create(dir.mfile("new.tdb")));
         book.close();
     }
-    const auto bytes = readBytes(dir.file("new.tdb"));
+    const auto bytes = fileBytes(dir.file("new.tdb"));
     ASSERT_EQ(bytes.size(), 828u);
 
     // Lead-in.
@@ -87,7 +89,7 @@ TEST(BookFileLayout, DirectoryEntriesAndScrambledSlots) {
         book.tags().free(gone);
         book.close();
     }
-    const auto bytes = readBytes(dir.file("b.tdb"));
+    const auto bytes = fileBytes(dir.file("b.tdb"));
     const size_t dirAt = 808 + 3 * 64;
     ASSERT_EQ(bytes.size(), dirAt + 20 + 3 * 24);
     EXPECT_EQ(i32At(bytes, 380), 3);
@@ -151,9 +153,9 @@ TEST(BookFileLayout, DirectoryWrittenAtAnotherMomentDiffersInTheStampedBytes) {
     const MDate second = first.withTime(10, 5); // differs in the low byte of the stamp
     const size_t dirAt = 808 + 64;
     ASSERT_TRUE(book.tags().writeDirectory(first));
-    const auto a = readBytes(dir.file("s.tdb"));
+    const auto a = fileBytes(dir.file("s.tdb"));
     ASSERT_TRUE(book.tags().writeDirectory(second));
-    const auto b = readBytes(dir.file("s.tdb"));
+    const auto b = fileBytes(dir.file("s.tdb"));
     EXPECT_EQ(u32At(a, dirAt), first.word());
     EXPECT_EQ(i32At(a, dirAt + 20), i32At(b, dirAt + 20)); // key: the same
     for (size_t pos = 0; pos < 20; pos += 4)
@@ -169,7 +171,7 @@ TEST(BookFileLayout, TwoSavesOfTheSameDataDifferOnlyInLeadInHeaderDateAndDirecto
         book.addTextChain(u"同じデータ");
         book.close();
     }
-    const auto before = readBytes(dir.file("t.tdb"));
+    const auto before = fileBytes(dir.file("t.tdb"));
     {
         CARGO book; // a new object draws new lead-in filler
         ASSERT_EQ(book.open(dir.mfile("t.tdb")), 1);
@@ -177,7 +179,7 @@ TEST(BookFileLayout, TwoSavesOfTheSameDataDifferOnlyInLeadInHeaderDateAndDirecto
         book.tags().markChanged(book.tags().firstInUse());
         book.close();
     }
-    const auto after = readBytes(dir.file("t.tdb"));
+    const auto after = fileBytes(dir.file("t.tdb"));
     ASSERT_EQ(before.size(), after.size());
     const size_t dirAt = 808 + 64;
     for (size_t i = 44; i < dirAt; ++i) {
@@ -200,7 +202,7 @@ TEST(BookFileLayout, CheckBytesAndKeyBlockWithPassword) {
         ASSERT_TRUE(book.setPassword(password));
         book.close();
     }
-    const auto bytes = readBytes(dir.file("p.tdb"));
+    const auto bytes = fileBytes(dir.file("p.tdb"));
     uint8_t hash[20];
     ASSERT_TRUE(sha1Digest("abcd1234", 8, hash));
     for (size_t i = 0; i < 20; ++i)

@@ -11,6 +11,8 @@
 namespace tavimo::test {
 namespace {
 
+using namespace storetest;
+
 bool noDigest(const void*, size_t, uint8_t*) {
     return false;
 }
@@ -47,7 +49,7 @@ protected:
         book.close();
     }
     std::vector<uint8_t> keyArea() {
-        auto bytes = readBytes(dir.file("p.tdb"));
+        auto bytes = fileBytes(dir.file("p.tdb"));
         return std::vector<uint8_t>(bytes.begin() + 396, bytes.begin() + 808);
     }
 

@@ -11,6 +11,8 @@
 namespace tavimo::test {
 namespace {
 
+using namespace storetest;
+
 class RecordShapes : public testing::Test {
 protected:
     void SetUp() override {

@@ -18,6 +18,8 @@
 namespace tavimo::test {
 namespace {
 
+using namespace storetest;
+
 namespace fs = std::filesystem;
 
 const std::u16string kUncleanEnd =
@@ -47,18 +49,20 @@ TEST(Recovery, SnapshotFollowsOpenCommitAndClose) {
     ScriptedMessages messages;
     const MString path = dir.mfile("s.tdb");
     makeBook(path, u"一");
+    fs::permissions(dir.file("s.tdb"), fs::perms::owner_read | fs::perms::owner_write);
     CARGO book;
     ASSERT_EQ(book.open(path), 1);
     ASSERT_TRUE(book.loadRecords());
     EXPECT_EQ(book.snapshotPath(), dir.mfile("s.$$$"));
-    EXPECT_EQ(readBytes(dir.file("s.$$$")), readBytes(dir.file("s.tdb")));
-    const auto atOpen = readBytes(dir.file("s.$$$"));
+    EXPECT_EQ(fileBytes(dir.file("s.$$$")), fileBytes(dir.file("s.tdb")));
+    EXPECT_EQ(fs::status(dir.file("s.$$$")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    const auto atOpen = fileBytes(dir.file("s.$$$"));
 
     book.addTextChain(u"二");
     ASSERT_TRUE(book.commit(false));
-    EXPECT_EQ(readBytes(dir.file("s.$$$")), atOpen);
+    EXPECT_EQ(fileBytes(dir.file("s.$$$")), atOpen);
     ASSERT_TRUE(book.commit(true));
-    EXPECT_EQ(readBytes(dir.file("s.$$$")), readBytes(dir.file("s.tdb")));
+    EXPECT_EQ(fileBytes(dir.file("s.$$$")), fileBytes(dir.file("s.tdb")));
     book.close();
     EXPECT_FALSE(fs::exists(dir.file("s.$$$")));
     EXPECT_TRUE(messages.empty());
@@ -117,13 +121,13 @@ TEST(Recovery, AStrayFileUnderTheSnapshotNameNeverReplacesTheBook) {
     ScriptedMessages messages;
     const MString path = dir.mfile("x.tdb");
     makeBook(path, u"本物");
-    const auto original = readBytes(dir.file("x.tdb"));
-    writeBytes(dir.file("x.$$$"), {'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
+    const auto original = fileBytes(dir.file("x.tdb"));
+    putFileBytes(dir.file("x.$$$"), {'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
     CARGO book;
     ASSERT_EQ(book.open(path), 1);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(readBytes(dir.file("x.tdb")), original);
-    EXPECT_EQ(readBytes(dir.file("x.$$$")), original); // replaced by a real snapshot
+    EXPECT_EQ(fileBytes(dir.file("x.tdb")), original);
+    EXPECT_EQ(fileBytes(dir.file("x.$$$")), original); // replaced by a real snapshot
 }
 
 TEST(Recovery, ASecondProcessFindsTheBookInUse) {
@@ -154,7 +158,7 @@ TEST(Recovery, ReadOnlyFileOpensForViewingAndLeavesNoTrace) {
     makeBook(path, u"閲覧");
     fs::permissions(dir.file("r.tdb"),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const auto before = readBytes(dir.file("r.tdb"));
+    const auto before = fileBytes(dir.file("r.tdb"));
     {
         CARGO book;
         ASSERT_EQ(book.open(path), 1);
@@ -168,7 +172,7 @@ TEST(Recovery, ReadOnlyFileOpensForViewingAndLeavesNoTrace) {
         book.close();
         EXPECT_FALSE(book.makeAutomaticBackup());
     }
-    EXPECT_EQ(readBytes(dir.file("r.tdb")), before);
+    EXPECT_EQ(fileBytes(dir.file("r.tdb")), before);
     EXPECT_FALSE(fs::exists(dir.file("r.$$$")));
     EXPECT_FALSE(fs::exists(dir.file("tvBackup")));
     fs::permissions(dir.file("r.tdb"), fs::perms::owner_write, fs::perm_options::add);
@@ -194,15 +198,15 @@ TEST(Backup, OneBackupPerDayAndTheNewestEightKept) {
         EXPECT_TRUE(book.makeAutomaticBackup(day));
     }
     EXPECT_EQ(backupsIn(dir), std::vector<std::string>{"~家計簿~240309.bak"});
-    EXPECT_EQ(readBytes(dir.file("tvBackup/~家計簿~240309.bak")), readBytes(dir.file("家計簿.tdb")));
+    EXPECT_EQ(fileBytes(dir.file("tvBackup/~家計簿~240309.bak")), fileBytes(dir.file("家計簿.tdb")));
 
     // Nine from earlier days: the oldest goes. A second book in the folder keeps its own eight.
     makeBook(dir.mfile("other.tdb"), u"別");
     for (int d = 1; d <= 8; ++d) {
-        writeBytes(
+        putFileBytes(
             dir.file("tvBackup/~家計簿~2402" + std::string(d < 10 ? "0" : "") + std::to_string(d) + ".bak"),
             {1});
-        writeBytes(
+        putFileBytes(
             dir.file("tvBackup/~other~2402" + std::string(d < 10 ? "0" : "") + std::to_string(d) + ".bak"),
             {1});
     }

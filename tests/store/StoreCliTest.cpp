@@ -13,6 +13,8 @@
 namespace tavimo::test {
 namespace {
 
+using namespace storetest;
+
 namespace fs = std::filesystem;
 
 class StoreCli : public testing::Test {
@@ -43,7 +45,7 @@ protected:
 };
 
 TEST_F(StoreCli, InfoShowsHeaderCountsAndStateWithoutChangingTheBook) {
-    const auto before = readBytes(file());
+    const auto before = fileBytes(file());
     const CliResult text = runCli({"info", file()});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     for (const char* line :
@@ -55,7 +57,7 @@ TEST_F(StoreCli, InfoShowsHeaderCountsAndStateWithoutChangingTheBook) {
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_NE(json.out.find("\"slotCount\": 7,"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"freeSlots\": 1,"), std::string::npos);
-    EXPECT_EQ(readBytes(file()), before);
+    EXPECT_EQ(fileBytes(file()), before);
     EXPECT_FALSE(fs::exists(dir.file("c.$$$")));
 
     // Held by another program: reported, still readable.
@@ -113,7 +115,7 @@ TEST_F(StoreCli, CheckPassesASoundBookAndListsEveryProblemOfADamagedOne) {
 }
 
 TEST_F(StoreCli, ForeignFileGetsTheOpenMessage) {
-    writeBytes(dir.file("foreign.tdb"), std::vector<uint8_t>(900, 'x'));
+    putFileBytes(dir.file("foreign.tdb"), std::vector<uint8_t>(900, 'x'));
     const CliResult r = runCli({"check", dir.file("foreign.tdb").string()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("異なった形式のファイルをオープンしようとしています。"), std::string::npos) << r.err;

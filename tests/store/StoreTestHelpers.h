@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-namespace tavimo::test {
+// In a namespace of their own: other test folders have helpers of the same names.
+namespace tavimo::test::storetest {
 
-inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
+inline std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+inline void putFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -61,4 +62,4 @@ inline MString mpath(const std::filesystem::path& path) {
     return MString::fromUtf8(path.string());
 }
 
-} // namespace tavimo::test
+} // namespace tavimo::test::storetest

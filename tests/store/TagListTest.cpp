@@ -14,6 +14,8 @@
 namespace tavimo::test {
 namespace {
 
+using namespace storetest;
+
 class TagListTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(book.create(dir.mfile("l.tdb"))); }
@@ -254,11 +256,11 @@ TEST_F(TagListTest, UnsortedDirectoryFallsBackToWalksAndStaysConsistent) {
         add(key);
     book.close();
     // Swap the keys of the first two entries on disk: the directory is no longer ascending.
-    auto bytes = readBytes(dir.file("l.tdb"));
+    auto bytes = fileBytes(dir.file("l.tdb"));
     const size_t first = 808 + 4 * 64 + 20;
     std::swap_ranges(bytes.begin() + long(first), bytes.begin() + long(first) + 4,
                      bytes.begin() + long(first) + 24);
-    writeBytes(dir.file("l.tdb"), bytes);
+    putFileBytes(dir.file("l.tdb"), bytes);
 
     CARGO damaged;
     ASSERT_EQ(damaged.open(dir.mfile("l.tdb")), 1);
