@@ -3,6 +3,7 @@
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "foundation/MsgBox.h"
 
 #include <cstdio>
 
@@ -22,8 +23,8 @@ int commandDump(Args& args) {
     if (!openForLooking(book, rest[0], json || passwordFromStdin, passwordFromStdin)) return kExitFailed;
     const bool loaded = book.isLocked() ? book.loadDirectoryOnly() : book.loadRecords();
     if (!loaded) {
-        std::fprintf(stderr, "tavimo-cli dump: the directory cannot be read: %s\n",
-                     book.loadProblem().c_str());
+        MsgBox(u"ファイルが破損しています。\n\nこの家計簿ファイルは使用できません。");
+        std::fprintf(stderr, "tavimo-cli dump: %s\n", book.loadProblem().c_str());
         return kExitFailed;
     }
     TagList& list = book.tags();

@@ -178,6 +178,40 @@ TEST(Recovery, ReadOnlyFileOpensForViewingAndLeavesNoTrace) {
     fs::permissions(dir.file("r.tdb"), fs::perms::owner_write, fs::perm_options::add);
 }
 
+TEST(Recovery, CreateRefusesAHeldOrReadOnlyFileAndDropsAStaleSnapshot) {
+    TempDir dir;
+    ScriptedMessages messages;
+    const MString path = dir.mfile("c.tdb");
+    makeBook(path, u"古い");
+    {
+        CARGO holder;
+        ASSERT_EQ(holder.open(path), 1);
+        CARGO other;
+        EXPECT_FALSE(other.create(path));
+        EXPECT_NE(messages.last().find(u"ファイルの作成に失敗しました。"), std::u16string::npos);
+    }
+    fs::permissions(dir.file("c.tdb"), fs::perms::owner_read);
+    messages.clear();
+    {
+        CARGO other;
+        EXPECT_FALSE(other.create(path));
+        EXPECT_EQ(messages.shown().size(), 1u);
+    }
+    fs::permissions(dir.file("c.tdb"), fs::perms::owner_read | fs::perms::owner_write);
+
+    // A snapshot left by the replaced book must not come back over the new one.
+    putFileBytes(dir.file("c.$$$"), fileBytes(dir.file("c.tdb")));
+    {
+        CARGO fresh;
+        ASSERT_TRUE(fresh.create(path));
+    }
+    EXPECT_FALSE(fs::exists(dir.file("c.$$$")));
+    CARGO book;
+    ASSERT_EQ(book.open(path), 1);
+    ASSERT_TRUE(book.loadRecords());
+    EXPECT_TRUE(textsOf(book).empty());
+}
+
 std::vector<std::string> backupsIn(const TempDir& dir) {
     std::vector<std::string> names;
     for (const auto& name : listFiles(MString::fromUtf8(dir.file("tvBackup").string()), u"*"))
