@@ -652,7 +652,6 @@ void VEZadevOzivOvid::showPage(Page which, InputSheet sheet) {
 
 void VEZadevOzivOvid::pageChanged(int index) {
     if (index < 0 || !book_) return;
-    shownPage_ = index;
     pages_[size_t(index)]->refresh();
 }
 

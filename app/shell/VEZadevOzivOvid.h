@@ -206,7 +206,6 @@ private:
     std::unique_ptr<BookSession> book_;
     ImportRequest importRequest_;
     std::array<PageFrame*, 8> pages_{};
-    int shownPage_ = -1;
 };
 
 } // namespace tavimo
