@@ -21,7 +21,7 @@ QString historyName(int i) {
     return QStringLiteral("History0") + QString::number(i);
 }
 
-// A value that is there but cannot be read as a number ends the load like a registry error.
+// A value that is there but cannot be read as a number ends the load, like any read problem.
 bool readInt(QSettings& store, const QString& name, qint64& out) {
     bool ok = false;
     out = store.value(name).toLongLong(&ok);

@@ -1,5 +1,5 @@
 // The user's own settings (not a book's): start file, favourite file, recent files, font and
-// the update value. Kept in QSettings under the value names the registry layout uses.
+// the update value. Kept in QSettings under fixed value names ("StartingFile", "History00" ...).
 #pragma once
 
 #include <QString>

@@ -619,8 +619,7 @@ void VEZadevOzivOvid::placeWindow() {
 void VEZadevOzivOvid::storePlacement() {
     if (!book_ || isMinimized()) return;
     const bool maximised = isMaximized();
-    // A maximised window's frame starts 8 pixels out of the screen on the system the books
-    // come from; the stored point keeps that convention.
+    // Books store a maximised window's point 8 pixels right of and below its origin.
     const int shift = maximised ? 8 : 0;
     const QPoint at = pos();
     if (book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised))
