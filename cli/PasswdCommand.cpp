@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "foundation/MsgBox.h"
+#include "store/PasswordRules.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -12,32 +13,12 @@ namespace tavimo::cli {
 
 namespace {
 
-constexpr char16_t kMismatch[] =
-    u"入力した二つのパスワードが一致していません。\n\nパスワード入力は正確・確実に行ってください。\n"
-    u"設定したパスワードを忘れると二度とファイルを開くことができなくなります。\n\n"
-    u"※[パスワードをマスクしないで入力]"
-    u"をチェックすると、\n　パスワード文字を画面で確認しながら入力することもできます。";
-constexpr char16_t kBadCharacter[] =
-    u"パスワードに使用できない文字が含まれています。\n\nパスワードに使用できる文字は半角の英数字です。";
-constexpr char16_t kBadLength[] =
-    u"パスワードの文字数が不正です。\n\nパスワードは4文字以上16文字以内の半角文字で設定してください。";
-
-// Mismatch first; a length fault is reported before a character fault.
+// Shows the first rule the new password breaks.
 bool acceptable(const std::string& password, const std::string& repeated) {
-    if (password != repeated) {
-        MsgBox(kMismatch);
-        return false;
-    }
-    if (password.size() < 4 || password.size() > 16) {
-        MsgBox(kBadLength);
-        return false;
-    }
-    for (unsigned char c : password)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
-            MsgBox(kBadCharacter);
-            return false;
-        }
-    return true;
+    const PasswordProblem problem = checkNewPassword(password, repeated);
+    if (problem == PasswordProblem::None) return true;
+    MsgBox(passwordProblemText(problem));
+    return false;
 }
 
 int setPassword(CARGO& book, bool fromStdin) {

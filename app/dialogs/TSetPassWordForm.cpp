@@ -17,15 +17,6 @@
 namespace tavimo {
 
 namespace {
-constexpr char16_t kMismatch[] =
-    u"入力した二つのパスワードが一致していません。\n\nパスワード入力は正確・確実に行ってください。\n"
-    u"設定したパスワードを忘れると二度とファイルを開くことができなくなります。\n\n"
-    u"※[パスワードをマスクしないで入力]"
-    u"をチェックすると、\n　パスワード文字を画面で確認しながら入力することもできます。";
-constexpr char16_t kBadCharacter[] =
-    u"パスワードに使用できない文字が含まれています。\n\nパスワードに使用できる文字は半角の英数字です。";
-constexpr char16_t kBadLength[] =
-    u"パスワードの文字数が不正です。\n\nパスワードは4文字以上16文字以内の半角文字で設定してください。";
 constexpr char16_t kRemoved[] = u"パスワードを解除しました。";
 constexpr char16_t kSetFailed[] = u"パスワードを設定できませんでした。";
 constexpr char16_t kRemoveFailed[] = u"パスワードを解除できませんでした。";
@@ -38,18 +29,12 @@ QLabel* helpLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 PasswordProblem checkNewPassword(const QString& first, const QString& second) {
-    if (first != second) return PasswordProblem::Mismatch;
-    QByteArray bytes = first.toUtf8();
-    PasswordProblem problem = PasswordProblem::None;
-    if (bytes.size() < 4 || bytes.size() > 16) {
-        problem = PasswordProblem::BadLength;
-    } else {
-        for (char c : bytes) {
-            const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            if (!alnum) problem = PasswordProblem::BadCharacter;
-        }
-    }
-    bytes.fill('\0');
+    QByteArray a = first.toUtf8();
+    QByteArray b = second.toUtf8();
+    const PasswordProblem problem = checkNewPassword(std::string_view(a.constData(), size_t(a.size())),
+                                                     std::string_view(b.constData(), size_t(b.size())));
+    a.fill('\0');
+    b.fill('\0');
     return problem;
 }
 
@@ -142,9 +127,7 @@ void TSetPassWordForm::BtnSetPassWordClick() {
     wipeText(second);
     if (problem != PasswordProblem::None) {
         wipeText(first);
-        MsgBox(problem == PasswordProblem::Mismatch       ? kMismatch
-               : problem == PasswordProblem::BadCharacter ? kBadCharacter
-                                                          : kBadLength);
+        MsgBox(passwordProblemText(problem));
         EditPassWord1->setFocus();
         return;
     }

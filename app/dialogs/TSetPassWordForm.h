@@ -1,6 +1,8 @@
 // "パスワードの設定": sets or removes the password of the open book.
 #pragma once
 
+#include "store/PasswordRules.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,10 +15,7 @@ namespace tavimo {
 
 class BookSession;
 
-enum class PasswordProblem { None, Mismatch, BadCharacter, BadLength };
-
-// The checks of a new password typed twice: the two must match, then 4 to 16 UTF-8 bytes,
-// then only ASCII letters and digits.
+// The rules of a new password applied to the two fields' texts.
 PasswordProblem checkNewPassword(const QString& first, const QString& second);
 
 class TSetPassWordForm : public QDialog {
