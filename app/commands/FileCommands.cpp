@@ -1,6 +1,7 @@
 #include "app/commands/FileCommands.h"
 
 #include "app/shell/BookSession.h"
+#include "app/shell/FileNames.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SafeCopy.h"
@@ -19,9 +20,6 @@ namespace tavimo {
 
 namespace {
 const QString kOpenTitle = QStringLiteral("家計簿ファイルを開く");
-const QString kOpenFilter = QStringLiteral("タビモ家計簿ファイル(*.tdb)|*.tdb|全てのファイル(*.*)|*.*");
-const QString kSaveFilter = QStringLiteral("タビモ家計簿ファイル(*.tdb)|*.tdb");
-const QString kDefaultBook = QStringLiteral("ユーザーの家計簿.tdb");
 
 constexpr char16_t kSaveAsFailed[] =
     u"新しいファイルの作成に失敗しました。\n\n"
@@ -44,7 +42,7 @@ QString withBookExtension(const QString& path) {
 }
 
 void VEZadevOzivOvid::ActionFileOpenExecute() {
-    const QString chosen = prompts().openFile(this, kOpenTitle, dataFolder(), kOpenFilter);
+    const QString chosen = prompts().openFile(this, kOpenTitle, dataFolder(), kBookOpenFilter);
     if (chosen.isEmpty() || !closeCheck()) return;
     leaveBook();
     closeBook();
@@ -58,7 +56,7 @@ void VEZadevOzivOvid::ActionFileSaveExecute() {
 void VEZadevOzivOvid::ActionFileSaveAsExecute() {
     if (!book_ || !closeCheck()) return;
     QString chosen = prompts().saveFile(this, QStringLiteral("名前を付けて保存"), dataFolder(),
-                                        book_->fileName(), kSaveFilter, true);
+                                        book_->fileName(), kBookSaveFilter, true);
     if (chosen.isEmpty()) return;
     chosen = withBookExtension(chosen);
     const QString old = book_->path();
@@ -76,7 +74,7 @@ void VEZadevOzivOvid::ActionFileSaveAsExecute() {
 void VEZadevOzivOvid::ActionFileNewExecute() {
     if (!closeCheck()) return;
     QString chosen = prompts().saveFile(this, QStringLiteral("ファイルを新規作成"), dataFolder(),
-                                        kDefaultBook, kSaveFilter, false);
+                                        kDefaultBookName, kBookSaveFilter, false);
     if (chosen.isEmpty()) return;
     chosen = withBookExtension(chosen);
     leaveBook();

@@ -1,5 +1,7 @@
 #include "app/shell/VEZadevOzivOvid.h"
 
+#include "app/shell/FileNames.h"
+
 #include "app/dialogs/TSetPassWordForm.h"
 #include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
@@ -45,9 +47,6 @@ namespace tavimo {
 
 namespace {
 const QString kNoFileTitle = QStringLiteral("Tavimo - 開いているファイルはありません");
-const QString kDefaultBook = QStringLiteral("ユーザーの家計簿.tdb");
-const QString kGoodsFilter = QStringLiteral("品名ファイル(*.tvf)|*.tvf|全てのファイル(*.*)|*.*");
-const QString kBookOpenFilter = QStringLiteral("タビモ家計簿ファイル(*.tdb)|*.tdb|全てのファイル(*.*)|*.*");
 
 constexpr char16_t kWrongPassword[] = u"パスワードが一致しません。\n\n正しいパスワードを入力してください。";
 constexpr char16_t kCannotOpen[] = u"家計簿ファイルを開くことができませんでした。";
@@ -394,7 +393,7 @@ bool VEZadevOzivOvid::startUp(const QStringList& arguments, const QString& worki
     // The candidates in order; the first whose file exists is opened.
     const Folders& f = context_.folders;
     const auto defaultIn = [](const MString& folder) {
-        return folder.empty() ? QString() : QDir(toQString(folder)).filePath(kDefaultBook);
+        return folder.empty() ? QString() : QDir(toQString(folder)).filePath(kDefaultBookName);
     };
     const StartFile start = startFile(arguments, workingFolder);
     QString chosen;
@@ -503,7 +502,7 @@ bool VEZadevOzivOvid::createBook(const QString& path) {
     QString target = path;
     if (target.isEmpty()) {
         const MString location = defaultLocation(context_.folders);
-        if (!location.empty()) target = QDir(toQString(location)).filePath(kDefaultBook);
+        if (!location.empty()) target = QDir(toQString(location)).filePath(kDefaultBookName);
     }
     bool ok = false;
     if (!target.isEmpty()) {
@@ -537,7 +536,7 @@ bool VEZadevOzivOvid::goodsFileCheck(const QString& bookFolder) {
                 u"を選択すると現在の家計簿ファイル\nと同じ場所にファイルを作成します。");
     QString path;
     if (MsgBox(text, MString(), MsgError) == 1) {
-        path = prompts().openFile(this, QStringLiteral("品名ファイルの選択"), dataFolder(), kGoodsFilter);
+        path = prompts().openFile(this, QStringLiteral("品名ファイルの選択"), dataFolder(), kGoodsFileFilter);
     } else {
         const QString folder = book_->folder().isEmpty() ? bookFolder : book_->folder();
         const MString fresh = uniqueFileName(joinPath(toMString(folder).view(), kDefaultGoodsFileName));
