@@ -330,6 +330,11 @@ bool CARGO::commit(bool snapshot) {
 void CARGO::close() {
     if (!file_.isOpen()) return;
     save();
+    closeWithoutSaving();
+}
+
+void CARGO::closeWithoutSaving() {
+    if (!file_.isOpen()) return;
     closeGoodsFile();
     file_.close();
     keyArea_.wipe();

@@ -47,6 +47,8 @@ public:
     bool commit(bool snapshot);
     // Save, close the goods file and the book file, delete the recovery snapshot.
     void close();
+    // Close without saving: for a book whose loading failed, which must stay as it was.
+    void closeWithoutSaving();
     // The dated backup after close; nothing in read-only mode.
     bool makeAutomaticBackup(MDate day = MDate::today()) const;
 
