@@ -1,0 +1,170 @@
+// Opening a ledger: records, settings, goods, lists, in this order.
+#include "foundation/MsgBox.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/GoodsRecords.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/tvCARGO.h"
+#include "store/LittleEndian.h"
+
+#include <unordered_set>
+
+namespace tavimo {
+
+namespace {
+constexpr char16_t kGoodsFileMissing[] = u"品名ファイルが見つかりません。";
+constexpr char16_t kBroken[] = u"ファイルが破損しています。\n\nこの家計簿ファイルは使用できません。";
+constexpr char16_t kOlderGoodsFile[] =
+    u"古いバージョンの品名ファイルを使用しようとしています。\n\n品名ファイルを更新してください。";
+constexpr char16_t kNoAccount[] =
+    u"この家計簿ファイルは壊れています。\nこのファイルを開いた後にデータをテキスト形式でエクスポートして、\n"
+    u"ファイルを作成し直してみてください。";
+constexpr char16_t kNoAccountInfo[] = u"口座情報がありません。\nこの家計簿ファイルは壊れています。";
+} // namespace
+
+bool tvCARGO::openLedger(MDate today) {
+    if (!isOpen() || isLocked()) return false;
+    resetLedger();
+    currentDate_ = today.dateOnly();
+
+    // 1. The goods tree (the caller normally loaded it with the goods-file check).
+    if (tree_.empty() && findGoodsFile() == 0) {
+        MsgBox(kGoodsFileMissing);
+        return false;
+    }
+    // 2.
+    if (!loadRecords()) {
+        MsgBox(kBroken, kProductCaption);
+        return false;
+    }
+    // 3.
+    Scan scan = scanRecords();
+    loadSettings(scan);
+    // 4.
+    if (isOldFormat()) {
+        convertOldFormat();
+        scan = scanRecords();
+    }
+    // 5.
+    GoodsFileWords words{goodsCreationDate(), goodsBaseDate(), static_cast<int32_t>(goodsChangeCounter()),
+                         static_cast<int32_t>(goodsIdentifierBase()),
+                         static_cast<int32_t>(goodsNextIdentifier())};
+    const GoodsFileAge age = compareWithBook(tree_, words);
+    setGoodsCreationDate(words.created);
+    setGoodsBaseDate(words.idBaseDate);
+    setGoodsChangeCounter(static_cast<uint32_t>(words.standardLevel));
+    setGoodsIdentifierBase(static_cast<uint32_t>(words.idBase));
+    setGoodsNextIdentifier(static_cast<uint32_t>(words.nextId));
+    if (age == GoodsFileAge::Older) MsgBox(kOlderGoodsFile);
+    // 6.
+    if (!attachBookGoods(scan, age)) return false;
+    // 7.
+    ensureDefaultCategories();
+    // 8.
+    accountItems_ = scan.accountItems;
+    if (!prepareAccounts(scan)) return false;
+    // 9.
+    loadShopList();
+    loadTagList();
+    eventMarker_ = scan.eventMarker;
+    textMarker_ = scan.textMarker;
+    entryMarker_ = scan.entryMarker;
+    ledgerOpen_ = true;
+    // 10.
+    offerFixedCharges(today);
+    // 11.
+    for (M_TAG* tag : scan.indicators)
+        if (const uint8_t* b = record(tag)) {
+            const int number = static_cast<int16_t>(b[8] | b[9] << 8);
+            if ((number == 0 || number == 1) && !indicators_[number]) indicators_[number] = tag;
+        }
+    // 12.
+    M_TAG* first = tags().firstInUse();
+    if (!(first && first->kind == kKindPlaceholder) && !scan.placeholder) addFixedRecord(kKindPlaceholder);
+    return true;
+}
+
+bool tvCARGO::attachBookGoods(const Scan& scan, GoodsFileAge age) {
+    std::vector<PrivateGoodsRecord> records;
+    for (M_TAG* tag : scan.privateGoods) {
+        if (tag->key != kPrivateGoodsKey) continue;
+        if (const uint8_t* b = record(tag)) records.push_back(decodePrivateGoods(b));
+    }
+    const PrivateAttachResult attached = attachPrivateGoods(tree_, records);
+    if (!attached.ok) return false;
+    for (int32_t id : attached.removedIds)
+        removePrivateRecord(id);
+
+    std::vector<GoodsUseMark> marks;
+    for (M_TAG* tag : scan.useMarks) {
+        if (tag->key != fixedKey(kKindUseMarks)) continue;
+        if (const uint8_t* b = record(tag)) {
+            const std::vector<GoodsUseMark> some = decodeUseMarks(b);
+            marks.insert(marks.end(), some.begin(), some.end());
+        }
+    }
+    applyUseMarks(tree_, marks);
+    if (age == GoodsFileAge::Newer) registerGoodsOfEntries();
+    return true;
+}
+
+void tvCARGO::registerGoodsOfEntries() {
+    std::unordered_set<int32_t> missing;
+    std::vector<int32_t> order;
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        const int32_t id = tag->kind == kKindFixedCharge ? tag->value : tag->kind;
+        if (!isEntryKind(id) || tree_.find(id) || !missing.insert(id).second) continue;
+        order.push_back(id);
+    }
+    for (int32_t id : order) {
+        ProvisionalGoods made = registerProvisionalGoods(tree_, id);
+        for (const PrivateGoodsRecord& r : made.records)
+            addPrivateRecord(r);
+    }
+}
+
+void tvCARGO::ensureDefaultCategories() {
+    ensureBalanceAdjustment(tree_);
+    if (!settings_.taxClassesApplied()) {
+        applyDefaultTaxClasses(tree_);
+        settings_.setByte(BookSettingsBlock::kTaxClassesApplied, 1);
+    }
+}
+
+bool tvCARGO::prepareAccounts(const Scan& scan) {
+    if (accountItems_.empty()) {
+        for (M_TAG* account : scan.accountRecords) {
+            uint8_t b[kRecordSize] = {};
+            putI32(b, kKindAccountItem);
+            setItemAccountSlot(b, account->slot);
+            M_TAG* item = addFixedRecord(kKindAccountItem, b, sizeof b);
+            account->value2 = item->slot;
+            accountItems_.push_back(item);
+        }
+    }
+    if (scan.accountRecords.empty()) {
+        MsgBox(kNoAccount);
+        if (M_TAG* cash = createAccount(kAccountCash, kKindCash)) cash->flags |= kAccountReserved;
+    }
+    if (!buildAccountLists()) {
+        MsgBox(kNoAccountInfo);
+        return false;
+    }
+    return true;
+}
+
+// Fixed charges are not entered yet: until they are, no template counts as automatic and the
+// question of a new accounting month is not asked.
+bool tvCARGO::hasAutomaticFixedCharges() {
+    return false;
+}
+
+void tvCARGO::offerFixedCharges(MDate today) {
+    const MDate saved = lastSaveDate();
+    if (saved.isNull() || !saved.before(today)) return;
+    const int closingDay = settings_.closingDay();
+    if (saved.accountingSpan(closingDay).sameDay(today.accountingSpan(closingDay))) return;
+    if (!hasAutomaticFixedCharges()) return;
+}
+
+} // namespace tavimo

@@ -1,0 +1,528 @@
+#include "ledger/tvCARGO.h"
+
+#include "foundation/DateFormat.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/GoodsFile.h"
+#include "ledger/GoodsRecords.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/ListItemRecord.h"
+#include "ledger/RecordFields.h"
+#include "store/LittleEndian.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace tavimo {
+
+namespace {
+constexpr size_t kSettingsAt = 4;
+constexpr size_t kEntryListMemoUnits = 25;
+} // namespace
+
+tvCARGO::tvCARGO(Folders folders) : folders_(std::move(folders)) {}
+
+tvCARGO::~tvCARGO() {
+    closeLedger();
+}
+
+// ---- goods tree ----
+
+int tvCARGO::findGoodsFile() {
+    const std::optional<MString> stored = goodsFilePath();
+    return tavimo::findGoodsFile(tree_, stored.value_or(MString()), path(), folders_.data,
+                                 folders_.sharedDocuments);
+}
+
+bool tvCARGO::loadGoodsFile(const MString& goodsPath) {
+    return tree_.load(goodsPath, true);
+}
+
+void tvCARGO::saveGoodsTree() {
+    if (ledgerOpen_) {
+        storeSettings();
+        storeUseMarks();
+    }
+    // A tree that did not come from a file (or whose file is gone) has nowhere to go.
+    if (tree_.fileOpen()) tree_.save();
+    if (tree_.idsGivenOut()) setGoodsNextIdentifier(static_cast<uint32_t>(tree_.nextId()));
+}
+
+void tvCARGO::closeGoodsFile() {
+    tree_.closeFile();
+}
+
+// ---- life ----
+
+void tvCARGO::resetLedger() {
+    ledgerOpen_ = false;
+    settings_ = BookSettingsBlock::newLedger();
+    display_ = DisplaySettingsBlock::defaults();
+    displayChanged_ = false;
+    settingsRecord_ = displayRecord_ = nullptr;
+    accountItems_.clear();
+    accounts_.clear();
+    accountsInUse_.clear();
+    accountGoods_.clear();
+    shops_.clear();
+    highestGroup_ = 0;
+    tagList_.clear();
+    indicators_[0] = indicators_[1] = nullptr;
+    lastUsedAccount_ = eventMarker_ = textMarker_ = entryMarker_ = nullptr;
+    receiptCounter_ = 0;
+    receiptsCounted_ = false;
+    currentDate_ = MDate::today();
+}
+
+void tvCARGO::closeLedger(bool backup) {
+    if (!isOpen()) return;
+    const bool written = ledgerOpen_;
+    if (written) {
+        close();
+        if (backup) makeAutomaticBackup();
+    } else {
+        // A book whose ledger never opened stays exactly as it was.
+        closeWithoutSaving();
+    }
+    resetLedger();
+    tree_.reset();
+}
+
+// ---- records ----
+
+uint8_t* tvCARGO::record(M_TAG* tag) {
+    if (!tag || tag->isFree() || tag->slot < 0 || tag->slot >= tags().slotCount()) return nullptr;
+    return body(tag);
+}
+
+M_TAG* tvCARGO::insertRecord(const uint8_t* data, int32_t kind, int32_t key, int32_t value) {
+    M_TAG* tag = tags().newTag();
+    std::memcpy(tag->body, data, size_t(kRecordSize));
+    tag->kind = kind;
+    tag->key = key;
+    tag->value = value;
+    tags().insert(tag);
+    return tag;
+}
+
+M_TAG* tvCARGO::addEvent(const EventBody& eventBody) {
+    const EventTagFields fields = eventTagFields(eventBody.data());
+    return insertRecord(eventBody.data(), fields.kind, fields.key, fields.value);
+}
+
+tvCARGO::Scan tvCARGO::scanRecords() {
+    Scan scan;
+    // Everything the ledger keeps lists of sorts before the dated entries; a damaged directory
+    // whose keys do not ascend is walked to the end.
+    const bool sorted = tags().sorted();
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (sorted && tag->key >= kFirstDatedKey) break;
+        switch (tag->kind) {
+        case kKindPlaceholder:
+            if (tag->key == fixedKey(kKindPlaceholder)) scan.placeholder = true;
+            break;
+        case kEventMarkerKind:
+            if (!scan.eventMarker && tag->key < 0) scan.eventMarker = tag;
+            break;
+        case kKindSettings:
+            if (tag->key == kKindSettings && tag->value == kSettingsValue && !scan.settings)
+                scan.settings = tag;
+            if (tag->key == fixedKey(kKindSettings) && tag->value == kDisplaySettingsValue &&
+                !scan.displaySettings)
+                scan.displaySettings = tag;
+            break;
+        case kKindAccountItem:
+            scan.accountItems.push_back(tag);
+            break;
+        case kKindIndicator:
+            scan.indicators.push_back(tag);
+            break;
+        case kKindPrivateGoods:
+            scan.privateGoods.push_back(tag);
+            break;
+        case kKindUseMarks:
+            scan.useMarks.push_back(tag);
+            break;
+        case kKindShop:
+            scan.shops.push_back(tag);
+            break;
+        case kKindTag:
+            scan.tags.push_back(tag);
+            break;
+        case kKindTextMarker:
+            if (!scan.textMarker) scan.textMarker = tag;
+            break;
+        case kKindEntryMarker:
+            if (!scan.entryMarker) scan.entryMarker = tag;
+            break;
+        default:
+            if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind))
+                scan.accountRecords.push_back(tag);
+        }
+    }
+    return scan;
+}
+
+// ---- settings ----
+
+void tvCARGO::loadSettings(const Scan& scan) {
+    settings_ = BookSettingsBlock::newLedger();
+    settingsRecord_ = scan.settings;
+    if (uint8_t* b = record(settingsRecord_)) {
+        std::memcpy(settings_.bytes.data(), b + kSettingsAt, BookSettingsBlock::kSize);
+        settings_.clearChanged();
+    }
+    display_ = DisplaySettingsBlock::defaults();
+    displayChanged_ = false;
+    displayRecord_ = scan.displaySettings;
+    if (displayRecord_) {
+        const std::vector<uint8_t> bytes = readDataChain(displayRecord_->slot, DisplaySettingsBlock::kSize);
+        std::copy(bytes.begin(), bytes.end(), display_.bytes.begin());
+    }
+}
+
+void tvCARGO::storeSettings() {
+    if (isReadOnly() || !recordsLoaded()) return;
+    if (settings_.changed()) {
+        settings_.clearChanged();
+        if (!record(settingsRecord_) || settingsRecord_->kind != kKindSettings) {
+            uint8_t b[kRecordSize] = {};
+            putI32(b, kKindSettings);
+            putI32(b + 60, kSettingsValue);
+            settingsRecord_ = insertRecord(b, kKindSettings, kKindSettings, kSettingsValue);
+        }
+        std::memcpy(record(settingsRecord_) + kSettingsAt, settings_.bytes.data(), BookSettingsBlock::kSize);
+        markChanged(settingsRecord_);
+    }
+    if (displayChanged_) {
+        displayChanged_ = false;
+        if (displayRecord_ && isDataHead(displayRecord_))
+            updateDataChain(displayRecord_, display_.bytes.data(), DisplaySettingsBlock::kSize);
+        else
+            displayRecord_ = addDataChain(display_.bytes.data(), kKindSettings, kDisplaySettingsValue,
+                                          DisplaySettingsBlock::kSize);
+    }
+}
+
+// ---- lists ----
+
+bool tvCARGO::buildAccountLists() {
+    accounts_.clear();
+    std::unordered_set<const M_TAG*> seen;
+    auto take = [&](M_TAG* account) {
+        if (account && isAccountKind(account->kind) && record(account) && seen.insert(account).second)
+            accounts_.push_back(account);
+    };
+    for (M_TAG* item : accountItems_)
+        if (const uint8_t* b = record(item); b && item->kind == kKindAccountItem)
+            take(tags().findSlot(itemAccountSlot(b)));
+    // An account that lost its list item still belongs to the book.
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key >= 0) break;
+        if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) take(tag);
+    }
+    accountsInUse_.clear();
+    for (M_TAG* account : accounts_)
+        if (!(account->flags & kAccountNotInUse)) accountsInUse_.push_back(account);
+    if (lastUsedAccount_ && !seen.count(lastUsedAccount_)) lastUsedAccount_ = nullptr;
+    rebuildAccountGoods();
+    return !accounts_.empty();
+}
+
+void tvCARGO::rebuildAccountGoods() {
+    accountGoods_.clear();
+    std::vector<TNode*> goodsInUse;
+    for (M_TAG* account : accountsInUse_)
+        if (TNode* node = tree_.find(account->value)) goodsInUse.push_back(node);
+    for (TNode* node : goodsInUse)
+        if (node->parent() && node->parent()->id() == kIdSavings) accountGoods_.push_back(node);
+    for (int32_t groupId : {kIdAccountGroup1, kIdAccountGroup2}) {
+        TNode* group = tree_.find(groupId);
+        if (!group) continue;
+        accountGoods_.push_back(group);
+        for (TNode* node : goodsInUse)
+            for (const TNode* up = node->parent(); up; up = up->parent())
+                if (up == group) {
+                    accountGoods_.push_back(node);
+                    break;
+                }
+    }
+}
+
+void tvCARGO::loadShopList() {
+    shops_.clear();
+    highestGroup_ = 0;
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > kKindShop) break;
+        if (tag->kind != kKindShop || tag->key != kKindShop) continue;
+        const uint8_t* b = record(tag);
+        if (!b) continue;
+        shops_.push_back(tag);
+        if (listItemIsGroup(b)) highestGroup_ = std::max(highestGroup_, listItemGroupNumber(b));
+    }
+}
+
+void tvCARGO::loadTagList() {
+    tagList_.clear();
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > kKindTag) break;
+        if (tag->kind == kKindTag && tag->key == kKindTag && record(tag)) tagList_.push_back(tag);
+    }
+}
+
+// ---- markers ----
+
+bool tvCARGO::markerValid(const M_TAG* tag, int32_t kind) const {
+    return tag && !tag->isFree() && tag->owner == &tags() && tag->kind == kind;
+}
+
+M_TAG* tvCARGO::eventMarker() {
+    if (markerValid(eventMarker_, kEventMarkerKind) && eventMarker_->key < 0) return eventMarker_;
+    eventMarker_ = nullptr;
+    for (M_TAG* tag = tags().firstInUse(); tag && !eventMarker_; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key >= 0) break;
+        if (tag->kind == kEventMarkerKind && tag->key != fixedKey(kEventMarkerKind)) eventMarker_ = tag;
+    }
+    if (!eventMarker_)
+        eventMarker_ = addEvent(makeEventBody(MDate::make(1, 1, 4), kEventMarkerKind, MDate(), kMarkerTitle));
+    return eventMarker_;
+}
+
+M_TAG* tvCARGO::textMarker() {
+    if (markerValid(textMarker_, kKindTextMarker)) return textMarker_;
+    textMarker_ = tags().findKind(kKindTextMarker);
+    if (!textMarker_) textMarker_ = addNamedRecord(kMarkerTitle, kKindTextMarker);
+    return textMarker_;
+}
+
+M_TAG* tvCARGO::entryMarker() {
+    if (markerValid(entryMarker_, kKindEntryMarker)) return entryMarker_;
+    entryMarker_ = tags().findKind(kKindEntryMarker);
+    if (!entryMarker_) entryMarker_ = addNamedRecord(kMarkerTitle, kKindEntryMarker);
+    return entryMarker_;
+}
+
+// ---- entries ----
+
+M_TAG* tvCARGO::firstEntry() {
+    M_TAG* marker = entryMarker();
+    // A damaged directory whose keys do not ascend may hold entries anywhere.
+    return nextEntry(tags().sorted() ? marker : nullptr);
+}
+
+M_TAG* tvCARGO::nextEntry(const M_TAG* entry) const {
+    for (M_TAG* tag = tags().next(entry); tag; tag = tags().next(tag))
+        if (isDatedEntry(*tag)) return tag;
+    return nullptr;
+}
+
+std::vector<M_TAG*> tvCARGO::entriesBetween(MDate from, MDate to) {
+    std::vector<M_TAG*> found;
+    const uint32_t low = from.isNull() ? 0 : from.dateKey();
+    const uint32_t high = to.isNull() ? UINT32_MAX : to.dateKey();
+    for (M_TAG* tag = firstEntry(); tag; tag = nextEntry(tag)) {
+        const uint32_t day = MDate(uint32_t(tag->key)).dateKey();
+        if (day > high && tags().sorted()) break;
+        if (day >= low && day <= high) found.push_back(tag);
+    }
+    return found;
+}
+
+// ---- lookups ----
+
+M_TAG* tvCARGO::accountBySlot(int32_t slot) {
+    M_TAG* tag = tags().findSlot(slot);
+    return tag && !tag->isFree() && isAccountKind(tag->kind) && record(tag) ? tag : nullptr;
+}
+
+MString tvCARGO::accountNameOf(int32_t slot) {
+    M_TAG* account = accountBySlot(slot);
+    return account ? accountName(record(account)) : MString(kUnknownAccount);
+}
+
+M_TAG* tvCARGO::accountOfGoods(int32_t goodsId) const {
+    for (M_TAG* account : accounts_)
+        if (account->value == goodsId && !account->isFree()) return account;
+    return nullptr;
+}
+
+M_TAG* tvCARGO::accountByName(std::u16string_view name) {
+    if (name.empty()) return nullptr;
+    const MString wanted = cutUnits(name, kListNameUnits);
+    for (M_TAG* account : accounts_)
+        if (const uint8_t* b = record(account); b && accountName(b) == wanted) return account;
+    return nullptr;
+}
+
+M_TAG* tvCARGO::listItem(int32_t slot) {
+    M_TAG* tag = tags().findSlot(slot);
+    if (!tag || tag->isFree() || (tag->kind != kKindShop && tag->kind != kKindTag)) return nullptr;
+    return record(tag) ? tag : nullptr;
+}
+
+M_TAG* tvCARGO::listItemByName(std::u16string_view name, int32_t kind) {
+    if (name.empty()) return nullptr;
+    const MString wanted = cutUnits(name, kListNameUnits);
+    for (M_TAG* tag : kind == kKindTag ? tagList_ : shops_)
+        if (const uint8_t* b = record(tag); b && tag->kind == kind && listItemName(b) == wanted) return tag;
+    return nullptr;
+}
+
+std::vector<M_TAG*> tvCARGO::shopsOfGroup(int groupNumber) {
+    std::vector<M_TAG*> found;
+    for (M_TAG* tag : shops_)
+        if (const uint8_t* b = record(tag); b && !listItemIsGroup(b) && listItemGroupNumber(b) == groupNumber)
+            found.push_back(tag);
+    return found;
+}
+
+std::vector<M_TAG*> tvCARGO::groups() {
+    std::vector<M_TAG*> found;
+    for (M_TAG* tag : shops_)
+        if (const uint8_t* b = record(tag); b && listItemIsGroup(b)) found.push_back(tag);
+    return found;
+}
+
+MString tvCARGO::shopName(int32_t slot) {
+    if (slot == 0) return MString();
+    M_TAG* tag = listItem(slot);
+    return tag && tag->kind == kKindShop ? listItemName(record(tag)) : MString(kUnknownShop);
+}
+
+MString tvCARGO::tagName(int32_t slot) {
+    M_TAG* tag = slot != 0 ? listItem(slot) : nullptr;
+    return tag && tag->kind == kKindTag ? listItemName(record(tag)) : MString();
+}
+
+TNode* tvCARGO::goodsOfEntry(M_TAG* entry) {
+    if (!entry || entry->isFree()) return nullptr;
+    if (TNode* node = tree_.find(entry->kind)) return node;
+    if (!isEntryKind(entry->kind)) return nullptr;
+    ProvisionalGoods made = registerProvisionalGoods(tree_, entry->kind);
+    for (const PrivateGoodsRecord& r : made.records)
+        addPrivateRecord(r);
+    return made.node;
+}
+
+MString tvCARGO::goodsNameOfEntry(M_TAG* entry) {
+    TNode* node = goodsOfEntry(entry);
+    return node ? node->name() : MString();
+}
+
+MString tvCARGO::entryListText(M_TAG* entry) {
+    const uint8_t* b = record(entry);
+    if (!b) return MString();
+    MString out = tagName(entryTag(b));
+    const int32_t memoSlot = entryMemo(b);
+    MString memo = memoSlot != 0 ? readTextChain(memoSlot) : MString();
+    if (memo.length() > kEntryListMemoUnits) {
+        memo = cutUnits(memo.view(), kEntryListMemoUnits);
+        memo.append(u"...");
+    }
+    if (!out.empty() && !memo.empty()) out.append(u",");
+    out.append(memo);
+    return out;
+}
+
+std::vector<M_TAG*> tvCARGO::recordsWithKey(int32_t key) const {
+    std::vector<M_TAG*> found;
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > key) break;
+        if (tag->key == key) found.push_back(tag);
+    }
+    return found;
+}
+
+MString tvCARGO::accountingYearLabel(bool sixMonthYear, bool withHalf) const {
+    const int firstMonth = sixMonthYear ? settings_.byte(BookSettingsBlock::kSixMonthFirstMonth)
+                                        : settings_.byte(BookSettingsBlock::kFirstMonth);
+    const int closingDay = sixMonthYear ? 0 : settings_.closingDay();
+    const int month = firstMonth >= 1 && firstMonth <= 12 ? firstMonth : 1;
+    MString label = MString::fromInt(currentDate_.accountingYear(month, closingDay));
+    label.append(month == 1 ? u"年" : u"年度");
+    if (withHalf)
+        label.append(halfYearName(currentDate_.monthsIntoAccountingYear(month, closingDay),
+                                  settings_.halfYearNames()));
+    return label;
+}
+
+int32_t tvCARGO::nextReceiptNumber() {
+    if (!receiptsCounted_) {
+        // The counter is not kept in the book: the highest number of its receipts is the start.
+        for (M_TAG* tag = firstEntry(); tag; tag = nextEntry(tag))
+            if (const uint8_t* b = record(tag); b && tag->kind != kIdBalanceAdjustment)
+                receiptCounter_ = std::max(receiptCounter_, entryReceipt(b));
+        receiptsCounted_ = true;
+    }
+    if (receiptCounter_ >= kMaxReceiptNumber || receiptCounter_ < 0) return 0;
+    return ++receiptCounter_;
+}
+
+// ---- records of the goods tree ----
+
+M_TAG* tvCARGO::addPrivateRecord(const PrivateGoodsRecord& r) {
+    // After the last record that is the parent or shares its parent, so that a reading in list
+    // order finds the parent and the sibling before the node.
+    M_TAG* anchor = nullptr;
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
+        if (tag->kind != kKindPrivateGoods || tag->key != kPrivateGoodsKey) continue;
+        const uint8_t* b = record(tag);
+        if (!b) continue;
+        const PrivateGoodsRecord other = decodePrivateGoods(b);
+        if (other.id == r.parentId || other.parentId == r.parentId) anchor = tag;
+    }
+    const auto encoded = encodePrivateGoods(r);
+    M_TAG* tag = insertRecord(encoded.data(), kKindPrivateGoods, kPrivateGoodsKey, r.id);
+    if (anchor) {
+        M_TAG* after = tags().next(anchor);
+        if (after && after != tag && after->key == kPrivateGoodsKey) tags().placeNextTo(tag, after);
+    }
+    return tag;
+}
+
+void tvCARGO::removePrivateRecord(int32_t id) {
+    for (M_TAG* tag = tags().firstInUse(); tag;) {
+        M_TAG* following = tags().next(tag);
+        if (tag->kind == kKindPrivateGoods && tag->key == kPrivateGoodsKey && tag->value == id)
+            tags().free(tag);
+        if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
+        tag = following;
+    }
+}
+
+void tvCARGO::rewritePrivateRecord(const TNode* node) {
+    if (!node || !node->isPrivate()) return;
+    removePrivateRecord(node->id());
+    addPrivateRecord(privateRecord(tree_, node));
+}
+
+void tvCARGO::storeUseMarks() {
+    if (isReadOnly() || !recordsLoaded() || tree_.empty()) return;
+    const std::vector<GoodsUseMark> marks = collectUseMarks(tree_);
+    std::vector<M_TAG*> existing;
+    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > fixedKey(kKindUseMarks)) break;
+        if (tag->kind == kKindUseMarks && tag->key == fixedKey(kKindUseMarks) && record(tag))
+            existing.push_back(tag);
+    }
+    size_t used = 0;
+    for (size_t at = 0; at < marks.size(); at += kUseMarksPerRecord, ++used) {
+        const size_t n = std::min(kUseMarksPerRecord, marks.size() - at);
+        const auto encoded = encodeUseMarks(std::span(marks).subspan(at, n));
+        if (used < existing.size()) {
+            uint8_t* b = record(existing[used]);
+            if (std::memcmp(b, encoded.data(), encoded.size()) != 0) {
+                std::memcpy(b, encoded.data(), encoded.size());
+                markChanged(existing[used]);
+            }
+        } else {
+            addFixedRecord(kKindUseMarks, encoded.data(), encoded.size());
+        }
+    }
+    for (size_t i = used; i < existing.size(); ++i)
+        tags().free(existing[i]);
+}
+
+} // namespace tavimo

@@ -1,0 +1,217 @@
+// The household ledger: a book file seen as a household account book. It gives the records
+// their meaning, owns the goods tree of the book, keeps the lists the views read (accounts,
+// shops, tags) and the book's settings, and opens, creates and closes ledgers.
+#pragma once
+
+#include "foundation/DateValue.h"
+#include "foundation/Folders.h"
+#include "foundation/MString.h"
+#include "ledger/BookSettings.h"
+#include "ledger/DisplaySettings.h"
+#include "ledger/EventRecord.h"
+#include "ledger/GoodsBook.h"
+#include "ledger/Tree.h"
+#include "store/CARGO.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tavimo {
+
+class tvCARGO : public CARGO {
+public:
+    explicit tvCARGO(Folders folders = {});
+    // Closes the ledger (and so stores it) when it is still open.
+    ~tvCARGO() override;
+
+    const Folders& folders() const { return folders_; }
+    void setFolders(Folders folders) { folders_ = std::move(folders); }
+
+    // ---- goods tree ----
+    Tree& goods() { return tree_; }
+    const Tree& goods() const { return tree_; }
+    bool goodsLoaded() const { return !tree_.empty(); }
+    // Loads the book's goods-name file from the stored path (or the default name beside the
+    // book), then from the book's folder, the data folder and the shared documents folder. The
+    // place that worked (1-4), or 0.
+    int findGoodsFile();
+    // Loads `path` (given the goods-name extension) as the goods tree.
+    bool loadGoodsFile(const MString& path);
+
+    // ---- life of a ledger ----
+    // A new book at `path` holding the records every book starts with, left open. Asks before
+    // replacing a file. Needs the goods tree; when none is loaded the goods-name file is looked
+    // for as for an open book.
+    bool newLedger(const MString& path);
+    // After the book file was opened (and unlocked): loads records, settings and goods, builds
+    // the lists. `today` is the current date. On false the message was shown; close with
+    // closeLedger, which then writes nothing.
+    bool openLedger(MDate today = MDate::today());
+    // Stores what changed, closes the book and its goods file, and makes the dated backup.
+    void closeLedger(bool backup = true);
+    bool ledgerOpen() const { return ledgerOpen_; }
+
+    // ---- settings ----
+    BookSettingsBlock& settings() { return settings_; }
+    const BookSettingsBlock& settings() const { return settings_; }
+    DisplaySettingsBlock& displaySettings() { return display_; }
+    const DisplaySettingsBlock& displaySettings() const { return display_; }
+    void markDisplaySettingsChanged() { displayChanged_ = true; }
+    // Writes the blocks that changed into their records, making the records when missing.
+    void storeSettings();
+    // Writes the use and display bits of the goods as kind-51 records (only what differs).
+    void storeUseMarks();
+
+    // ---- lists of an open ledger ----
+    // All accounts in the order of their list items; those in use; the account goods.
+    const std::vector<M_TAG*>& accounts() const { return accounts_; }
+    const std::vector<M_TAG*>& accountsInUse() const { return accountsInUse_; }
+    const std::vector<TNode*>& accountGoods() const { return accountGoods_; }
+    // Shops and shop groups in list order, and the highest group number given out.
+    const std::vector<M_TAG*>& shops() const { return shops_; }
+    int highestGroupNumber() const { return highestGroup_; }
+    const std::vector<M_TAG*>& tagRecords() const { return tagList_; }
+    // The household indicator records (0 first, 1 second), none when missing.
+    M_TAG* indicator(int number) const { return number == 0 || number == 1 ? indicators_[number] : nullptr; }
+    M_TAG* lastUsedAccount() const { return lastUsedAccount_; }
+    void setLastUsedAccount(M_TAG* account) { lastUsedAccount_ = account; }
+    // Rebuilt from the records; false when the book has no account.
+    bool buildAccountLists();
+    void loadShopList();
+    void loadTagList();
+
+    // ---- markers: the first record of the events, the texts and the entries ----
+    // Each is made when missing.
+    M_TAG* eventMarker();
+    M_TAG* textMarker();
+    M_TAG* entryMarker();
+
+    // ---- walking the entries ----
+    // Dated entries (kind = goods id, a day in the date) in list order, from the entry marker.
+    M_TAG* firstEntry();
+    M_TAG* nextEntry(const M_TAG* entry) const;
+    // Dated entries from `from` to `to` (days, both included; a null date leaves that end open).
+    std::vector<M_TAG*> entriesBetween(MDate from, MDate to);
+
+    // ---- lookups (none or an empty text when nothing matches) ----
+    // The 64-byte body of a record; none for a free tag or a slot outside the file.
+    uint8_t* record(M_TAG* tag);
+    M_TAG* accountBySlot(int32_t slot);
+    // "口座不明" when there is no such account.
+    MString accountNameOf(int32_t slot);
+    // The account whose own goods is `goodsId`.
+    M_TAG* accountOfGoods(int32_t goodsId) const;
+    // Names longer than 20 units are compared by their first 20.
+    M_TAG* accountByName(std::u16string_view name);
+    // Empty for 0, "お店不明" when the shop is missing.
+    MString shopName(int32_t slot);
+    // The goods an entry is booked under; a missing goods is registered as provisional goods
+    // "品名不明" (with its message) and its records are written.
+    TNode* goodsOfEntry(M_TAG* entry);
+    MString goodsNameOfEntry(M_TAG* entry);
+    // A shop, shop group or tag record.
+    M_TAG* listItem(int32_t slot);
+    M_TAG* listItemByName(std::u16string_view name, int32_t kind);
+    std::vector<M_TAG*> shopsOfGroup(int groupNumber);
+    std::vector<M_TAG*> groups();
+    MString tagName(int32_t slot);
+    MString text(int32_t slot) { return readTextChain(slot); }
+    // Tag name and memo joined by ","; a memo longer than 25 units is cut to 25 and gets "...".
+    MString entryListText(M_TAG* entry);
+    std::vector<M_TAG*> recordsOfKind(int32_t kind) const { return tags().tagsOfKind(kind); }
+    int countOfKind(int32_t kind) const { return tags().countKind(kind); }
+    std::vector<M_TAG*> recordsWithKey(int32_t key) const;
+    M_TAG* firstOfKindValue(int32_t kind, int32_t value) const { return tags().findKindValue(kind, value); }
+
+    MDate currentDate() const { return currentDate_; }
+    void setCurrentDate(MDate date) { currentDate_ = date.dateOnly(); }
+    // The accounting year of the current date as "2025年度" ("年" when the year starts in
+    // January); `sixMonthYear` takes the first month of the six-month calendar and closing day 0;
+    // `withHalf` appends the half-year name.
+    MString accountingYearLabel(bool sixMonthYear, bool withHalf) const;
+
+    // ---- changes to accounts, shops and tags ----
+    // Create account: with `goodsId` the account takes that goods of the savings groups (and
+    // its kind from them); without, a new private goods named `name` is made under `parent`
+    // (or "貯蓄・投資", then reserved). A card is paid from `payingAccount`. None when refused.
+    M_TAG* createAccount(std::u16string_view name, int32_t kind, int32_t goodsId = 0,
+                         std::optional<std::u16string_view> parent = std::nullopt,
+                         M_TAG* payingAccount = nullptr);
+    // Kind 70 shop, 69 shop group (a kind-70 record with the next group number), 73 tag. An
+    // existing record of that kind and name is returned instead; an empty name makes nothing.
+    // Names are cut to 20 units.
+    M_TAG* newListItem(int32_t kind, std::u16string_view name);
+    // Makes "現金支払" (reserved) when the book has no account; the count of account records.
+    int ensureAccountExists();
+    // 1, 2, ...: one more than the highest receipt number of the book or given out; 0 when
+    // 1,999,999,999 is reached.
+    int32_t nextReceiptNumber();
+
+    // ---- records of the goods tree ----
+    // Adds the record of a private goods after the private goods of its parent.
+    M_TAG* addPrivateRecord(const PrivateGoodsRecord& record);
+    // Rewrites (and re-places) the record of a private node after a rename or a move.
+    void rewritePrivateRecord(const TNode* node);
+    void removePrivateRecord(int32_t id);
+    // An event record filed by its body.
+    M_TAG* addEvent(const EventBody& body);
+
+protected:
+    void saveGoodsTree() override;
+    void closeGoodsFile() override;
+
+private:
+    // Records of the kinds the ledger keeps lists of, found in one walk.
+    struct Scan {
+        std::vector<M_TAG*> accountItems, accountRecords, privateGoods, useMarks, shops, tags, indicators;
+        M_TAG* settings = nullptr;
+        M_TAG* displaySettings = nullptr;
+        M_TAG* eventMarker = nullptr;
+        M_TAG* textMarker = nullptr;
+        M_TAG* entryMarker = nullptr;
+        bool placeholder = false;
+    };
+    Scan scanRecords();
+    void resetLedger();
+    bool failOpen();
+    void loadSettings(const Scan& scan);
+    void convertOldFormat();
+    bool attachBookGoods(const Scan& scan, GoodsFileAge age);
+    void registerGoodsOfEntries();
+    void ensureDefaultCategories();
+    bool prepareAccounts(const Scan& scan);
+    void offerFixedCharges(MDate today);
+    bool hasAutomaticFixedCharges();
+    M_TAG* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
+    bool markerValid(const M_TAG* tag, int32_t kind) const;
+    void rebuildAccountGoods();
+
+    Folders folders_;
+    Tree tree_;
+    BookSettingsBlock settings_ = BookSettingsBlock::newLedger();
+    DisplaySettingsBlock display_ = DisplaySettingsBlock::defaults();
+    bool displayChanged_ = false;
+    M_TAG* settingsRecord_ = nullptr;
+    M_TAG* displayRecord_ = nullptr;
+    bool ledgerOpen_ = false;
+
+    std::vector<M_TAG*> accountItems_;
+    std::vector<M_TAG*> accounts_;
+    std::vector<M_TAG*> accountsInUse_;
+    std::vector<TNode*> accountGoods_;
+    std::vector<M_TAG*> shops_;
+    int highestGroup_ = 0;
+    std::vector<M_TAG*> tagList_;
+    M_TAG* indicators_[2] = {nullptr, nullptr};
+    M_TAG* lastUsedAccount_ = nullptr;
+    M_TAG* eventMarker_ = nullptr;
+    M_TAG* textMarker_ = nullptr;
+    M_TAG* entryMarker_ = nullptr;
+    int32_t receiptCounter_ = 0;
+    bool receiptsCounted_ = false;
+    MDate currentDate_;
+};
+
+} // namespace tavimo
