@@ -17,12 +17,21 @@ struct Command {
 };
 
 const Command commands[] = {
+    {"new", "new BOOK [--goods TVF] [--yes|--no]", "create a book with the records every book starts with",
+     commandNew},
     {"info", "info BOOK [--json] [--password-stdin]", "header fields, record counts and state of a book",
      commandInfo},
     {"check", "check BOOK [--password-stdin]", "validate header, directory and every chain", commandCheck},
     {"dump", "dump BOOK [--json] [--password-stdin]", "one line per record in list order", commandDump},
     {"passwd", "passwd BOOK --set|--remove [--password-stdin]", "set or remove the password of a book",
      commandPasswd},
+    {"accounts", "accounts BOOK [--json]", "the accounts in list order, with kinds and marks",
+     commandAccounts},
+    {"shops", "shops BOOK [--json]", "shops and shop groups in list order", commandShops},
+    {"tags", "tags BOOK [--json]", "the tags in list order", commandTags},
+    {"goods", "goods BOOK|--file TVF [--find TEXT] [--json]", "the goods tree, or the goods matching a text",
+     commandGoods},
+    {"list", "list BOOK [--from DATE] [--to DATE] [--json]", "the dated entries in list order", commandList},
 };
 
 void printHelp() {
@@ -30,8 +39,11 @@ void printHelp() {
     std::printf("usage: tavimo-cli COMMAND [ARGS]\n\ncommands:\n");
     for (const auto& c : commands)
         std::printf("  %-50s %s\n", c.usage, c.summary);
-    std::printf("\nPasswords are read from standard input (--password-stdin) or the terminal, never from\n"
-                "the command line. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
+    std::printf(
+        "\nPasswords are read from standard input (--password-stdin) or the terminal, never from\n"
+        "the command line. The ledger commands (new, accounts, shops, tags, goods, list) look for\n"
+        "goods-name files in the user's data and shared documents folders; --data-folder DIR and\n"
+        "--shared-folder DIR name others. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
 }
 
 } // namespace

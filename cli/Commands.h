@@ -17,5 +17,11 @@ int commandInfo(Args& args);
 int commandCheck(Args& args);
 int commandDump(Args& args);
 int commandPasswd(Args& args);
+int commandNew(Args& args);
+int commandAccounts(Args& args);
+int commandShops(Args& args);
+int commandTags(Args& args);
+int commandGoods(Args& args);
+int commandList(Args& args);
 
 } // namespace tavimo::cli

@@ -1,13 +1,43 @@
-// tavimo-cli dump: one line per directory entry in list order; with --json also the body in hex
-// (which needs the password of a locked book).
+// tavimo-cli dump: one line per directory entry in list order, with what the record means when
+// its body can be read; with --json also the body in hex (which needs the password of a locked
+// book).
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/RecordDecode.h"
 #include "foundation/MsgBox.h"
 
 #include <cstdio>
 
 namespace tavimo::cli {
+
+namespace {
+
+void printDecodedText(const DecodedRecord& decoded) {
+    if (decoded.what.empty()) return;
+    std::printf("  %s", decoded.what.c_str());
+    for (const DecodedField& f : decoded.fields) {
+        if (const auto* n = std::get_if<long long>(&f.value))
+            std::printf(" %s=%lld", f.name.c_str(), *n);
+        else
+            std::printf(" %s=%s", f.name.c_str(), jsonString(std::get<std::string>(f.value)).c_str());
+    }
+}
+
+void printDecodedJson(const DecodedRecord& decoded) {
+    if (decoded.what.empty()) return;
+    std::printf(", \"decoded\": {\"what\": %s", jsonString(decoded.what).c_str());
+    for (const DecodedField& f : decoded.fields) {
+        if (const auto* n = std::get_if<long long>(&f.value))
+            std::printf(", %s: %lld", jsonString(f.name).c_str(), *n);
+        else
+            std::printf(", %s: %s", jsonString(f.name).c_str(),
+                        jsonString(std::get<std::string>(f.value)).c_str());
+    }
+    std::printf("}");
+}
+
+} // namespace
 
 int commandDump(Args& args) {
     const bool json = args.flag("--json");
@@ -28,11 +58,14 @@ int commandDump(Args& args) {
         return kExitFailed;
     }
     TagList& list = book.tags();
+    const bool readable = !book.isLocked();
     if (json) std::printf("[\n");
     for (M_TAG* tag = list.first(); tag; tag = list.following(tag)) {
         if (!json) {
-            std::printf("slot=%d flags=0x%08X kind=%d value=%d value2=%d key=%d\n", tag->slot, tag->flags,
+            std::printf("slot=%d flags=0x%08X kind=%d value=%d value2=%d key=%d", tag->slot, tag->flags,
                         tag->kind, tag->value, tag->value2, tag->key);
+            if (readable) printDecodedText(decodeRecord(book, tag));
+            std::printf("\n");
             continue;
         }
         std::printf(
@@ -46,6 +79,7 @@ int commandDump(Args& args) {
             for (int i = 0; i < CARGO::kRecordSize; ++i)
                 std::printf("%02x", body[i]);
             std::printf("\"");
+            if (readable) printDecodedJson(decodeRecord(book, tag));
         } else {
             std::printf("null");
         }

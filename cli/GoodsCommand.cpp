@@ -1,0 +1,84 @@
+// tavimo-cli goods: the goods tree of a book (with its private goods) or of a goods-name file.
+#include "cli/BookAccess.h"
+#include "cli/Commands.h"
+#include "cli/LedgerAccess.h"
+#include "foundation/MsgBox.h"
+
+#include <cstdio>
+
+namespace tavimo::cli {
+
+namespace {
+
+std::string marksOf(const TNode* n) {
+    std::string marks;
+    auto add = [&](bool on, const char* mark) {
+        if (!on) return;
+        marks += marks.empty() ? "" : ",";
+        marks += mark;
+    };
+    add(n->isReserved(), "reserved");
+    add(n->isPrivate(), "private");
+    add(n->isAccountGoods(), "account");
+    add(n->isProvisional(), "provisional");
+    add(n->inUse(), "in use");
+    return marks;
+}
+
+void printNode(const TNode* n, bool json, bool last) {
+    const std::string name = n->name().toUtf8();
+    if (json) {
+        std::printf(
+            "  {\"depth\": %d, \"id\": %d, \"class\": %d, \"flags\": %u, \"display\": %u, \"name\": %s}%s\n",
+            n->depth(), n->id(), n->nodeClass(), n->flags, n->display, jsonString(name).c_str(),
+            last ? "" : ",");
+        return;
+    }
+    const std::string marks = marksOf(n);
+    std::printf("%2d %10d %2d 0x%04X %*s%s%s%s%s\n", n->depth(), n->id(), n->nodeClass(), n->flags,
+                2 * (n->depth() - 1), "", name.c_str(), marks.empty() ? "" : "  [", marks.c_str(),
+                marks.empty() ? "" : "]");
+}
+
+} // namespace
+
+int commandGoods(Args& args) {
+    const bool json = args.flag("--json");
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    const std::optional<std::string> file = args.value("--file");
+    const std::optional<std::string> find = args.value("--find");
+    tvCARGO book(ledgerFolders(args));
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != (file ? 0u : 1u)) {
+        std::fprintf(stderr, "tavimo-cli goods: %s\n",
+                     !error.empty() ? error.c_str()
+                     : file         ? "give a book or --file, not both"
+                                    : "give one book");
+        return kExitUsage;
+    }
+    installConsoleMessages(AnswerPolicy::Refuse);
+    if (file) {
+        // Loading writes nothing; the file is closed again when the book object goes.
+        if (!book.goods().load(absolutePath(*file), false)) return kExitFailed;
+    } else if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) {
+        return kExitFailed;
+    }
+    Tree& tree = book.goods();
+    std::vector<const TNode*> nodes;
+    if (find) {
+        std::vector<TNode*> marked;
+        tree.search(MString::fromUtf8(*find).view(), true, &marked);
+        nodes.assign(marked.begin(), marked.end());
+    } else {
+        tree.walk(nullptr, [&](TNode* n) { nodes.push_back(n); });
+    }
+    if (json) std::printf("[\n");
+    for (size_t i = 0; i < nodes.size(); ++i)
+        printNode(nodes[i], json, i + 1 == nodes.size());
+    if (json) std::printf("]\n");
+    tree.closeFile();
+    return kExitOk;
+}
+
+} // namespace tavimo::cli

@@ -1,0 +1,82 @@
+// tavimo-cli list: the dated entries of a book in list order.
+#include "cli/BookAccess.h"
+#include "cli/Commands.h"
+#include "cli/LedgerAccess.h"
+#include "foundation/DateFormat.h"
+#include "foundation/DateParse.h"
+#include "ledger/EntryRecord.h"
+
+#include <cstdio>
+
+namespace tavimo::cli {
+
+namespace {
+
+// False after a usage message when the text is not a date.
+bool dateOption(Args& args, const char* name, MDate& date) {
+    const std::optional<std::string> text = args.value(name);
+    if (!text) return true;
+    date = parseDate(MString::fromUtf8(*text).view());
+    if (date.isNull()) {
+        std::fprintf(stderr, "tavimo-cli list: %s is not a date: %s\n", name, text->c_str());
+        return false;
+    }
+    return true;
+}
+
+// One line per entry: texts lose their tabs and line breaks.
+std::string field(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
+} // namespace
+
+int commandList(Args& args) {
+    const bool json = args.flag("--json");
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    MDate from, to;
+    if (!dateOption(args, "--from", from) || !dateOption(args, "--to", to)) return kExitUsage;
+    tvCARGO book(ledgerFolders(args));
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != 1) {
+        std::fprintf(stderr, "tavimo-cli list: %s\n", error.empty() ? "give one book" : error.c_str());
+        return kExitUsage;
+    }
+    installConsoleMessages(AnswerPolicy::Refuse);
+    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+
+    const std::vector<M_TAG*> entries = book.entriesBetween(from, to);
+    if (json) std::printf("[\n");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        M_TAG* entry = entries[i];
+        const uint8_t* b = book.record(entry);
+        if (!b) continue;
+        const EntryFields f = readEntry(b);
+        const std::string date = formatDate(f.date, u"/L").toUtf8();
+        const std::string goods = book.goodsNameOfEntry(entry).toUtf8();
+        const std::string account = book.accountNameOf(f.account).toUtf8();
+        const std::string shop = book.shopName(f.shop).toUtf8();
+        const std::string tag = book.tagName(f.tag).toUtf8();
+        const std::string memo = f.memo != 0 ? book.text(f.memo).toUtf8() : std::string();
+        if (json) {
+            std::printf("  {\"slot\": %d, \"date\": %s, \"goods\": %s, \"goodsId\": %d, \"amount\": %d, "
+                        "\"quantity\": %d, \"account\": %s, \"shop\": %s, \"tag\": %s, \"memo\": %s, "
+                        "\"receipt\": %d, \"kindCode\": %d}%s\n",
+                        entry->slot, jsonString(date).c_str(), jsonString(goods).c_str(), f.goods, f.amount,
+                        f.quantity, jsonString(account).c_str(), jsonString(shop).c_str(),
+                        jsonString(tag).c_str(), jsonString(memo).c_str(), f.receipt, f.kindCode,
+                        i + 1 < entries.size() ? "," : "");
+            continue;
+        }
+        std::printf("%d\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t%d\t%d\n", entry->slot, date.c_str(),
+                    field(goods).c_str(), f.amount, f.quantity, field(account).c_str(), field(shop).c_str(),
+                    field(tag).c_str(), field(memo).c_str(), f.receipt, f.kindCode);
+    }
+    if (json) std::printf("]\n");
+    return kExitOk;
+}
+
+} // namespace tavimo::cli
