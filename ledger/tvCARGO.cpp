@@ -111,6 +111,21 @@ M_TAG* tvCARGO::addEvent(const EventBody& eventBody) {
     return insertRecord(eventBody.data(), fields.kind, fields.key, fields.value);
 }
 
+M_TAG* tvCARGO::insertEntry(const EntryFields& fields, std::u16string_view memo) {
+    if (!isOpen() || !recordsLoaded() || !isEntryKind(fields.goods)) return nullptr;
+    EntryFields f = fields;
+    f.memo = 0;
+    if (!memo.empty())
+        if (M_TAG* chain = addTextChain(memo, kMemoUnits)) f.memo = chain->slot;
+    const EntryBody b = makeEntryBody(f);
+    M_TAG* tag = tags().makeTag();
+    std::memcpy(tag->body, b.data(), b.size());
+    const TNode* goods = tree_.find(f.goods);
+    mirrorEntryTag(tag->body, *tag, goods && goods->isIncome());
+    tags().insert(tag);
+    return tag;
+}
+
 tvCARGO::Scan tvCARGO::scanRecords() {
     Scan scan;
     // Everything the ledger keeps lists of sorts before the dated entries; a damaged directory

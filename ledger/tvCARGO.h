@@ -8,6 +8,7 @@
 #include "foundation/MString.h"
 #include "ledger/BookSettings.h"
 #include "ledger/DisplaySettings.h"
+#include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/Tree.h"
@@ -157,6 +158,10 @@ public:
     void removePrivateRecord(int32_t id);
     // An event record filed by its body.
     M_TAG* addEvent(const EventBody& body);
+    // Files an assembled entry as it is, its memo (cut to 50 units) as a new text chain, after
+    // the entries of its day: no checks, no balances, no repayments. The entry operations build
+    // on it.
+    M_TAG* insertEntry(const EntryFields& fields, std::u16string_view memo = {});
 
 protected:
     void saveGoodsTree() override;
