@@ -3,6 +3,7 @@
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsRecords.h"
+#include "ledger/IndicatorRecord.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
@@ -75,7 +76,7 @@ bool tvCARGO::openLedger(MDate today) {
     // 11.
     for (M_TAG* tag : scan.indicators)
         if (const uint8_t* b = record(tag)) {
-            const int number = static_cast<int16_t>(b[8] | b[9] << 8);
+            const int number = readIndicator(b).number;
             if ((number == 0 || number == 1) && !indicators_[number]) indicators_[number] = tag;
         }
     // 12.

@@ -166,10 +166,10 @@ tvCARGO::Scan tvCARGO::scanRecords() {
             scan.tags.push_back(tag);
             break;
         case kKindTextMarker:
-            if (!scan.textMarker) scan.textMarker = tag;
+            if (!scan.textMarker && tag->key == kKindTextMarker) scan.textMarker = tag;
             break;
         case kKindEntryMarker:
-            if (!scan.entryMarker) scan.entryMarker = tag;
+            if (!scan.entryMarker && tag->key == kKindEntryMarker) scan.entryMarker = tag;
             break;
         default:
             if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind))
@@ -304,18 +304,23 @@ M_TAG* tvCARGO::eventMarker() {
     return eventMarker_;
 }
 
+M_TAG* tvCARGO::namedMarker(M_TAG*& cached, int32_t kind) {
+    if (markerValid(cached, kind)) return cached;
+    cached = nullptr;
+    for (M_TAG* tag = tags().firstInUse(); tag && !cached; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > kind) break;
+        if (tag->kind == kind && tag->key == kind) cached = tag;
+    }
+    if (!cached) cached = addNamedRecord(kMarkerTitle, kind);
+    return cached;
+}
+
 M_TAG* tvCARGO::textMarker() {
-    if (markerValid(textMarker_, kKindTextMarker)) return textMarker_;
-    textMarker_ = tags().findKind(kKindTextMarker);
-    if (!textMarker_) textMarker_ = addNamedRecord(kMarkerTitle, kKindTextMarker);
-    return textMarker_;
+    return namedMarker(textMarker_, kKindTextMarker);
 }
 
 M_TAG* tvCARGO::entryMarker() {
-    if (markerValid(entryMarker_, kKindEntryMarker)) return entryMarker_;
-    entryMarker_ = tags().findKind(kKindEntryMarker);
-    if (!entryMarker_) entryMarker_ = addNamedRecord(kMarkerTitle, kKindEntryMarker);
-    return entryMarker_;
+    return namedMarker(entryMarker_, kKindEntryMarker);
 }
 
 // ---- entries ----

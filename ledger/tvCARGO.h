@@ -50,7 +50,8 @@ public:
     // the lists. `today` is the current date. On false the message was shown; close with
     // closeLedger, which then writes nothing.
     bool openLedger(MDate today = MDate::today());
-    // Stores what changed, closes the book and its goods file, and makes the dated backup.
+    // Stores what changed, closes the book and its goods file, and makes the dated backup. A
+    // book whose ledger did not open is closed without writing anything.
     void closeLedger(bool backup = true);
     bool ledgerOpen() const { return ledgerOpen_; }
 
@@ -191,6 +192,7 @@ private:
     bool hasAutomaticFixedCharges();
     M_TAG* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
     bool markerValid(const M_TAG* tag, int32_t kind) const;
+    M_TAG* namedMarker(M_TAG*& cached, int32_t kind);
     void rebuildAccountGoods();
 
     Folders folders_;

@@ -2,6 +2,8 @@
 // shops, groups and tags, markers, settings blocks and the small lookups.
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/GoodsRecords.h"
+#include "ledger/IndicatorRecord.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/tvCARGO.h"
@@ -39,6 +41,48 @@ TEST(EntryTag, MirrorsTheBody) {
         EXPECT_EQ(entryQuantity(body.data()), c.quantity) << "the body keeps the quantity as given";
         EXPECT_EQ(getI32(body.data() + 56), c.quantity);
     }
+}
+
+TEST(RecordCodecs, WriteAndReadAtTheirOffsets) {
+    PrivateGoodsRecord goods{MString(u"私の品名"), 123456800, 41000100, 0x0814, 0x0100, -1};
+    const auto p = encodePrivateGoods(goods);
+    EXPECT_EQ(getI32(p.data()), 50);
+    EXPECT_EQ(getI32(p.data() + 8), 41000100);
+    EXPECT_EQ(getU16(p.data() + 12 + 8), 0) << "terminator";
+    EXPECT_EQ(p[12 + 10], 0x83) << "unused bytes";
+    EXPECT_EQ(p[54], 0x83);
+    EXPECT_EQ(getU16(p.data() + 56), 0x0814);
+    EXPECT_EQ(getI32(p.data() + 60), -1);
+    const PrivateGoodsRecord back = decodePrivateGoods(p.data());
+    EXPECT_EQ(back.name, goods.name);
+    EXPECT_EQ(back.flags, goods.flags);
+
+    const std::vector<GoodsUseMark> marks{{44000001, 4, 0x4004}, {44000002, 0x81, 0}};
+    const auto m = encodeUseMarks(marks);
+    EXPECT_EQ(getI32(m.data()), 51);
+    EXPECT_EQ(getI32(m.data() + 4 + 12), 44000002);
+    EXPECT_EQ(getI32(m.data() + 4 + 12 + 4), 0x81);
+    EXPECT_EQ(getI32(m.data() + 4 + 24), 0) << "the list ends";
+    EXPECT_EQ(decodeUseMarks(m.data()).size(), 2u);
+
+    const CardSettlement card{10, 1, 1, 15};
+    EXPECT_EQ(card.bits(), 10 | 1 << 5 | 1 << 7 | 15 << 9);
+    const CardSettlement again = CardSettlement::fromBits(card.bits());
+    EXPECT_EQ(again.paymentDay, 10);
+    EXPECT_EQ(again.closingDay, 15);
+    EXPECT_FALSE(CardSettlement::fromBits(3 << 5).automaticRepayment());
+
+    IndicatorSetting indicator;
+    indicator.number = 1;
+    indicator.goods = kIdSavings;
+    indicator.enabled = true;
+    indicator.target = 1500000.5;
+    const auto i = makeIndicatorBody(indicator);
+    EXPECT_EQ(getI32(i.data()), 48);
+    EXPECT_EQ(getU16(i.data() + 8), 1);
+    EXPECT_EQ(i[10], 1);
+    EXPECT_EQ(readIndicator(i.data()).target, 1500000.5);
+    EXPECT_EQ(readIndicator(i.data()).goods, kIdSavings);
 }
 
 class LedgerRecords : public testing::Test {
@@ -234,7 +278,8 @@ TEST_F(LedgerRecords, AccountingYearLabel) {
         book.settings().setByte(BookSettingsBlock::kSixMonthFirstMonth, c.sixMonthFirst);
         book.settings().setByte(BookSettingsBlock::kHalfYearNames, c.halfStyle);
         book.setCurrentDate(c.day);
-        EXPECT_EQ(book.accountingYearLabel(c.sixMonth, c.half).str(), c.expected) << MString(c.expected).toUtf8();
+        EXPECT_EQ(book.accountingYearLabel(c.sixMonth, c.half).str(), c.expected)
+            << MString(c.expected).toUtf8();
     }
 }
 
