@@ -72,6 +72,9 @@ void tvCARGO::resetLedger() {
     lastUsedAccount_ = eventMarker_ = textMarker_ = entryMarker_ = nullptr;
     receiptCounter_ = 0;
     receiptsCounted_ = false;
+    privateRecordOf_.clear();
+    lastPrivateChild_.clear();
+    privateIndexBuilt_ = false;
     currentDate_ = MDate::today();
 }
 
@@ -481,28 +484,57 @@ int32_t tvCARGO::nextReceiptNumber() {
 
 // ---- records of the goods tree ----
 
-M_TAG* tvCARGO::addPrivateRecord(const PrivateGoodsRecord& r) {
-    // After the last record that is the parent or shares its parent, so that a reading in list
-    // order finds the parent and the sibling before the node.
-    M_TAG* anchor = nullptr;
+void tvCARGO::buildPrivateIndex() {
+    privateRecordOf_.clear();
+    lastPrivateChild_.clear();
     for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
         if (tag->kind != kKindPrivateGoods || tag->key != kPrivateGoodsKey) continue;
         const uint8_t* b = record(tag);
         if (!b) continue;
-        const PrivateGoodsRecord other = decodePrivateGoods(b);
-        if (other.id == r.parentId || other.parentId == r.parentId) anchor = tag;
+        const PrivateGoodsRecord r = decodePrivateGoods(b);
+        privateRecordOf_[r.id] = tag;
+        lastPrivateChild_[r.parentId] = tag;
     }
+    privateIndexBuilt_ = true;
+}
+
+M_TAG* tvCARGO::privateAnchor(int32_t parentId) {
+    auto valid = [&](M_TAG* t) {
+        return t && !t->isFree() && t->kind == kKindPrivateGoods && t->key == kPrivateGoodsKey;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!privateIndexBuilt_ || pass == 1) buildPrivateIndex();
+        auto child = lastPrivateChild_.find(parentId);
+        if (child != lastPrivateChild_.end()) {
+            if (valid(child->second) && decodePrivateGoods(record(child->second)).parentId == parentId)
+                return child->second;
+            continue;
+        }
+        auto own = privateRecordOf_.find(parentId);
+        if (own == privateRecordOf_.end()) return nullptr;
+        if (valid(own->second) && own->second->value == parentId) return own->second;
+    }
+    return nullptr;
+}
+
+M_TAG* tvCARGO::addPrivateRecord(const PrivateGoodsRecord& r) {
+    // After the last record of a sibling, else after the parent's own record, so that a reading
+    // in list order finds the parent and the sibling before the node.
+    M_TAG* anchor = privateAnchor(r.parentId);
     const auto encoded = encodePrivateGoods(r);
     M_TAG* tag = insertRecord(encoded.data(), kKindPrivateGoods, kPrivateGoodsKey, r.id);
     if (anchor) {
         M_TAG* after = tags().next(anchor);
         if (after && after != tag && after->key == kPrivateGoodsKey) tags().placeNextTo(tag, after);
     }
+    privateRecordOf_[r.id] = tag;
+    lastPrivateChild_[r.parentId] = tag;
     return tag;
 }
 
 void tvCARGO::removePrivateRecord(int32_t id) {
+    privateIndexBuilt_ = false;
     for (M_TAG* tag = tags().firstInUse(); tag;) {
         M_TAG* following = tags().next(tag);
         if (tag->kind == kKindPrivateGoods && tag->key == kPrivateGoodsKey && tag->value == id)

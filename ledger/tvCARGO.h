@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavimo {
@@ -193,6 +194,8 @@ private:
     M_TAG* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
     bool markerValid(const M_TAG* tag, int32_t kind) const;
     M_TAG* namedMarker(M_TAG*& cached, int32_t kind);
+    void buildPrivateIndex();
+    M_TAG* privateAnchor(int32_t parentId);
     void rebuildAccountGoods();
 
     Folders folders_;
@@ -216,6 +219,11 @@ private:
     M_TAG* eventMarker_ = nullptr;
     M_TAG* textMarker_ = nullptr;
     M_TAG* entryMarker_ = nullptr;
+    // Where the private goods records of a parent end: each goods' own record, and the last
+    // record of its children. Built on first need.
+    std::unordered_map<int32_t, M_TAG*> privateRecordOf_;
+    std::unordered_map<int32_t, M_TAG*> lastPrivateChild_;
+    bool privateIndexBuilt_ = false;
     int32_t receiptCounter_ = 0;
     bool receiptsCounted_ = false;
     MDate currentDate_;
