@@ -29,10 +29,9 @@ const Command commands[] = {
      "the accounts in list order, with kinds and marks", commandAccounts},
     {"shops", "shops BOOK [--json] [--password-stdin]", "shops and shop groups in list order", commandShops},
     {"tags", "tags BOOK [--json] [--password-stdin]", "the tags in list order", commandTags},
-    {"goods", "goods BOOK|--file TVF [--find TEXT] [--json] [--password-stdin]",
-     "the goods tree, or the goods matching a text", commandGoods},
-    {"list", "list BOOK [--from DATE] [--to DATE] [--json] [--password-stdin]",
-     "the dated entries in list order", commandList},
+    {"goods", "goods BOOK|--file TVF [--find TEXT] [--json]", "the goods tree, or the goods matching a text",
+     commandGoods},
+    {"list", "list BOOK [--from DATE] [--to DATE] [--json]", "the dated entries in list order", commandList},
 };
 
 void printHelp() {
