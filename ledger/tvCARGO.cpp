@@ -76,6 +76,7 @@ void tvCARGO::resetLedger() {
     lastPrivateChild_.clear();
     privateIndexBuilt_ = false;
     currentDate_ = MDate::today();
+    calendarChanged();
 }
 
 void tvCARGO::closeLedger(bool backup) {
@@ -111,7 +112,9 @@ M_TAG* tvCARGO::insertRecord(const uint8_t* data, int32_t kind, int32_t key, int
 
 M_TAG* tvCARGO::addEvent(const EventBody& eventBody) {
     const EventTagFields fields = eventTagFields(eventBody.data());
-    return insertRecord(eventBody.data(), fields.kind, fields.key, fields.value);
+    M_TAG* tag = insertRecord(eventBody.data(), fields.kind, fields.key, fields.value);
+    calendarChanged();
+    return tag;
 }
 
 M_TAG* tvCARGO::insertEntry(const EntryFields& fields, std::u16string_view memo) {

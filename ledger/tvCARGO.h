@@ -11,6 +11,7 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
 #include "ledger/GoodsBook.h"
+#include "ledger/HolidayCalendar.h"
 #include "ledger/Tree.h"
 #include "store/CARGO.h"
 
@@ -165,6 +166,15 @@ public:
     // on it.
     M_TAG* insertEntry(const EntryFields& fields, std::u16string_view memo = {});
 
+    // ---- calendar: holidays, days off, the user's events and plans ----
+    // Day information for `date` in cache slot 0-5 (none for another slot); without an open book
+    // only the weekdays are known.
+    const DayInfo* dayInfo(MDate date, int slot = 0);
+    // Monday to Friday and no day off of the calendar or of the user.
+    bool isBusinessDay(MDate date);
+    // After an event record was added, changed or freed: forgets what the calendar carried over.
+    void calendarChanged();
+
 protected:
     void saveGoodsTree() override;
     void closeGoodsFile() override;
@@ -227,6 +237,19 @@ private:
     int32_t receiptCounter_ = 0;
     bool receiptsCounted_ = false;
     MDate currentDate_;
+
+    // ---- calendar ----
+    // The event records of the book, from the event marker to the last negative key.
+    class LedgerEvents : public EventSource {
+    public:
+        explicit LedgerEvents(tvCARGO* owner) : owner_(owner) {}
+        void walkEvents(const std::function<bool(const EventItem&)>& visit) const override;
+
+    private:
+        tvCARGO* owner_;
+    };
+    LedgerEvents events_{this};
+    HolidayCalendar calendar_{&events_};
 };
 
 } // namespace tavimo
