@@ -1,5 +1,6 @@
 #include "app/shell/Application.h"
 
+#include "app/shell/EndSignals.h"
 #include "app/shell/QtMessageBox.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/VEZadevOzivOvid.h"
@@ -49,6 +50,10 @@ int runApplication(int argc, char** argv) {
     ShellContext context = defaultShellContext();
     context.instance = &instance;
     VEZadevOzivOvid window(context);
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &window, &VEZadevOzivOvid::endBySignal);
+    QObject::connect(&window, &VEZadevOzivOvid::sessionEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp(QCoreApplication::arguments().mid(1), QDir::currentPath()))
             QCoreApplication::exit(0);

@@ -1,33 +1,17 @@
 #include "app/shell/BookSession.h"
 
 #include "app/shell/QtText.h"
-#include "foundation/FileSystem.h"
-#include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsBook.h"
-#include "ledger/GoodsFile.h"
-#include "store/CARGO.h"
-#include "store/M_TAG.h"
+#include "ledger/tvCARGO.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 
-#include <cstring>
 #include <string>
 
 namespace tavimo {
 
 namespace {
-// The settings block is a named record of kind 30 whose value is 132.
-constexpr int32_t kSettingsKind = 30;
-constexpr int32_t kSettingsValue = 132;
-constexpr size_t kSettingsAt = 4;
-
-constexpr char16_t kBroken[] = u"ファイルが破損しています。\n\nこの家計簿ファイルは使用できません。";
-constexpr char16_t kOverwriteBook[] =
-    u"作成しようとしている家計簿ファイルは既に存在しています。\n上書きしてよろしいですか？\n\n"
-    u"上書きしようとしているファイル名：\n";
-
 // Copies the password's UTF-8 bytes out of `text` and wipes the text.
 std::string takeUtf8(QString& text) {
     QByteArray bytes = text.toUtf8();
@@ -43,63 +27,8 @@ void wipeText(QString& text) {
     text.clear();
 }
 
-// ---- BookSettings ----
-
-BookSettings BookSettings::newLedger() {
-    BookSettings s;
-    s.bytes[10] = 1; // hints
-    s.bytes[12] = 4; // accounting year from April
-    s.bytes[13] = 1;
-    s.bytes[14] = 6; // weeks start on Sunday
-    s.bytes[15] = 1;
-    s.bytes[16] = 1;
-    s.bytes[17] = 1;
-    s.bytes[18] = 4;
-    s.bytes[19] = 1;
-    s.bytes[20] = 1;
-    s.bytes[21] = 1;
-    s.bytes[22] = 16; // calculator on
-    s.bytes[25] = 1;
-    s.bytes[26] = 1;
-    s.bytes[29] = 5; // the plain colour scheme
-    s.bytes[34] = 1; // menu bar at the top
-    return s;
-}
-
-bool BookSettings::setInt16(size_t at, int value) {
-    const auto v = static_cast<uint16_t>(static_cast<int16_t>(value));
-    const uint8_t lo = v & 0xFF, hi = v >> 8;
-    if (bytes[at] == lo && bytes[at + 1] == hi) return false;
-    bytes[at] = lo;
-    bytes[at + 1] = hi;
-    return true;
-}
-
-bool BookSettings::setByte(size_t at, uint8_t value) {
-    if (bytes[at] == value) return false;
-    bytes[at] = value;
-    return true;
-}
-
-bool BookSettings::setPlacement(int top, int left, int height, int width, bool isMaximised) {
-    bool changed = setInt16(0, top);
-    changed = setInt16(2, left) || changed;
-    changed = setInt16(4, height) || changed;
-    changed = setInt16(6, width) || changed;
-    // Any state but maximised reads as normal, so a stored odd value is left alone.
-    if (isMaximised != maximised()) changed = setByte(8, isMaximised ? 2 : 0) || changed;
-    return changed;
-}
-
-bool BookSettings::setMonthSoFar(bool on) {
-    return setByte(38, on ? 1 : 0);
-}
-
-// ---- BookSession ----
-
-BookSession::BookSession(Folders folders) : folders_(std::move(folders)), book_(std::make_unique<CARGO>()) {
-    settings_ = BookSettings::newLedger();
-    currentDate_ = MDate::today();
+BookSession::BookSession(Folders folders) : book_(std::make_unique<tvCARGO>(std::move(folders))) {
+    book_->setCurrentDate(MDate::today());
 }
 
 BookSession::~BookSession() {
@@ -120,44 +49,23 @@ bool BookSession::unlock(QString& password) {
 }
 
 bool BookSession::create(const QString& path) {
-    if (QFileInfo::exists(path)) {
-        MString text(kOverwriteBook);
-        text.append(toMString(path));
-        if (MsgBox(text, MString(), MsgError) != 1) return false;
-    }
-    // The ledger adds its first records here once it exists; today the book starts empty.
-    if (!book_->create(toMString(path), CARGO::kRecordSize)) return false;
-    settings_ = BookSettings::newLedger();
-    settingsChanged_ = true;
-    return true;
+    return book_->newLedger(toMString(path));
 }
 
 bool BookSession::loadLedger() {
-    if (!book_->loadRecords()) {
-        MsgBox(kBroken);
-        return false;
-    }
-    readSettingsBlock();
-    currentDate_ = MDate::today();
-    return true;
+    return book_->openLedger(MDate::today());
 }
 
 bool BookSession::save() {
-    writeSettingsBlock();
     return book_->save();
 }
 
 bool BookSession::commit() {
-    writeSettingsBlock();
     return book_->commit(true);
 }
 
 void BookSession::close(bool backup) {
-    if (!book_->isOpen()) return;
-    writeSettingsBlock();
-    book_->close();
-    tree_.closeFile();
-    if (backup) book_->makeAutomaticBackup();
+    book_->closeLedger(backup);
 }
 
 bool BookSession::isOpen() const {
@@ -179,13 +87,11 @@ QString BookSession::folder() const {
 // ---- goods-name file ----
 
 bool BookSession::findGoodsFile() {
-    const auto stored = book_->goodsFilePath();
-    return tavimo::findGoodsFile(tree_, stored ? *stored : MString(), book_->path(), folders_.data,
-                                 folders_.sharedDocuments) != 0;
+    return book_->findGoodsFile() != 0;
 }
 
 bool BookSession::loadGoodsFile(const QString& path) {
-    return tree_.load(toMString(path), true);
+    return book_->loadGoodsFile(toMString(path));
 }
 
 std::optional<QString> BookSession::storedGoodsFile() const {
@@ -198,42 +104,41 @@ bool BookSession::recordGoodsFile(const QString& path) {
 }
 
 QString BookSession::goodsFilePath() const {
-    return tree_.empty() ? QString() : toQString(tree_.path());
+    return book_->goodsLoaded() ? toQString(book_->goods().path()) : QString();
+}
+
+Tree& BookSession::goods() {
+    return book_->goods();
 }
 
 bool BookSession::updateGoodsFile(const QString& programFolder) {
-    if (!book_->isOpen() || book_->isReadOnly() || tree_.empty()) return false;
-    const MergePlan plan = mergeUpdateFile(tree_, toMString(programFolder));
+    if (!book_->ledgerOpen() || book_->isReadOnly() || !book_->goodsLoaded()) return false;
+    Tree& tree = book_->goods();
+    const MergePlan plan = mergeUpdateFile(tree, toMString(programFolder));
     if (plan.status != MergeStatus::Merged) return false;
-    // Moving the bookings of replaced private goods onto the new standard goods is the
-    // ledger's; a book without a ledger has no bookings to move.
-    tree_.setStandardLevel(plan.standardLevel);
+    tree.setStandardLevel(plan.standardLevel);
     book_->setGoodsChangeCounter(static_cast<uint32_t>(plan.standardLevel));
-    const bool stored = tree_.save();
-    return commit() && stored;
+    // The commit writes the goods file with the book.
+    return commit();
 }
 
 // ---- settings block ----
 
-void BookSession::readSettingsBlock() {
-    settings_ = BookSettings::newLedger();
-    settingsChanged_ = false;
-    M_TAG* tag = book_->tags().findKindValue(kSettingsKind, kSettingsValue);
-    if (!tag) return;
-    std::memcpy(settings_.bytes.data(), book_->body(tag) + kSettingsAt, BookSettings::kSize);
+const BookSettingsBlock& BookSession::settings() const {
+    return book_->settings();
+}
+BookSettingsBlock& BookSession::settings() {
+    return book_->settings();
+}
+void BookSession::markSettingsChanged() {
+    book_->settings().markChanged();
 }
 
-void BookSession::writeSettingsBlock() {
-    if (!settingsChanged_ || !book_->isOpen() || book_->isReadOnly() || !book_->recordsLoaded() ||
-        book_->isLocked())
-        return;
-    M_TAG* tag = book_->tags().findKindValue(kSettingsKind, kSettingsValue);
-    // A named record: kind at 0, the 52 bytes where a name would be, the value 132 at 60.
-    if (!tag) tag = book_->addNamedRecord(u"-", kSettingsKind, kSettingsValue);
-    if (!tag) return;
-    std::memcpy(book_->body(tag) + kSettingsAt, settings_.bytes.data(), BookSettings::kSize);
-    book_->markChanged(tag);
-    settingsChanged_ = false;
+MDate BookSession::currentDate() const {
+    return book_->currentDate();
+}
+void BookSession::setCurrentDate(MDate date) {
+    book_->setCurrentDate(date);
 }
 
 // ---- password ----

@@ -1,59 +1,23 @@
 // The one open book as the shell sees it.
 //
-// SEAM: every use of the open book by the window, the commands and the dialogs goes through
-// this class. Today it holds the record store (CARGO), the goods tree and the book settings
-// block read straight from its record; when the ledger class arrives it takes the place of all
-// three and only this class (header and .cpp) changes. Keep the interface narrow.
+// Every use of the open book by the window, the commands and the dialogs goes through this
+// class, which holds the ledger (records, goods tree, settings block). The pages reach the
+// ledger itself through ledger().
 #pragma once
 
 #include "foundation/DateValue.h"
 #include "foundation/Folders.h"
+#include "ledger/BookSettings.h"
 #include "ledger/Tree.h"
 
 #include <QString>
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 
 namespace tavimo {
 
-class CARGO;
-
-// The 52 bytes of the book settings block, with the bytes the shell reads and writes named.
-// The ledger will own the real block; the offsets stay those of the file.
-struct BookSettings {
-    static constexpr size_t kSize = 52;
-    std::array<uint8_t, kSize> bytes{};
-
-    // The block of a new ledger.
-    static BookSettings newLedger();
-
-    int windowTop() const { return int16At(0); }
-    int windowLeft() const { return int16At(2); }
-    int windowHeight() const { return int16At(4); }
-    int windowWidth() const { return int16At(6); }
-    bool maximised() const { return bytes[8] == 2; }
-    bool confirmClose() const { return bytes[9] != 0; }
-    bool showHints() const { return bytes[10] != 0; }
-    bool calculatorOn() const { return (bytes[22] & 0x10) != 0; }
-    int startPage() const { return bytes[27]; }
-    bool summaryByMonth() const { return bytes[28] != 0; }
-    // Outside 0-5 counts as 0.
-    int colourScheme() const { return bytes[29] <= 5 ? bytes[29] : 0; }
-    bool menuBarAtBottom() const { return (bytes[34] & 0x0F) > 1; }
-    bool monthSoFar() const { return bytes[38] != 0; }
-
-    // Each gives whether the block changed.
-    bool setPlacement(int top, int left, int height, int width, bool isMaximised);
-    bool setMonthSoFar(bool on);
-
-private:
-    int int16At(size_t at) const { return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)); }
-    bool setInt16(size_t at, int value);
-    bool setByte(size_t at, uint8_t value);
-};
+class tvCARGO;
 
 class BookSession {
 public:
@@ -70,14 +34,16 @@ public:
     bool inUseByOther() const;
     // Unlocks a book opened as Locked. The text is wiped whatever the outcome.
     bool unlock(QString& password);
-    // A new empty book at `path`, open for writing. When the file exists the user is asked first.
+    // A new ledger at `path` with the records every book starts with, open for writing. When the
+    // file exists the user is asked first. Needs the goods tree loaded.
     bool create(const QString& path);
-    // Reads the records and the settings block; shows the broken-book message on failure.
+    // The open steps of the ledger (records, settings, goods, lists); their messages are shown.
     bool loadLedger();
     bool save();
     // Save, flush and refresh the recovery snapshot.
     bool commit();
-    // Writes the settings block when it changed, saves and closes; then the dated backup.
+    // Stores the settings block when changed and the goods use marks, saves and closes; then
+    // the dated backup. A book whose ledger did not open is left as it was.
     void close(bool backup = true);
 
     bool isOpen() const;
@@ -95,21 +61,26 @@ public:
     bool recordGoodsFile(const QString& path);
     // The file the loaded tree came from; empty when none is loaded.
     QString goodsFilePath() const;
-    Tree& goods() { return tree_; }
+    Tree& goods();
     // Adds the standard goods the master file in `programFolder` gained since the tree was last
     // updated, then writes the goods file and commits the book. "Nothing new" has been said by
-    // then; false when nothing was merged or it could not be stored.
+    // then; false when nothing was merged or it could not be stored. Private goods that a new
+    // standard goods replaces keep their bookings and stay beside it for now.
     bool updateGoodsFile(const QString& programFolder);
 
     // ---- settings block ----
-    const BookSettings& settings() const { return settings_; }
-    BookSettings& settings() { return settings_; }
-    void markSettingsChanged() { settingsChanged_ = true; }
-    bool settingsChanged() const { return settingsChanged_; }
+    const BookSettingsBlock& settings() const;
+    BookSettingsBlock& settings();
+    // Makes the block be written at the next save even when no byte differs.
+    void markSettingsChanged();
 
     // ---- current date of the views ----
-    MDate currentDate() const { return currentDate_; }
-    void setCurrentDate(MDate date) { currentDate_ = date.dateOnly(); }
+    MDate currentDate() const;
+    void setCurrentDate(MDate date);
+
+    // ---- the ledger the pages work on ----
+    tvCARGO& ledger() { return *book_; }
+    const tvCARGO& ledger() const { return *book_; }
 
     // ---- password ----
     bool hasPassword() const;
@@ -120,15 +91,7 @@ public:
     bool removePassword();
 
 private:
-    void readSettingsBlock();
-    void writeSettingsBlock();
-
-    Folders folders_;
-    std::unique_ptr<CARGO> book_;
-    Tree tree_;
-    BookSettings settings_;
-    bool settingsChanged_ = false;
-    MDate currentDate_;
+    std::unique_ptr<tvCARGO> book_;
 };
 
 // Overwrites the characters of a text that held a password.

@@ -39,6 +39,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,14 +116,16 @@ VEZadevOzivOvid::VEZadevOzivOvid(ShellContext context, QWidget* parent)
     buildActions();
     buildMenus();
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
+    mainLayout_ = new QVBoxLayout(central);
+    mainLayout_->setContentsMargins(2, 2, 2, 2);
+    mainLayout_->setSpacing(2);
     buildTopPanel();
     buildPages();
-    layout->addWidget(PnlTop);
-    layout->addWidget(PageControl, 1);
+    mainLayout_->addWidget(PnlTop);
+    mainLayout_->addWidget(PageControl, 1);
     setCentralWidget(central);
+    // Tool tips of every window pass here, so that the hints switch covers the dialogs too.
+    qApp->installEventFilter(this);
     statusBar();
     if (context_.instance)
         connect(context_.instance, &SingleInstance::fileReceived, this, &VEZadevOzivOvid::receiveFile);
@@ -205,6 +208,10 @@ void VEZadevOzivOvid::buildActions() {
 }
 
 void VEZadevOzivOvid::buildMenus() {
+    MainMenu = menuBar();
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    // Moved between the top and the bottom of the window, so never the desktop's global menu.
+    MainMenu->setNativeMenuBar(false);
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addAction(ActionFileOpen);
     file->addAction(ActionFileSave);
@@ -584,8 +591,11 @@ void VEZadevOzivOvid::refreshTitle() {
 
 void VEZadevOzivOvid::applyLook() {
     if (book_) {
-        applyColourScheme(book_->settings().colourScheme());
-        ActionViewMonth->setChecked(book_->settings().monthSoFar());
+        const BookSettingsBlock& s = book_->settings();
+        applyColourScheme(s.colourScheme());
+        ActionViewMonth->setChecked(s.monthSoFar());
+        showHints(s.showHints());
+        placeMenuBar(s.menuBarAtBottom());
     }
     if (settings_.fontSize != 0) {
         const QFont chosen(settings_.fontName, settings_.fontSize);
@@ -598,8 +608,27 @@ void VEZadevOzivOvid::applyLook() {
     PnlTop->setPalette(panel);
 }
 
+void VEZadevOzivOvid::placeMenuBar(bool atBottom) {
+    if (atBottom == menuAtBottom_) return;
+    menuAtBottom_ = atBottom;
+    if (atBottom) {
+        // Taken from the window's own place (not deleted) and put under the pages.
+        setMenuWidget(nullptr);
+        mainLayout_->addWidget(MainMenu);
+    } else {
+        mainLayout_->removeWidget(MainMenu);
+        setMenuWidget(MainMenu);
+    }
+    MainMenu->show();
+}
+
+bool VEZadevOzivOvid::eventFilter(QObject* watched, QEvent* event) {
+    if (!hintsShown_ && event->type() == QEvent::ToolTip) return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void VEZadevOzivOvid::placeWindow() {
-    const BookSettings& s = book_->settings();
+    const BookSettingsBlock& s = book_->settings();
     const QPoint topLeft(s.windowLeft(), s.windowTop());
     setWindowState(Qt::WindowNoState);
     if (QScreen* monitor = QGuiApplication::screenAt(topLeft)) {
@@ -621,8 +650,7 @@ void VEZadevOzivOvid::storePlacement() {
     // Books store a maximised window's point 8 pixels right of and below its origin.
     const int shift = maximised ? 8 : 0;
     const QPoint at = pos();
-    if (book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised))
-        book_->markSettingsChanged();
+    book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised);
 }
 
 void VEZadevOzivOvid::showStartPage() {
@@ -723,7 +751,9 @@ void VEZadevOzivOvid::closeBook() {
 bool VEZadevOzivOvid::closeCheck() {
     if (!book_) return true;
     bool mayClose = true;
-    if (book_->settings().confirmClose() && MsgBox(kConfirmClose, MString(), MsgQuestion) != 1)
+    // The session's end is not asked about: the book is stored either way.
+    if (!endingBySignal_ && book_->settings().confirmClose() &&
+        MsgBox(kConfirmClose, MString(), MsgQuestion) != 1)
         mayClose = false;
     // The pending receipt of receipt input is settled here once receipt input exists.
     if (mayClose)
@@ -747,6 +777,24 @@ void VEZadevOzivOvid::closeEvent(QCloseEvent* event) {
     }
     endSession();
     event->accept();
+}
+
+void VEZadevOzivOvid::endBySignal() {
+    endingBySignal_ = true;
+    // A dialog runs a loop of its own inside a command that still uses the book: it is answered
+    // first and the close follows once that command is done. A dialog that will not go is
+    // left after a while rather than keeping the session waiting.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && signalRetries_ < 100) {
+        ++signalRetries_;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(10, this, &VEZadevOzivOvid::endBySignal);
+        return;
+    }
+    close();
+    emit sessionEnded();
 }
 
 // ---- hand-over from a second copy ----
@@ -818,7 +866,7 @@ void VEZadevOzivOvid::ActionPassWordExecute() {
 
 void VEZadevOzivOvid::ActionViewMonthExecute() {
     if (!book_) return;
-    if (book_->settings().setMonthSoFar(ActionViewMonth->isChecked())) book_->markSettingsChanged();
+    book_->settings().setMonthSoFar(ActionViewMonth->isChecked());
     if (PageControl->currentIndex() == InputPage) pageChanged(InputPage);
 }
 

@@ -17,6 +17,8 @@
 
 class QAction;
 class QLabel;
+class QMenuBar;
+class QVBoxLayout;
 class QSettings;
 class QStackedWidget;
 class QTabWidget;
@@ -90,6 +92,12 @@ public:
     void applyLook();
     // The window's placement into the book settings block (nothing when minimised).
     void storePlacement();
+    // The menu bar above the pages or below them.
+    void placeMenuBar(bool atBottom);
+    bool menuBarAtBottom() const { return menuAtBottom_; }
+    // Hints (tool tips) of every window of the program on or off.
+    void showHints(bool on) { hintsShown_ = on; }
+    bool hintsShown() const { return hintsShown_; }
 
     // ---- state ----
     BookSession* book() const { return book_.get(); }
@@ -178,9 +186,18 @@ public slots:
     void ActionPassWordExecute();
     // The statement import; it keeps the request until the import dialog takes it.
     void ActionImportNetBankExecute();
+    // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
+    // then the window closes by the ordinary path without the close question, and the program
+    // ends.
+    void endBySignal();
+
+signals:
+    // The window closed at the session's request; the process is to end.
+    void sessionEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
@@ -206,6 +223,12 @@ private:
     std::unique_ptr<BookSession> book_;
     ImportRequest importRequest_;
     std::array<PageFrame*, 8> pages_{};
+    QMenuBar* MainMenu = nullptr;
+    QVBoxLayout* mainLayout_ = nullptr;
+    bool menuAtBottom_ = false;
+    bool hintsShown_ = true;
+    bool endingBySignal_ = false;
+    int signalRetries_ = 0;
 };
 
 } // namespace tavimo

@@ -2,12 +2,13 @@
 
 #include "app/shell/QtText.h"
 #include "ledger/GoodsFile.h"
-#include "store/CARGO.h"
+#include "ledger/tvCARGO.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <string>
 
@@ -89,13 +90,20 @@ void ShellHome::prepareData() const {
 }
 
 bool ShellHome::makeBook(const QString& path, const QString& password) {
-    CARGO book;
-    if (!book.create(toMString(path))) return false;
+    // A goods file of its own, so that the book is made without touching the home's folders.
+    QTemporaryDir goodsFolder;
+    const QString goods = goodsFolder.filePath(toQString(MString(kDefaultGoodsFileName)));
+    if (!QFile::copy(
+            QDir(QCoreApplication::applicationDirPath()).filePath(toQString(MString(kMasterGoodsFileName))),
+            goods))
+        return false;
+    tvCARGO book;
+    if (!book.loadGoodsFile(toMString(goods)) || !book.newLedger(toMString(path))) return false;
     if (!password.isEmpty()) {
         std::string bytes = password.toStdString();
         if (!book.setPassword(bytes)) return false;
     }
-    book.close();
+    book.closeLedger(false);
     return true;
 }
 

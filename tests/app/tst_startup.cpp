@@ -126,7 +126,7 @@ private slots:
         ScriptedMessages messages;
         VEZadevOzivOvid window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        const BookSettings& stored = window.book()->settings();
+        const BookSettingsBlock& stored = window.book()->settings();
         QCOMPARE(QPoint(stored.windowLeft(), stored.windowTop()), origin + QPoint(8, 8));
         QVERIFY(stored.maximised());
         QTRY_VERIFY(window.isMaximized());
