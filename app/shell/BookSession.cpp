@@ -118,8 +118,9 @@ bool BookSession::updateGoodsFile(const QString& programFolder) {
     if (plan.status != MergeStatus::Merged) return false;
     tree.setStandardLevel(plan.standardLevel);
     book_->setGoodsChangeCounter(static_cast<uint32_t>(plan.standardLevel));
-    // The commit writes the goods file with the book.
-    return commit();
+    // The commit writes the goods file again with the book; this write tells whether it could.
+    const bool stored = tree.save();
+    return commit() && stored;
 }
 
 // ---- settings block ----

@@ -611,13 +611,14 @@ void VEZadevOzivOvid::applyLook() {
 void VEZadevOzivOvid::placeMenuBar(bool atBottom) {
     if (atBottom == menuAtBottom_) return;
     menuAtBottom_ = atBottom;
+    // Through the window's layout: setMenuWidget would delete the bar it replaces.
     if (atBottom) {
-        // Taken from the window's own place (not deleted) and put under the pages.
-        setMenuWidget(nullptr);
+        layout()->setMenuBar(nullptr);
         mainLayout_->addWidget(MainMenu);
     } else {
         mainLayout_->removeWidget(MainMenu);
-        setMenuWidget(MainMenu);
+        MainMenu->setParent(this);
+        layout()->setMenuBar(MainMenu);
     }
     MainMenu->show();
 }
