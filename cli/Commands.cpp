@@ -32,6 +32,18 @@ const Command commands[] = {
     {"goods", "goods BOOK|--file TVF [--find TEXT] [--json]", "the goods tree, or the goods matching a text",
      commandGoods},
     {"list", "list BOOK [--from DATE] [--to DATE] [--json]", "the dated entries in list order", commandList},
+    {"calendar", "calendar BOOK --month YYYY-MM [--json]",
+     "each day of a month: day type, days off, events, solar term, note", commandCalendar},
+    {"holidays", "holidays BOOK --year YYYY [--json]", "the days off of a year with their names",
+     commandHolidays},
+    {"event",
+     "event add BOOK --date D [--to D] --title T --kind 9|10|11|12|22 [--note TEXT] [--every-year "
+     "[--count-years]]",
+     "add an event, plan or diary note", commandEvent},
+    {"event", "event list BOOK [--from D] [--to D] [--json]", "the user's events, plans and notes",
+     commandEvent},
+    {"event", "event rm BOOK SLOT [--all-of-series]", "delete an event (a plan alone or with its series)",
+     commandEvent},
 };
 
 void printHelp() {

@@ -23,5 +23,8 @@ int commandShops(Args& args);
 int commandTags(Args& args);
 int commandGoods(Args& args);
 int commandList(Args& args);
+int commandCalendar(Args& args);
+int commandHolidays(Args& args);
+int commandEvent(Args& args);
 
 } // namespace tavimo::cli
