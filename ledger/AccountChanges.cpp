@@ -1,0 +1,182 @@
+#include "ledger/AccountChanges.h"
+
+#include "foundation/MsgBox.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/EntryOps.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/GoodsOps.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/RecordFields.h"
+#include "ledger/tvCARGO.h"
+
+namespace tavimo {
+
+namespace {
+
+constexpr std::u16string_view kUsedByEntries =
+    u"削除できません。この口座は使用されています。\n\nこの口座からの出金または入金する固定費または予算データ"
+    u"があります。\n"
+    u"※固定費の設定状況は、[予算の設定]ページ-[固定費を編集]で確認できます。";
+constexpr std::u16string_view kUsedByItems =
+    u"削除できません。この口座は使用されています。\n\nこの口座の出金または入金データがあります。\n"
+    u"※利用履歴は、[一覧]ページ-[口座別一覧]で確認できます。";
+
+bool isAccount(tvCARGO& book, const M_TAG* account) {
+    return account && !account->isFree() && isAccountKind(account->kind) &&
+           book.record(const_cast<M_TAG*>(account)) != nullptr;
+}
+
+void freeEntryRecord(tvCARGO& book, M_TAG* tag) {
+    if (uint8_t* b = book.record(tag)) {
+        const int32_t memo = entryMemo(b);
+        if (memo != 0 && !memoShared(book, memo, tag)) book.freeChain(memo);
+    }
+    book.tags().free(tag);
+}
+
+} // namespace
+
+bool renameAccount(tvCARGO& book, M_TAG* account, std::u16string_view name) {
+    if (!isAccount(book, account) || name.empty()) return false;
+    const MString cut = cutUnits(name, kListNameUnits);
+    setAccountName(book.record(account), cut.view());
+    book.markChanged(account);
+    if (TNode* goods = book.goods().find(account->value); goods && goods->isPrivate()) {
+        book.goods().rename(goods, cut.view());
+        book.rewritePrivateRecord(goods);
+    }
+    book.buildAccountLists();
+    return true;
+}
+
+bool deleteAccount(tvCARGO& book, M_TAG* account) {
+    if (!isAccount(book, account)) return false;
+    // 1.
+    if (account->flags & kAccountReserved) {
+        MsgBox(u"この口座は削除できません。\n\nシステムで予約されています。");
+        return false;
+    }
+    const int32_t slot = account->slot;
+    const int32_t goodsId = account->value;
+    // 2. Entries, budgets and templates.
+    std::vector<M_TAG*> adjustments;
+    bool usedByEntries = false, usedByItems = false;
+    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+        if (tag->kind == kKindFixedCharge) {
+            const uint8_t* b = book.record(tag);
+            // A template paying from the account keeps it as much as one booking under its goods.
+            if (tag->value == goodsId || (b && entryAccount(b) == slot)) usedByEntries = true;
+            continue;
+        }
+        if (tag->kind == kKindConversionRule && tag->value == goodsId) {
+            usedByItems = true;
+            continue;
+        }
+        if (!isEntryKind(tag->kind)) continue;
+        const uint8_t* b = book.record(tag);
+        if (!b) continue;
+        if (tag->key == kListCodeUsual) {
+            if (tag->kind == goodsId || entryAccount(b) == slot) usedByItems = true;
+            continue;
+        }
+        if (tag->key < kFirstDatedKey) continue;
+        if (entryAccount(b) == slot) {
+            if (tag->kind == kIdBalanceAdjustment && entryDate(b).year() == MDate::kNoYear)
+                adjustments.push_back(tag);
+            else
+                usedByEntries = true;
+        }
+        if (tag->kind == goodsId) usedByEntries = true;
+    }
+    if (usedByEntries) {
+        MsgBox(kUsedByEntries);
+        return false;
+    }
+    // 3.
+    if (usedByItems) {
+        MsgBox(kUsedByItems);
+        return false;
+    }
+    // 4.
+    if (MsgBox(u"選択した口座を削除します。\nよろしいですか？", MString(), MsgQuestion) != 1) return false;
+    for (M_TAG* tag : adjustments)
+        freeEntryRecord(book, tag);
+    if (TNode* adjustment = book.goods().find(kIdBalanceAdjustment); adjustment && !adjustments.empty())
+        recomputeUseBits(book, adjustment, false);
+    if (TNode* goods = book.goods().find(goodsId)) {
+        goods->display &= uint16_t(~kDispAccountGoods);
+        if ((goods->flags & kFlagAccountMade) || goods->isPrivate()) {
+            recomputeUseBits(book, goods, true);
+            const bool wasPrivate = goods->isPrivate();
+            if (book.goods().remove(goods) && wasPrivate) book.removePrivateRecord(goodsId);
+        }
+    }
+    for (M_TAG* item : book.recordsOfKind(kKindAccountItem))
+        if (const uint8_t* b = book.record(item); b && itemAccountSlot(b) == slot) book.tags().free(item);
+    book.tags().free(account);
+    book.buildAccountLists();
+    return true;
+}
+
+bool mergeAccounts(tvCARGO& book, M_TAG* destination, M_TAG* source, bool confirm) {
+    if (!isAccount(book, destination) || !isAccount(book, source) || destination == source) return false;
+    const MString sourceName = accountName(book.record(source));
+    const MString destinationName = accountName(book.record(destination));
+    if (confirm) {
+        MString question;
+        if (destination->kind == source->kind) {
+            question.append(u"選択した口座の全データを移動先の口座に付け替えます。\n\n ");
+            question.append(sourceName);
+            question.append(u"(移動元)\n 　　　↓\n ");
+            question.append(destinationName);
+            question.append(u"(移動先)\n\nよろしいですか？");
+        } else {
+            question.append(u"口座の種別が異なります。本当に、よろしいですか？");
+        }
+        if (MsgBox(question, MString(), MsgQuestion) != 1) return false;
+    }
+    const int32_t from = source->slot, to = destination->slot;
+    const int32_t fromGoods = source->value, toGoods = destination->value;
+    TNode* fromNode = book.goods().find(fromGoods);
+    TNode* toNode = book.goods().find(toGoods);
+    // Rough repayments of a card involved go; they are made again for the merged account.
+    std::vector<M_TAG*> repayments;
+    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag))
+        if ((tag->flags & kEntryRough) && ((source->kind == kKindCard && tag->kind == fromGoods) ||
+                                           (destination->kind == kKindCard && tag->kind == toGoods)))
+            repayments.push_back(tag);
+    for (M_TAG* tag : repayments)
+        freeEntryRecord(book, tag);
+
+    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+        const bool entry = isDatedEntry(*tag) || (isEntryKind(tag->kind) && tag->key == kListCodeUsual);
+        const bool charge = tag->kind == kKindFixedCharge;
+        if (!entry && !charge) continue;
+        uint8_t* b = book.record(tag);
+        if (!b) continue;
+        bool changed = false;
+        if (entryAccount(b) == from) {
+            setEntryAccount(b, to);
+            changed = true;
+        }
+        if (entryGoods(b) == fromGoods && toNode) {
+            if (charge) {
+                setEntryGoods(b, toGoods);
+                tag->value = toGoods;
+            } else {
+                repointEntry(book, tag, toNode);
+            }
+            changed = true;
+        }
+        if (changed) book.markChanged(tag);
+    }
+    if (fromNode && toNode) {
+        replaceGoods(book, toNode, fromNode, false);
+        fromNode->useBits = 0;
+        withdrawInUse(fromNode);
+    }
+    book.commit(true);
+    return true;
+}
+
+} // namespace tavimo

@@ -1,0 +1,375 @@
+#include "ledger/EntryOps.h"
+
+#include "foundation/MsgBox.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/Balances.h"
+#include "ledger/GoodsBook.h"
+#include "ledger/GoodsOps.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/RecordFields.h"
+#include "ledger/tvCARGO.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace tavimo {
+
+namespace {
+
+constexpr std::u16string_view kReceiptQuestion =
+    u"修正しようとしているデータはレシート入力されています。\n同一レシートのデータを全て同じように処理します"
+    u"か？"
+    u"\n\n選択したデータだけを処理する場合は[いいえ]ボタンを押してください。";
+constexpr std::u16string_view kAdjustmentLimit =
+    u"調整額が限度を超えてしまいます。\n\n一回の口座残高設定で調整可能な金額は20億円までです。\n"
+    u"それ以上の調整は、残高設定を複数回実行してください。";
+constexpr std::u16string_view kAdjustmentZero = u"調整額が0円でした。残高設定の必要はありません。";
+constexpr std::u16string_view kAmountTooLarge = u"±20億を超える数値は入力できません。";
+
+bool isEntryRecord(tvCARGO& book, const M_TAG* tag) {
+    return tag && tag->owner == &book.tags() && tag->isLinked() && !tag->isFree() && isEntryKind(tag->kind);
+}
+
+bool isBookAccount(tvCARGO& book, int32_t slot) {
+    M_TAG* account = book.accountBySlot(slot);
+    const auto& all = book.accounts();
+    return account && std::find(all.begin(), all.end(), account) != all.end();
+}
+
+// Writes `text` as the memo of the entry body `b` (tag `self`): a chain shared with another
+// entry is left to it and a new one made.
+void writeMemo(tvCARGO& book, M_TAG* self, uint8_t* b, std::u16string_view text) {
+    int32_t slot = entryMemo(b);
+    if (slot != 0 && memoShared(book, slot, self)) {
+        M_TAG* chain = text.empty() ? nullptr : book.addTextChain(text, kMemoUnits);
+        setEntryMemo(b, chain ? chain->slot : 0);
+        return;
+    }
+    M_TAG* chain = book.updateTextChain(slot, text, kMemoUnits);
+    setEntryMemo(b, chain ? chain->slot : 0);
+}
+
+// Frees the memo chain of an entry that goes away, unless another entry still reads it.
+void releaseMemo(tvCARGO& book, M_TAG* self, uint8_t* b) {
+    const int32_t slot = entryMemo(b);
+    if (slot != 0 && !memoShared(book, slot, self)) book.freeChain(slot);
+    setEntryMemo(b, 0);
+}
+
+struct AccountDay {
+    M_TAG* account;
+    MDate date;
+};
+
+// Runs the repayment update once for every distinct account and day, the earlier days first.
+void updateRepaymentsFor(tvCARGO& book, std::vector<AccountDay> pairs) {
+    std::stable_sort(pairs.begin(), pairs.end(), [](const AccountDay& a, const AccountDay& b) {
+        return a.date.dateKey() < b.date.dateKey();
+    });
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        bool seen = false;
+        for (size_t j = 0; j < i; ++j)
+            seen = seen || (pairs[j].account == pairs[i].account && pairs[j].date.sameDay(pairs[i].date));
+        if (!seen && pairs[i].account && pairs[i].date.day() != 0)
+            updateRepayments(book, pairs[i].account, pairs[i].date);
+    }
+}
+
+void applyGoodsToTag(TNode* goods, M_TAG* tag, const uint8_t* b, int32_t kindCode) {
+    mirrorEntryTag(b, *tag, goods->isIncome());
+    Tree::markInUse(goods);
+    goods->useBits |= kindCode;
+}
+
+} // namespace
+
+bool memoShared(tvCARGO& book, int32_t memoSlot, const M_TAG* except) {
+    if (memoSlot == 0) return false;
+    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+        if (tag == except || (!isEntryKind(tag->kind) && tag->kind != kKindFixedCharge)) continue;
+        const uint8_t* b = book.record(tag);
+        if (b && entryMemo(b) == memoSlot) return true;
+    }
+    return false;
+}
+
+M_TAG* storeEntryUnderGoods(tvCARGO& book, TNode* goods, const EntryFields& fields,
+                            std::optional<std::u16string_view> memo, bool insert) {
+    if (!goods || !book.isOpen() || !book.recordsLoaded()) return nullptr;
+    EntryFields f = fields;
+    f.goods = goods->id();
+    f.memo = 0;
+    M_TAG* tag = book.tags().makeTag();
+    const EntryBody body = makeEntryBody(f);
+    std::memcpy(tag->body, body.data(), body.size());
+    if (memo && !memo->empty())
+        if (M_TAG* chain = book.addTextChain(*memo, kMemoUnits)) setEntryMemo(tag->body, chain->slot);
+    applyGoodsToTag(goods, tag, tag->body, f.kindCode);
+    if (insert) book.tags().insert(tag);
+    return tag;
+}
+
+M_TAG* storeEntry(tvCARGO& book, M_TAG* existing, const EntryFields& fields,
+                  std::optional<std::u16string_view> memo) {
+    if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
+    // 1. The goods must be in the tree and the account one of the book's.
+    // The balance-adjustment goods is the system's own: a tree that lacks it gets it.
+    TNode* goods = fields.goods == kIdBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
+                   : isEntryKind(fields.goods)          ? book.goods().find(fields.goods)
+                                                        : nullptr;
+    if (!goods || !isBookAccount(book, fields.account)) return nullptr;
+    if (existing && !isEntryRecord(book, existing)) return nullptr;
+    if (fields.amount > kAmountLimit || fields.amount < -kAmountLimit) {
+        MsgBox(kAmountTooLarge);
+        return nullptr;
+    }
+
+    // 2. The tag: made in memory for a new entry.
+    const bool isNew = existing == nullptr;
+    M_TAG* tag = isNew ? book.tags().makeTag() : existing;
+    uint8_t* b = isNew ? tag->body : book.record(tag);
+    if (!b) return nullptr;
+    const EntryFields old = isNew ? EntryFields{} : readEntry(b);
+
+    // 3. All 64 bytes, keeping the memo slot; then the memo.
+    EntryFields f = fields;
+    f.memo = isNew ? 0 : old.memo;
+    const EntryBody body = makeEntryBody(f);
+    std::memcpy(b, body.data(), body.size());
+    if (memo) writeMemo(book, tag, b, *memo);
+
+    // 4. Use bits, date and key.
+    applyGoodsToTag(goods, tag, b, f.kindCode);
+
+    if (isNew) {
+        // 5.
+        if (f.goods == kIdBalanceAdjustment && !setBalance(book, tag)) {
+            book.tags().discardTag(tag);
+            return nullptr;
+        }
+        book.tags().insert(tag);
+        if (f.kindCode < 35 && f.date.day() != 0)
+            updateRepaymentsFor(book, {{book.accountBySlot(f.account), entryDate(b)}});
+        return tag;
+    }
+
+    const bool dayChanged = old.date.word() != f.date.word();
+    if (f.kindCode > 34) {
+        // 6. List records.
+        if (dayChanged)
+            book.tags().reposition(tag);
+        else
+            book.markChanged(tag);
+    } else {
+        // 7.
+        if (f.receipt != 0 && (old.account != f.account || old.shop != f.shop || dayChanged)) {
+            if (MsgBox(kReceiptQuestion, MString(), MsgQuestion) == 1) {
+                changeReceipt(book, f.receipt, f);
+            } else {
+                setEntryReceipt(b, 0);
+            }
+        }
+        if (dayChanged)
+            book.tags().reposition(tag);
+        else
+            book.markChanged(tag);
+        if (old.amount != f.amount || old.account != f.account || dayChanged) {
+            std::vector<AccountDay> pairs{{book.accountBySlot(f.account), f.date}};
+            if (old.account != f.account || dayChanged)
+                pairs.push_back({book.accountBySlot(old.account), old.date});
+            updateRepaymentsFor(book, std::move(pairs));
+        }
+    }
+    if (old.goods != f.goods)
+        if (TNode* before = book.goods().find(old.goods)) recomputeUseBits(book, before, false);
+    return tag;
+}
+
+bool deleteEntry(tvCARGO& book, M_TAG* entry, bool confirm) {
+    if (!isEntryRecord(book, entry)) return false;
+    uint8_t* b = book.record(entry);
+    if (!b) return false;
+    if (confirm) {
+        MString question(u"削除してよろしいですか？\n\n品名：");
+        question.append(book.goodsNameOfEntry(entry));
+        if (MsgBox(question, MString(), MsgQuestion) != 1) return false;
+    }
+    const bool dated = isDatedEntry(*entry);
+    const int32_t accountSlot = entryAccount(b);
+    const MDate date = entryDate(b);
+    const int32_t goodsId = entry->kind;
+    releaseMemo(book, entry, b);
+    book.tags().free(entry);
+    if (dated) updateRepaymentsFor(book, {{book.accountBySlot(accountSlot), date}});
+    if (TNode* goods = book.goods().find(goodsId)) recomputeUseBits(book, goods, false);
+    return true;
+}
+
+void setMemo(tvCARGO& book, M_TAG* entry, std::u16string_view text) {
+    if (!isEntryRecord(book, entry)) return;
+    uint8_t* b = book.record(entry);
+    if (!b) return;
+    writeMemo(book, entry, b, text);
+    book.markChanged(entry);
+}
+
+void changeReceipt(tvCARGO& book, int32_t receipt, const EntryFields& fields) {
+    if (receipt == 0) return;
+    std::vector<M_TAG*> lines;
+    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+        // An adjustment keeps the balance that was set where receipts keep their number.
+        if (tag->kind == kIdBalanceAdjustment) continue;
+        if (const uint8_t* b = book.record(tag); b && entryReceipt(b) == receipt) lines.push_back(tag);
+    }
+    std::vector<AccountDay> pairs;
+    for (M_TAG* tag : lines) {
+        uint8_t* b = book.record(tag);
+        const EntryFields old = readEntry(b);
+        setEntryAccount(b, fields.account);
+        setEntryShop(b, fields.shop);
+        setEntryDate(b, fields.date);
+        tag->key = int32_t(fields.date.word());
+        book.tags().reposition(tag);
+        if (old.account != fields.account || !old.date.sameDay(fields.date))
+            pairs.push_back({book.accountBySlot(old.account), old.date});
+    }
+    if (!pairs.empty()) {
+        // The card repayments of every line that moved, not only of the one that was edited.
+        pairs.push_back({book.accountBySlot(fields.account), fields.date});
+        updateRepaymentsFor(book, std::move(pairs));
+    }
+}
+
+bool setBalance(tvCARGO& book, M_TAG* entry) {
+    uint8_t* b = entry ? entry->body : nullptr;
+    if (!b) return false;
+    // 1. The wanted balance is kept where receipts keep their number.
+    const int32_t wanted = entryAmount(b);
+    setEntryReceipt(b, wanted);
+    // 2.
+    M_TAG* account = book.accountBySlot(entryAccount(b));
+    if (!account) {
+        releaseMemo(book, entry, b);
+        return false;
+    }
+    // 3. After every other entry of the day; earlier adjustments of that day count.
+    const MDate date = entryDate(b).dateOnly().withTimeField(kAdjustmentTime);
+    const double current = balanceBeforeKey(book, account, int32_t(date.word()) + 1);
+    // 4.
+    double difference = double(wanted) - current;
+    if (std::fabs(difference) > kAmountLimit) {
+        MsgBox(kAdjustmentLimit);
+        difference = difference < 0 ? -double(kAmountLimit) : double(kAmountLimit);
+    }
+    // 5.
+    if (difference == 0) {
+        MsgBox(kAdjustmentZero);
+        releaseMemo(book, entry, b);
+        return false;
+    }
+    // 6.
+    const int32_t amount = int32_t(difference);
+    setEntryAmount(b, amount);
+    setEntryDate(b, date);
+    MString memo(u"残高設定額：");
+    memo.appendInt(wanted);
+    memo.append(u"円");
+    if (entryMemo(b) != 0) {
+        const MString before = book.text(entryMemo(b));
+        if (!before.empty()) {
+            memo.append(u"、");
+            memo.append(before);
+        }
+    }
+    writeMemo(book, entry, b, memo.view());
+    mirrorEntryTag(b, *entry, true);
+    entry->flags |= kEntryIncome;
+    return true;
+}
+
+// ---- holiday moves ----
+
+bool isBusinessDayFor(tvCARGO& book, MDate date) {
+    return book.isBusinessDay(date);
+}
+
+MDate holidayMove(tvCARGO& book, MDate date, int mode) {
+    MDate d = date.dateOnly();
+    if (mode == 1) {
+        if (d.weekday() == 5) d = d.addDays(2);
+        if (d.weekday() == 6) d = d.addDays(1);
+        // A run of days off is never longer than a few weeks.
+        for (int guard = 0; guard < 60 && !isBusinessDayFor(book, d); ++guard)
+            d = d.nextDay();
+        return d;
+    }
+    if (mode == 2) {
+        if (d.weekday() == 5) d = d.addDays(-1);
+        if (d.weekday() == 6) d = d.addDays(-2);
+        for (int step = 0; step < 6 && !isBusinessDayFor(book, d); ++step)
+            d = d.previousDay();
+        return d;
+    }
+    return date;
+}
+
+// ---- tax rates ----
+
+double taxRate(MDate date, int kind) {
+    if (kind <= 0 || kind > 3) return 0;
+    const uint32_t d = date.dateKey();
+    if (d < MDate::make(1989, 4, 1).dateKey()) return 0;
+    if (d < MDate::make(1997, 4, 1).dateKey()) return 0.03;
+    if (d < MDate::make(2014, 4, 1).dateKey()) return 0.05;
+    if (d < MDate::make(2019, 10, 1).dateKey()) return 0.08;
+    return kind == 1 ? 0.10 : 0.08;
+}
+
+// ---- prices ----
+
+int32_t unitPrice(int32_t amount, int32_t quantity) {
+    if (std::abs(int64_t(quantity)) <= 1) return amount;
+    const double per = std::fabs(double(amount) / double(quantity)) + 0.5;
+    const int32_t price = int32_t(per);
+    return price < 1 ? 1 : price;
+}
+
+int32_t lowestUnitPrice(tvCARGO& book, int32_t goodsId, MDate from, MDate to) {
+    const MDate today = MDate::today();
+    if (from.isNull()) from = today.subYears(3);
+    if (to.isNull()) to = today;
+    const int32_t start = int32_t(from.dateKey());
+    const int32_t end = int32_t(to.dateOnly().nextDay().word());
+    int32_t lowest = 0;
+    bool found = false;
+    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+        if (tag->key >= end && book.tags().sorted()) break;
+        if (tag->kind != goodsId || tag->key < start || tag->key >= end || tag->value < 0) continue;
+        const int32_t price = unitPrice(tag->value, tag->value2);
+        if (!found || price < lowest) lowest = price;
+        found = true;
+    }
+    return lowest;
+}
+
+int32_t lastPrice(tvCARGO& book, int32_t goodsId, int mode, int32_t shop) {
+    if (mode < 0) mode = book.settings().inputStyle();
+    const int32_t start = int32_t(MDate::today().subYears(5).dateKey());
+    const bool sorted = book.tags().sorted();
+    for (M_TAG* tag = book.tags().last(); tag; tag = book.tags().preceding(tag)) {
+        if (sorted && tag->key < start) break;
+        if (tag->isFree() || !isDatedEntry(*tag) || tag->kind != goodsId || tag->key < start ||
+            tag->value < 0)
+            continue;
+        if (shop != 0) {
+            const uint8_t* b = book.record(tag);
+            if (!b || entryShop(b) != shop) continue;
+        }
+        return mode == 1 ? unitPrice(tag->value, tag->value2) : tag->value;
+    }
+    return 0;
+}
+
+} // namespace tavimo

@@ -1,0 +1,332 @@
+#include "ledger/GoodsOps.h"
+
+#include "foundation/LineInput.h"
+#include "foundation/MsgBox.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/EntryOps.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/FixedCharges.h"
+#include "ledger/GoodsBook.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/RecordFields.h"
+#include "ledger/tvCARGO.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace tavimo {
+
+namespace {
+
+constexpr int32_t kUseDated = 0x04;
+constexpr int32_t kUseBudget = 0x81;
+constexpr int32_t kUseTemplate = 0x201;
+constexpr int32_t kUseUsual = 0x141;
+constexpr int32_t kUseRule = 0x211;
+constexpr int32_t kUseReceiptLine = 0x221;
+
+bool childInUse(const TNode* node) {
+    for (const TNode* c = node->child(); c; c = c->next())
+        if (c->inUse()) return true;
+    return false;
+}
+
+bool isUsualItem(const M_TAG* tag) {
+    return tag && !tag->isFree() && isEntryKind(tag->kind) && tag->key == kListCodeUsual;
+}
+
+} // namespace
+
+void withdrawInUse(TNode* node) {
+    for (TNode* n = node; n; n = n->parent()) {
+        if (n->useBits != 0 || childInUse(n)) return;
+        n->display &= uint16_t(~kDispInUse);
+    }
+}
+
+bool recomputeUseBits(tvCARGO& book, TNode* goods, bool full) {
+    if (!goods) return false;
+    const int32_t id = goods->id();
+    int32_t entryBits = 0, otherBits = 0;
+    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+        if (tag->kind == id && isEntryKind(id)) {
+            if (tag->key == kListCodeUsual)
+                otherBits |= kUseUsual;
+            else if (tag->key == kListCodeReceiptLine)
+                otherBits |= kUseReceiptLine;
+            else if (isDatedEntry(*tag))
+                entryBits |= kUseDated;
+            else if (isBudget(*tag))
+                entryBits |= kUseBudget;
+            if (entryBits != 0 && !full) break;
+        } else if (tag->kind == kKindFixedCharge && tag->value == id) {
+            otherBits |= kUseTemplate;
+        } else if (tag->kind == kKindConversionRule && tag->value == id) {
+            otherBits |= kUseRule;
+        }
+    }
+    goods->useBits = full || entryBits == 0 ? entryBits | otherBits : entryBits;
+    if (goods->useBits != 0)
+        Tree::markInUse(goods);
+    else
+        withdrawInUse(goods);
+    return goods->inUse();
+}
+
+void repointEntry(tvCARGO& book, M_TAG* entry, const TNode* goods) {
+    uint8_t* b = book.record(entry);
+    if (!b || !goods) return;
+    setEntryGoods(b, goods->id());
+    entry->kind = goods->id();
+    entry->flags = goods->isIncome() ? (entry->flags | kEntryIncome) : (entry->flags & ~kEntryIncome);
+    book.markChanged(entry);
+}
+
+bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
+    if (!destination || !source || destination == source) return false;
+    // 1.
+    bool note = false;
+    if (ask) {
+        MString question(u"[");
+        question.append(source->name());
+        question.append(u"] として記帳したデータを全て [");
+        question.append(destination->name());
+        question.append(
+            u"] に付け替えます。\n\n付け替え前の品名を、メモ欄に記録して付け替える場合は、[はい]\n"
+            u"メモ欄に記録しないで付け替える場合は、[いいえ]ボタンを押してください。");
+        const int answer = MsgBox(question, MString(), MsgQuestionCancel);
+        if (answer == 0) return false;
+        note = answer == 1;
+    }
+    // 2. A savings goods is booked through its account.
+    if (destination->isSavings() && !book.accountOfGoods(destination->id()) &&
+        !book.createAccount(destination->name().view(), kKindSavingsAccount, destination->id()))
+        return false;
+    // 3.
+    destination->display |= uint16_t(source->display & kDispInShoppingList);
+    source->display &= uint16_t(~kDispInShoppingList);
+
+    bool repointed = false;
+    std::vector<M_TAG*> templates, dated, budgets;
+    std::map<int32_t, M_TAG*> destinationBudgets;
+    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+        if (tag->kind == kKindFixedCharge && tag->value == source->id())
+            templates.push_back(tag);
+        else if (tag->kind == source->id() && isDatedEntry(*tag))
+            dated.push_back(tag);
+        else if (tag->kind == source->id() && isBudget(*tag))
+            budgets.push_back(tag);
+        else if (tag->kind == destination->id() && isBudget(*tag))
+            destinationBudgets.emplace(tag->key, tag);
+    }
+    // 4. Templates.
+    for (M_TAG* tag : templates) {
+        uint8_t* b = book.record(tag);
+        if (!b) continue;
+        setEntryGoods(b, destination->id());
+        tag->value = destination->id();
+        tag->flags = destination->isIncome() ? (tag->flags | kEntryIncome) : (tag->flags & ~kEntryIncome);
+        book.markChanged(tag);
+        repointed = true;
+    }
+    // 5. Dated entries, with the old name in the memo when asked.
+    for (M_TAG* tag : dated) {
+        repointEntry(book, tag, destination);
+        if (note) {
+            const uint8_t* b = book.record(tag);
+            MString memo = b && entryMemo(b) != 0 ? book.text(entryMemo(b)) : MString();
+            if (!memo.empty()) memo.append(u"、");
+            memo.append(source->name());
+            setMemo(book, tag, memo.view());
+        }
+        repointed = true;
+    }
+    // 6. Budgets; one month's budgets are added up.
+    if (!budgets.empty()) {
+        bool move = true;
+        if (ask) {
+            MString question(source->name());
+            question.append(u" に予算データがありました。\n\n予算データも付け替えますか？");
+            move = MsgBox(question, MString(), MsgQuestion) == 1;
+        }
+        for (M_TAG* tag : move ? budgets : std::vector<M_TAG*>{}) {
+            auto same = destinationBudgets.find(tag->key);
+            if (same != destinationBudgets.end()) {
+                uint8_t* b = book.record(same->second);
+                const int64_t sum = int64_t(same->second->value) + tag->value;
+                const int32_t held = int32_t(std::clamp<int64_t>(sum, -kAmountLimit, kAmountLimit));
+                setEntryAmount(b, held);
+                same->second->value = held;
+                book.markChanged(same->second);
+                deleteEntry(book, tag, false);
+            } else {
+                repointEntry(book, tag, destination);
+                destinationBudgets.emplace(tag->key, tag);
+            }
+            repointed = true;
+        }
+    }
+    // 7. Conversion rules refer to their goods by the tag value.
+    for (M_TAG* tag : book.recordsOfKind(kKindConversionRule))
+        if (tag->value == source->id()) {
+            tag->value = destination->id();
+            book.markChanged(tag);
+            repointed = true;
+        }
+    // 8.
+    if (repointed) {
+        recomputeUseBits(book, source, true);
+        recomputeUseBits(book, destination, true);
+    }
+    return true;
+}
+
+bool renameGoods(tvCARGO& book, TNode* goods, std::u16string_view name) {
+    if (!goods || name.empty()) return false;
+    if (goods->isPrivate()) {
+        book.goods().rename(goods, cutUnits(name, kMaxPrivateNameUnits).view());
+        book.rewritePrivateRecord(goods);
+    } else {
+        book.goods().rename(goods, name);
+    }
+    if (M_TAG* account = book.accountOfGoods(goods->id())) {
+        if (uint8_t* b = book.record(account)) {
+            setAccountName(b, name);
+            book.markChanged(account);
+        }
+    }
+    return true;
+}
+
+TNode* accountForSavingsGoods(tvCARGO& book, TNode* goods) {
+    // 1.
+    if (!goods || !goods->isSavings() || book.accountOfGoods(goods->id())) return goods;
+    // 2.
+    if (goods->depth() <= 4) {
+        MsgBox(u"この品名は使用できません。");
+        return nullptr;
+    }
+    // 3.
+    MString question(goods->name());
+    const bool reserved = goods->isReserved();
+    question.append(
+        reserved ? u" の名称で新しい口座を作成します。よろしいですか？\n\n"
+                 : u" の名称で新しい口座を作成します。よろしいですか？\n\n口座名を編集したい場合は、[いいえ]"
+                   u"ボタンを"
+                   u"押してください。\n※ 編集した口座は、選択している口座名の子ノードに作成されます。");
+    const int answer = MsgBox(question, MString(), reserved ? MsgQuestion : MsgQuestionCancel);
+    // 4.
+    if (answer == 1) {
+        if (!book.createAccount(goods->name().view(), kKindSavingsAccount, goods->id())) return nullptr;
+        book.buildAccountLists();
+        return goods;
+    }
+    if (answer == -1 && !reserved) {
+        for (;;) {
+            const std::optional<MString> name = LineInput(MString(), u"新しい口座名", MString(), 20);
+            if (!name || name->empty()) return nullptr;
+            const MString cut = cutUnits(name->view(), kListNameUnits);
+            if (book.goods().find(cut.view()) || book.goods().nameReserved(cut.view())) {
+                MsgBox(u"口座を追加できません。\n\n指定した口座名は既に存在しているか予約されています。");
+                continue;
+            }
+            auto made = book.goods().newNode(cut.view());
+            TNode* child = made ? book.goods().attachLastChild(goods, std::move(made)) : nullptr;
+            if (!child) return nullptr;
+            book.addPrivateRecord(makePrivate(book.goods(), child));
+            if (!book.createAccount(cut.view(), kKindSavingsAccount, child->id())) return nullptr;
+            book.buildAccountLists();
+            return child;
+        }
+    }
+    MsgBox(u"「貯蓄・投資」グループへの出金は、口座への資金移動として取り扱われます。\n選択した品名のユーザー"
+           u"口座がない場合、"
+           u"新たに口座を作成しそこへ資金を移動します。");
+    return nullptr;
+}
+
+std::vector<M_TAG*> usualItems(tvCARGO& book) {
+    std::vector<M_TAG*> items;
+    for (M_TAG* tag : book.recordsWithKey(kListCodeUsual))
+        if (isUsualItem(tag)) items.push_back(tag);
+    return items;
+}
+
+M_TAG* keepUsualItem(tvCARGO& book, M_TAG* entry) {
+    uint8_t* source = book.record(entry);
+    if (!source || !isEntryKind(entry->kind) || entry->key == kListCodeUsual) return nullptr;
+    EntryFields f = readEntry(source);
+    if (f.quantity < 0 || (f.goods == kIdBalanceAdjustment && f.date.timeField() == kAdjustmentTime))
+        return nullptr;
+    const MString memo = f.memo != 0 ? book.text(f.memo) : MString();
+    f.date = MDate(uint32_t(kListCodeUsual));
+    f.kindCode = kCodeUsual;
+    f.receipt = 0;
+    f.memo = 0;
+    M_TAG* item = nullptr;
+    for (M_TAG* tag : usualItems(book)) {
+        const uint8_t* b = book.record(tag);
+        if (b && tag->kind == f.goods && entryShop(b) == f.shop && entryAccount(b) == f.account) {
+            item = tag;
+            break;
+        }
+    }
+    if (item) {
+        uint8_t* b = book.record(item);
+        const int32_t old = entryMemo(b);
+        if (old != 0 && !memoShared(book, old, item)) book.freeChain(old);
+    } else {
+        item = book.tags().newTag();
+    }
+    uint8_t* b = book.record(item);
+    const EntryBody body = makeEntryBody(f);
+    std::memcpy(b, body.data(), body.size());
+    if (!memo.empty())
+        if (M_TAG* chain = book.addTextChain(memo.view(), kMemoUnits)) setEntryMemo(b, chain->slot);
+    TNode* goods = book.goods().find(f.goods);
+    mirrorEntryTag(b, *item, goods && goods->isIncome());
+    if (item->isLinked())
+        book.markChanged(item);
+    else
+        book.tags().insert(item);
+    if (goods) {
+        goods->useBits |= kCodeUsual;
+        Tree::markInUse(goods);
+    }
+    return item;
+}
+
+bool removeMatchingUsualItem(tvCARGO& book, M_TAG* item) {
+    const uint8_t* given = book.record(item);
+    if (!given) return false;
+    for (M_TAG* tag : usualItems(book)) {
+        const uint8_t* b = book.record(tag);
+        if (tag == item || !b || tag->kind != item->kind || entryShop(b) != entryShop(given) ||
+            entryAccount(b) != entryAccount(given))
+            continue;
+        const int32_t goodsId = tag->kind;
+        const int32_t memo = entryMemo(b);
+        if (memo != 0 && !memoShared(book, memo, tag)) book.freeChain(memo);
+        book.tags().free(tag);
+        if (TNode* goods = book.goods().find(goodsId)) recomputeUseBits(book, goods, true);
+        return true;
+    }
+    return false;
+}
+
+void discardPendingReceiptLines(tvCARGO& book, std::vector<M_TAG*>& lines) {
+    std::vector<int32_t> goodsIds;
+    for (M_TAG* line : lines) {
+        if (!line || line->owner) continue; // only lines that were never filed
+        const int32_t memo = entryMemo(line->body);
+        if (memo != 0 && !memoShared(book, memo, line)) book.freeChain(memo);
+        goodsIds.push_back(line->kind);
+        book.tags().discardTag(line);
+    }
+    lines.clear();
+    for (int32_t id : goodsIds)
+        if (TNode* goods = book.goods().find(id)) recomputeUseBits(book, goods, true);
+}
+
+} // namespace tavimo

@@ -1,0 +1,212 @@
+#include "ledger/PeriodTotals.h"
+
+#include "ledger/EntryRecord.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/Tree.h"
+#include "ledger/tvCARGO.h"
+
+#include <unordered_map>
+
+namespace tavimo {
+
+namespace {
+
+TNode::Sums& arrayOf(TNode* node) {
+    if (!node->sums) node->sums = std::make_unique<TNode::Sums>(TNode::Sums{});
+    return *node->sums;
+}
+
+bool inSavingsGroup(const TNode* node) {
+    for (const TNode* n = node; n; n = n->parent())
+        if (n->id() == kIdSavings) return true;
+    return false;
+}
+
+// What a gathering needs to know about the goods and accounts of the entries, looked up once
+// per goods and per account rather than once per entry.
+class GatherContext {
+public:
+    explicit GatherContext(tvCARGO& book) : book_(book) {
+        for (M_TAG* account : book.accounts())
+            if (!account->isFree()) accountGoods_.emplace(account->slot, book.goods().find(account->value));
+    }
+
+    struct Goods {
+        TNode* node = nullptr;
+        bool savings = false;
+    };
+    const Goods& goods(int32_t id) {
+        if (id == lastId_ && last_) return *last_;
+        auto it = goods_.find(id);
+        if (it == goods_.end()) {
+            Goods g;
+            g.node = book_.goods().find(id);
+            g.savings = g.node && inSavingsGroup(g.node);
+            it = goods_.emplace(id, g).first;
+        }
+        lastId_ = id;
+        last_ = &it->second;
+        return *last_;
+    }
+    // The own goods of the account with record slot `slot`; none for no account.
+    TNode* accountGoods(int32_t slot) const {
+        auto it = accountGoods_.find(slot);
+        return it == accountGoods_.end() ? nullptr : it->second;
+    }
+
+private:
+    tvCARGO& book_;
+    std::unordered_map<int32_t, Goods> goods_;
+    std::unordered_map<int32_t, TNode*> accountGoods_;
+    int32_t lastId_ = 0;
+    const Goods* last_ = nullptr;
+};
+
+double signedForAccount(const M_TAG& entry) {
+    return (entry.flags & kEntryIncome) ? double(entry.value) : -double(entry.value);
+}
+
+// Calls visit(tag, body) for every dated entry with a key below `endKey`, in list order.
+template <class F>
+void walkDated(tvCARGO& book, int32_t endKey, F&& visit) {
+    const bool sorted = book.tags().sorted();
+    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+        if (tag->key >= endKey) {
+            if (sorted) break;
+            continue;
+        }
+        if (const uint8_t* b = book.record(tag)) visit(*tag, b);
+    }
+}
+
+int32_t keyOf(MDate date) {
+    return int32_t(date.word() & ~MDate::kFlagBit);
+}
+
+enum class Column { AccountingMonth, Day };
+
+void gatherPeriod(tvCARGO& book, MDate from, MDate to, bool carry, Column column) {
+    releaseNodeArrays(book.goods());
+    GatherContext context(book);
+    const int closingDay = book.settings().closingDay();
+    const int32_t start = keyOf(from.dateOnly());
+    const int32_t end = keyOf(to.dateOnly().nextDay());
+    walkDated(book, end, [&](const M_TAG& tag, const uint8_t* b) {
+        const GatherContext::Goods& goods = context.goods(tag.kind);
+        int index;
+        if (tag.key >= start) {
+            const MDate date(uint32_t(tag.key));
+            index = (column == Column::Day ? date.day() : date.accountingMonth(closingDay)) + 2;
+        } else if (carry && goods.savings) {
+            index = 2;
+        } else {
+            return;
+        }
+        if (goods.node) arrayOf(goods.node)[size_t(index)] += tag.value;
+        if (TNode* account = context.accountGoods(entryAccount(b)))
+            arrayOf(account)[size_t(index)] += signedForAccount(tag);
+    });
+}
+
+} // namespace
+
+void releaseNodeArrays(Tree& tree) {
+    tree.walk(nullptr, [](TNode* node) { node->sums.reset(); });
+}
+
+TNode::Sums* nodeArray(tvCARGO& book, int32_t goodsId) {
+    TNode* node = book.goods().find(goodsId);
+    return node ? &arrayOf(node) : nullptr;
+}
+
+void gatherMonths(tvCARGO& book, MDate from, MDate to, bool carry) {
+    gatherPeriod(book, from, to, carry, Column::AccountingMonth);
+}
+
+void gatherDays(tvCARGO& book, MDate from, MDate to) {
+    gatherPeriod(book, from, to, false, Column::Day);
+}
+
+void gatherBudgets(tvCARGO& book, MDate from, MDate to) {
+    releaseNodeArrays(book.goods());
+    const MDate first = from.dateOnly().day() == 1 ? from.dateOnly().withDayField(0) : from.dateOnly();
+    const int32_t start = keyOf(first);
+    const int32_t last = keyOf(to);
+    const bool sorted = book.tags().sorted();
+    for (M_TAG* tag = book.tags().next(book.entryMarker()); tag; tag = book.tags().next(tag)) {
+        if (sorted && tag->key > last) break;
+        if (!isBudget(*tag) || tag->key < start || tag->key > last) continue;
+        if (TNode* node = book.goods().find(tag->kind))
+            arrayOf(node)[size_t(MDate(uint32_t(tag->key)).month() + 2)] = tag->value;
+    }
+}
+
+void gatherBalances(tvCARGO& book, MDate from, MDate to, bool periodOnly) {
+    releaseNodeArrays(book.goods());
+    GatherContext context(book);
+    const int32_t start = keyOf(from.dateOnly());
+    const int32_t end = keyOf(to.dateOnly().nextDay());
+    walkDated(book, end, [&](const M_TAG& tag, const uint8_t* b) {
+        const GatherContext::Goods& goods = context.goods(tag.kind);
+        TNode* account = context.accountGoods(entryAccount(b));
+        if (tag.key >= start) {
+            if (goods.node) {
+                TNode::Sums& s = arrayOf(goods.node);
+                s[0] += tag.value;
+                s[1] += tag.value;
+            }
+            if (account) {
+                TNode::Sums& s = arrayOf(account);
+                s[0] += signedForAccount(tag);
+                s[1] += signedForAccount(tag);
+            }
+        } else if (!periodOnly) {
+            if (goods.savings) arrayOf(goods.node)[0] += tag.value;
+            if (account) arrayOf(account)[0] += signedForAccount(tag);
+        }
+    });
+}
+
+double sumSubtree(TNode* node, TNode::Sums& out, int columns, bool withDescendants, bool withCarry) {
+    out.fill(0.0);
+    if (!node) return 0;
+    if (columns > TNode::kSumCount - 3) columns = TNode::kSumCount - 3;
+    const size_t firstIndex = withCarry ? 2 : 3;
+    const size_t endIndex = size_t(3 + columns);
+    auto add = [&](const TNode* n) {
+        if (!n->sums) return;
+        for (size_t i = firstIndex; i < endIndex; ++i)
+            out[i] += (*n->sums)[i];
+    };
+    add(node);
+    if (withDescendants)
+        for (const TNode* n = Tree::nextInPreorder(node, node); n; n = Tree::nextInPreorder(n, node))
+            add(n);
+    if (node->sums) {
+        double own = 0;
+        for (size_t i = 3; i < endIndex; ++i)
+            own += (*node->sums)[i];
+        (*node->sums)[0] = own;
+    }
+    double total = 0;
+    for (size_t i = 3; i < endIndex; ++i)
+        total += out[i];
+    out[0] = total;
+    return total;
+}
+
+void sumTwoTotals(const TNode* node, double out[2], bool withDescendants, bool both) {
+    out[0] = out[1] = 0;
+    if (!node) return;
+    auto add = [&](const TNode* n) {
+        if (!n->sums) return;
+        if (both) out[0] += (*n->sums)[0];
+        out[1] += (*n->sums)[1];
+    };
+    add(node);
+    if (withDescendants)
+        for (const TNode* n = Tree::nextInPreorder(node, node); n; n = Tree::nextInPreorder(n, node))
+            add(n);
+}
+
+} // namespace tavimo
