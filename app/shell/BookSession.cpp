@@ -3,6 +3,7 @@
 #include "app/shell/QtText.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsBook.h"
+#include "ledger/GoodsOps.h"
 #include "ledger/tvCARGO.h"
 
 #include <QByteArray>
@@ -116,6 +117,14 @@ bool BookSession::updateGoodsFile(const QString& programFolder) {
     Tree& tree = book_->goods();
     const MergePlan plan = mergeUpdateFile(tree, toMString(programFolder));
     if (plan.status != MergeStatus::Merged) return false;
+    // The bookings of a private goods that a new standard goods stands for move to it; the
+    // private goods then goes when nothing keeps it.
+    for (const auto& [replaced, standard] : plan.replacements) {
+        if (!replaced || !standard || !replaceGoods(*book_, standard, replaced, false)) continue;
+        const int32_t id = replaced->id();
+        if (replaced->hasChildren() || recomputeUseBits(*book_, replaced, true)) continue;
+        if (tree.remove(replaced)) book_->removePrivateRecord(id);
+    }
     tree.setStandardLevel(plan.standardLevel);
     book_->setGoodsChangeCounter(static_cast<uint32_t>(plan.standardLevel));
     // The commit writes the goods file again with the book; this write tells whether it could.

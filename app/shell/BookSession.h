@@ -64,8 +64,8 @@ public:
     Tree& goods();
     // Adds the standard goods the master file in `programFolder` gained since the tree was last
     // updated, then writes the goods file and commits the book. "Nothing new" has been said by
-    // then; false when nothing was merged or it could not be stored. Private goods that a new
-    // standard goods replaces keep their bookings and stay beside it for now.
+    // then; false when nothing was merged or it could not be stored. A private goods that a new
+    // standard goods replaces hands its bookings over and goes.
     bool updateGoodsFile(const QString& programFolder);
 
     // ---- settings block ----
