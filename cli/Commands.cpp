@@ -32,6 +32,25 @@ const Command commands[] = {
     {"goods", "goods BOOK|--file TVF [--find TEXT] [--json]", "the goods tree, or the goods matching a text",
      commandGoods},
     {"list", "list BOOK [--from DATE] [--to DATE] [--json]", "the dated entries in list order", commandList},
+    {"add",
+     "add BOOK --date D --goods NAME --amount N [--qty Q] [--account NAME] [--shop NAME] [--tag NAME] "
+     "[--memo TEXT] [--outside-tax N] [--yes|--no]",
+     "store an entry; prints its slot", commandAdd},
+    {"edit", "edit BOOK SLOT [the options of add]", "change one entry", commandEdit},
+    {"rm", "rm BOOK SLOT [--yes|--no]", "delete one entry", commandRemove},
+    {"balance", "balance BOOK [--date D] [--json]", "every account's balance at the end of a day",
+     commandBalance},
+    {"summary",
+     "summary BOOK --year Y|--month YYYY-MM [--by category|goods] [--closing-day N] [--first-month M] "
+     "[--json]",
+     "month totals of an accounting year, or day totals of an accounting month", commandSummary},
+    {"account", "account add|rename|delete|merge BOOK NAME [NAME] [--kind K] [--paid-from NAME] [--yes|--no]",
+     "make, rename, delete or merge (SRC into DST) accounts", commandAccount},
+    {"shop", "shop add|rename|delete BOOK NAME [NEW] [--group] [--yes|--no]", "make, rename or delete shops",
+     commandShop},
+    {"tag", "tag add|rename|delete BOOK NAME [NEW] [--yes|--no]", "make, rename or delete tags", commandTag},
+    {"goods replace", "goods replace BOOK SRC DST [--yes|--no]", "book everything of one goods under another",
+     commandGoodsChange},
     {"calendar", "calendar BOOK --month YYYY-MM [--json]",
      "each day of a month: day type, days off, events, solar term, note", commandCalendar},
     {"holidays", "holidays BOOK --year YYYY [--json]", "the days off of a year with their names",
@@ -53,7 +72,8 @@ void printHelp() {
         std::printf("  %-50s %s\n", c.usage, c.summary);
     std::printf(
         "\nPasswords are read from standard input (--password-stdin) or the terminal, never from\n"
-        "the command line. The ledger commands (new, accounts, shops, tags, goods, list) look for\n"
+        "the command line. The ledger commands (new, accounts, shops, tags, goods, list, add, edit, rm,\n"
+        "balance, summary, account, shop, tag) look for\n"
         "goods-name files in the user's data and shared documents folders; --data-folder DIR and\n"
         "--shared-folder DIR name others. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
 }
@@ -70,8 +90,13 @@ int run(int argc, char** argv) {
         std::printf("tavimo-cli %s\n", TAVIMO_VERSION);
         return kExitOk;
     }
+    // "goods replace" is a command of its own; "goods" alone lists.
+    const bool goodsReplace =
+        std::strcmp(argv[1], "goods") == 0 && argc > 2 && std::strcmp(argv[2], "replace") == 0;
     for (const auto& c : commands) {
-        if (std::strcmp(argv[1], c.name) != 0) continue;
+        if (std::strcmp(argv[1], c.name) != 0 && !(goodsReplace && std::strcmp(c.name, "goods replace") == 0))
+            continue;
+        if (goodsReplace && std::strcmp(c.name, "goods") == 0) continue;
         std::vector<std::string> words(argv + 2, argv + argc);
         for (const auto& w : words)
             if (w == "--help") {

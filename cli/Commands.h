@@ -23,6 +23,16 @@ int commandShops(Args& args);
 int commandTags(Args& args);
 int commandGoods(Args& args);
 int commandList(Args& args);
+int commandAdd(Args& args);
+int commandEdit(Args& args);
+int commandRemove(Args& args);
+int commandBalance(Args& args);
+int commandSummary(Args& args);
+int commandAccount(Args& args);
+int commandShop(Args& args);
+int commandTag(Args& args);
+// goods replace BOOK SRC DST (the goods listing keeps the plain goods command).
+int commandGoodsChange(Args& args);
 int commandCalendar(Args& args);
 int commandHolidays(Args& args);
 int commandEvent(Args& args);

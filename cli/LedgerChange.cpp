@@ -1,0 +1,100 @@
+#include "cli/LedgerChange.h"
+
+#include "cli/BookAccess.h"
+#include "cli/LedgerAccess.h"
+#include "foundation/DateParse.h"
+#include "foundation/FileSystem.h"
+#include "foundation/MsgBox.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/ListItemRecord.h"
+#include "ledger/RecordFields.h"
+
+#include <cstdio>
+
+namespace tavimo::cli {
+
+bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFromStdin) {
+    const MString bookPath = absolutePath(path);
+    const int opened = book.open(bookPath);
+    if (opened == CARGO::NotOpened) {
+        if (book.isInUse())
+            MsgBox(u"このファイルは、\n他のユーザーまたはアプリが使用中です。");
+        else if (!fileExists(bookPath))
+            std::fprintf(stderr, "tavimo-cli: %s: no such file\n", path.c_str());
+        else
+            std::fprintf(stderr, "tavimo-cli: %s: cannot be opened\n", path.c_str());
+        return false;
+    }
+    if (opened == CARGO::Locked && !unlockBook(book, passwordFromStdin)) {
+        book.closeWithoutSaving();
+        return false;
+    }
+    if (book.isReadOnly()) {
+        std::fprintf(stderr, "tavimo-cli: %s can only be read\n", path.c_str());
+        book.closeWithoutSaving();
+        return false;
+    }
+    if (!book.openLedger()) {
+        std::fprintf(stderr, "tavimo-cli: %s: the ledger cannot be read\n", path.c_str());
+        book.closeLedger(false);
+        return false;
+    }
+    return true;
+}
+
+TNode* goodsByName(tvCARGO& book, const std::string& name) {
+    const MString wanted = MString::fromUtf8(name);
+    TNode* node = wanted.empty() ? nullptr : book.goods().find(wanted.view());
+    if (wanted == kNameBalanceAdjustment) node = book.goods().find(kIdBalanceAdjustment);
+    if (!node || node->id() < kFirstGoodsId || node->depth() < 2) {
+        std::fprintf(stderr, "tavimo-cli: no goods named %s\n", name.c_str());
+        return nullptr;
+    }
+    return node;
+}
+
+M_TAG* accountNamed(tvCARGO& book, const std::string& name) {
+    M_TAG* account = book.accountByName(MString::fromUtf8(name).view());
+    if (!account) std::fprintf(stderr, "tavimo-cli: no account named %s\n", name.c_str());
+    return account;
+}
+
+M_TAG* listItemNamed(tvCARGO& book, const std::string& name, int32_t kind) {
+    M_TAG* item = book.listItemByName(MString::fromUtf8(name).view(), kind);
+    if (item && kind == kKindShop && listItemIsGroup(book.record(item))) {
+        // A group of that name: look for a shop among the rest.
+        item = nullptr;
+        const MString wanted = cutUnits(MString::fromUtf8(name).view(), kListNameUnits);
+        for (M_TAG* shop : book.shops())
+            if (const uint8_t* b = book.record(shop); b && !listItemIsGroup(b) && listItemName(b) == wanted)
+                item = shop;
+    }
+    if (!item)
+        std::fprintf(stderr, "tavimo-cli: no %s named %s\n", kind == kKindTag ? "tag" : "shop", name.c_str());
+    return item;
+}
+
+std::optional<MDate> dateArgument(const char* command, const std::string& text) {
+    const MDate date = parseDate(MString::fromUtf8(text).view());
+    if (date.isNull() || date.day() == 0 || date.year() == MDate::kNoYear) {
+        std::fprintf(stderr, "tavimo-cli %s: not a date: %s\n", command, text.c_str());
+        return std::nullopt;
+    }
+    return date.dateOnly();
+}
+
+EntryOptions takeEntryOptions(Args& args) {
+    EntryOptions o;
+    o.date = args.value("--date");
+    o.goods = args.value("--goods");
+    o.amount = args.value("--amount");
+    o.quantity = args.value("--qty");
+    o.account = args.value("--account");
+    o.shop = args.value("--shop");
+    o.tag = args.value("--tag");
+    o.memo = args.value("--memo");
+    o.outsideTax = args.value("--outside-tax");
+    return o;
+}
+
+} // namespace tavimo::cli

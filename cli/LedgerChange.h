@@ -1,0 +1,32 @@
+// What the commands that change a ledger share: opening for writing, finding goods, accounts,
+// shops and tags by name as the ledger does, and reading the entry options.
+#pragma once
+
+#include "cli/Args.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/tvCARGO.h"
+
+#include <optional>
+#include <string>
+
+namespace tavimo::cli {
+
+// Opens `path` for writing and loads the ledger. False after printing why.
+bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFromStdin);
+
+// A goods that entries can be booked under, by name; none after a message.
+TNode* goodsByName(tvCARGO& book, const std::string& name);
+M_TAG* accountNamed(tvCARGO& book, const std::string& name);
+// A shop (not a group) or a tag.
+M_TAG* listItemNamed(tvCARGO& book, const std::string& name, int32_t kind);
+
+// A date in any form the date parser reads; none after a message.
+std::optional<MDate> dateArgument(const char* command, const std::string& text);
+
+// The options of add and edit, as given (absent options stay none).
+struct EntryOptions {
+    std::optional<std::string> date, goods, amount, quantity, account, shop, tag, memo, outsideTax;
+};
+EntryOptions takeEntryOptions(Args& args);
+
+} // namespace tavimo::cli

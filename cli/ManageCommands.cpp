@@ -1,0 +1,149 @@
+// tavimo-cli account, shop, tag and goods: thin front ends over the account, shop, tag and goods
+// operations; their messages and questions go to stderr (answered by --yes/--no).
+#include "cli/Commands.h"
+#include "cli/LedgerAccess.h"
+#include "cli/LedgerChange.h"
+#include "foundation/MsgBox.h"
+#include "ledger/AccountChanges.h"
+#include "ledger/GoodsOps.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/ShopTagOps.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tavimo::cli {
+
+namespace {
+
+// The common frame: options, the book opened for writing, the action, the book closed.
+template <class Action>
+int change(const char* command, Args& args, size_t minWords, size_t maxWords, const char* usage,
+           Action action) {
+    tvCARGO book(ledgerFolders(args));
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    installConsoleMessages(answerPolicy(args));
+    const bool group = args.flag("--group");
+    const std::optional<std::string> kind = args.value("--kind");
+    const std::optional<std::string> paidFrom = args.value("--paid-from");
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() < minWords || rest.size() > maxWords) {
+        std::fprintf(stderr, "tavimo-cli %s: %s\nusage: tavimo-cli %s\n", command,
+                     error.empty() ? "wrong number of words" : error.c_str(), usage);
+        return kExitUsage;
+    }
+    if (!openLedgerForChange(book, rest[1], passwordFromStdin)) return kExitFailed;
+    const bool done = action(book, rest, group, kind, paidFrom);
+    book.closeLedger();
+    return done ? kExitOk : kExitFailed;
+}
+
+MString word(const std::string& text) {
+    return MString::fromUtf8(text);
+}
+
+bool refused(const char* what) {
+    std::fprintf(stderr, "tavimo-cli: %s\n", what);
+    return false;
+}
+
+int32_t accountKind(const std::optional<std::string>& kind) {
+    if (!kind || *kind == "bank") return kKindBank;
+    if (*kind == "cash") return kKindCash;
+    if (*kind == "card") return kKindCard;
+    if (*kind == "savings") return kKindSavingsAccount;
+    return 0;
+}
+
+} // namespace
+
+int commandAccount(Args& args) {
+    const char* usage = "account add|rename|delete|merge BOOK NAME [NAME] [--kind cash|bank|card|savings] "
+                        "[--paid-from NAME] [--yes|--no]";
+    return change(
+        "account", args, 3, 4, usage,
+        [](tvCARGO& book, const std::vector<std::string>& w, bool, const std::optional<std::string>& kind,
+           const std::optional<std::string>& paidFrom) {
+            const std::string& verb = w[0];
+            if (verb == "add" && w.size() == 3) {
+                const int32_t k = accountKind(kind);
+                if (k == 0) return refused("--kind is cash, bank, card or savings");
+                const MString name = word(w[2]);
+                if (book.accountByName(name.view()) || book.goods().find(name.view()) ||
+                    book.goods().nameReserved(name.view())) {
+                    MsgBox(u"口座を追加できません。\n\n指定した口座名は既に存在しているか予約されています。");
+                    return false;
+                }
+                M_TAG* payer = nullptr;
+                if (paidFrom && !(payer = accountNamed(book, *paidFrom))) return false;
+                M_TAG* made = book.createAccount(name.view(), k, 0, std::nullopt, payer);
+                if (!made) return refused("the account was not made");
+                std::printf("%d\n", made->slot);
+                return true;
+            }
+            M_TAG* account = accountNamed(book, w[2]);
+            if (!account) return false;
+            if (verb == "rename" && w.size() == 4) return renameAccount(book, account, word(w[3]).view());
+            if (verb == "delete" && w.size() == 3) return deleteAccount(book, account);
+            if (verb == "merge" && w.size() == 4) {
+                M_TAG* destination = accountNamed(book, w[3]);
+                return destination && mergeAccounts(book, destination, account, true);
+            }
+            return refused("account add|rename|delete|merge");
+        });
+}
+
+namespace {
+
+int listItemCommand(const char* command, int32_t kind, Args& args) {
+    const std::string usage = std::string(command) + " add|rename|delete BOOK NAME [NEW]" +
+                              (kind == kKindShop ? " [--group]" : "") + " [--yes|--no]";
+    return change(command, args, 3, 4, usage.c_str(),
+                  [&](tvCARGO& book, const std::vector<std::string>& w, bool group,
+                      const std::optional<std::string>&, const std::optional<std::string>&) {
+                      const std::string& verb = w[0];
+                      if (verb == "add" && w.size() == 3) {
+                          const int32_t k = kind == kKindShop && group ? kKindShopGroup : kind;
+                          M_TAG* item = newListItemAsked(book, k, word(w[2]).view());
+                          if (!item) return refused("nothing was made");
+                          std::printf("%d\n", item->slot);
+                          return true;
+                      }
+                      M_TAG* item = nullptr;
+                      if (kind == kKindShop)
+                          item = book.listItemByName(word(w[2]).view(), kKindShop);
+                      else
+                          item = listItemNamed(book, w[2], kind);
+                      if (!item) return kind == kKindShop ? refused("no such shop or group") : false;
+                      if (verb == "rename" && w.size() == 4)
+                          return renameListItemTo(book, item, word(w[3]).view());
+                      if (verb == "delete" && w.size() == 3) return deleteListItem(book, item, true);
+                      return refused("add|rename|delete");
+                  });
+}
+
+} // namespace
+
+int commandShop(Args& args) {
+    return listItemCommand("shop", kKindShop, args);
+}
+
+int commandTag(Args& args) {
+    return listItemCommand("tag", kKindTag, args);
+}
+
+int commandGoodsChange(Args& args) {
+    return change("goods", args, 4, 4, "goods replace BOOK SRC DST [--yes|--no]",
+                  [](tvCARGO& book, const std::vector<std::string>& w, bool,
+                     const std::optional<std::string>&, const std::optional<std::string>&) {
+                      if (w[0] != "replace") return refused("goods replace BOOK SRC DST");
+                      TNode* source = goodsByName(book, w[2]);
+                      TNode* destination = goodsByName(book, w[3]);
+                      if (!source || !destination) return false;
+                      if (source == destination) return refused("the two goods are the same");
+                      return replaceGoods(book, destination, source, true);
+                  });
+}
+
+} // namespace tavimo::cli

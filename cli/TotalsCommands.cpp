@@ -1,0 +1,221 @@
+// tavimo-cli balance and summary: account balances at the end of a day, and the totals of an
+// accounting year by month or of an accounting month by day.
+#include "cli/BookAccess.h"
+#include "cli/Commands.h"
+#include "cli/LedgerAccess.h"
+#include "cli/LedgerChange.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/Balances.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/PeriodTotals.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace tavimo::cli {
+
+namespace {
+
+bool openForTotals(const char* command, Args& args, tvCARGO& book, std::vector<std::string>& rest) {
+    book.setFolders(ledgerFolders(args));
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != 1) {
+        std::fprintf(stderr, "tavimo-cli %s: %s\n", command, error.empty() ? "give one book" : error.c_str());
+        return false;
+    }
+    installConsoleMessages(AnswerPolicy::Refuse);
+    return true;
+}
+
+// Rows come from the income and the spending side; the savings group holds the accounts.
+bool onIncomeOrSpendingSide(const TNode* node) {
+    const TNode* section = Tree::ancestorAtDepth(node, 2);
+    return section && (section->id() == kIdIncomeSection || section->id() == kIdSpendingSection);
+}
+
+std::string amountText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    return text;
+}
+
+bool intOption(Args& args, const char* name, int low, int high, std::optional<int>& out) {
+    const std::optional<std::string> text = args.value(name);
+    if (!text) return true;
+    char* end = nullptr;
+    const long v = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end != 0 || v < low || v > high) {
+        std::fprintf(stderr, "tavimo-cli summary: %s must be %d to %d\n", name, low, high);
+        return false;
+    }
+    out = int(v);
+    return true;
+}
+
+struct Row {
+    TNode* node;
+    std::vector<double> values;
+    double total;
+};
+
+} // namespace
+
+int commandBalance(Args& args) {
+    const bool json = args.flag("--json");
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    const std::optional<std::string> dateText = args.value("--date");
+    tvCARGO book;
+    std::vector<std::string> rest;
+    if (!openForTotals("balance", args, book, rest)) return kExitUsage;
+    MDate date = MDate::today();
+    if (dateText) {
+        const std::optional<MDate> given = dateArgument("balance", *dateText);
+        if (!given) return kExitUsage;
+        date = *given;
+    }
+    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+    const std::vector<M_TAG*>& accounts = book.accounts();
+    // The end of the day: every entry before the next day.
+    const std::vector<double> balances = balancesAt(book, accounts, date.nextDay());
+    if (json) std::printf("{\"date\": \"%s\", \"accounts\": [\n", formatDate(date).c_str());
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        const std::string name = accountName(book.record(accounts[i])).toUtf8();
+        if (json)
+            std::printf("  {\"slot\": %d, \"name\": %s, \"balance\": %s}%s\n", accounts[i]->slot,
+                        jsonString(name).c_str(), amountText(balances[i]).c_str(),
+                        i + 1 < accounts.size() ? "," : "");
+        else
+            std::printf("%s\t%s\n", name.c_str(), amountText(balances[i]).c_str());
+    }
+    if (json) std::printf("]}\n");
+    return kExitOk;
+}
+
+int commandSummary(Args& args) {
+    const bool json = args.flag("--json");
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    std::optional<int> year, closing, firstMonth;
+    if (!intOption(args, "--year", 1753, 3999, year) || !intOption(args, "--closing-day", 0, 28, closing) ||
+        !intOption(args, "--first-month", 1, 12, firstMonth))
+        return kExitUsage;
+    const std::optional<std::string> by = args.value("--by");
+    const std::optional<std::string> monthText = args.value("--month");
+    if (by && *by != "category" && *by != "goods") {
+        std::fprintf(stderr, "tavimo-cli summary: --by is category or goods\n");
+        return kExitUsage;
+    }
+    int monthYear = 0, monthNumber = 0;
+    if (monthText && (std::sscanf(monthText->c_str(), "%d-%d", &monthYear, &monthNumber) != 2 ||
+                      monthNumber < 1 || monthNumber > 12 || monthYear < 1753 || monthYear > 3999)) {
+        std::fprintf(stderr, "tavimo-cli summary: --month is YYYY-MM\n");
+        return kExitUsage;
+    }
+    if (!year && !monthText) {
+        std::fprintf(stderr, "tavimo-cli summary: give --year or --month\n");
+        return kExitUsage;
+    }
+    tvCARGO book;
+    std::vector<std::string> rest;
+    if (!openForTotals("summary", args, book, rest)) return kExitUsage;
+    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+    // The totals follow the book's closing day; a closing day given here is used for this view.
+    const int closingDay = closing.value_or(book.settings().closingDay());
+    const int first = firstMonth.value_or(book.settings().firstMonth());
+    book.settings().setByte(BookSettingsBlock::kClosingDay, uint8_t(closingDay));
+
+    std::vector<std::string> labels;
+    std::vector<size_t> indices;
+    MDate from, to;
+    if (monthText) {
+        from = MDate::make(monthYear, monthNumber, closingDay > 0 ? closingDay : 1)
+                   .accountingSpan(closingDay, &to);
+        for (MDate d = from; !d.after(to); d = d.nextDay()) {
+            labels.push_back(formatDate(d));
+            indices.push_back(size_t(d.day() + 2));
+        }
+        gatherDays(book, from, to);
+    } else {
+        for (int k = 0; k < 12; ++k) {
+            const int m = (first - 1 + k) % 12 + 1;
+            const int y = *year + (first - 1 + k) / 12;
+            MDate last;
+            const MDate start = MDate::make(y, m, 1).accountingSpan(closingDay, &last);
+            if (k == 0) from = start;
+            to = last;
+            labels.push_back(std::to_string(m) + "月");
+            indices.push_back(size_t(m + 2));
+        }
+        gatherMonths(book, from, to, false);
+    }
+    const int columns = monthText ? 31 : 12;
+    const bool byGoods = by && *by == "goods";
+    std::vector<Row> rows;
+    TNode::Sums out;
+    book.goods().walk(nullptr, [&](TNode* node) {
+        if (!onIncomeOrSpendingSide(node)) return;
+        if (byGoods ? node->depth() < 4 || !node->sums : node->depth() != kCategoryDepth) return;
+        if (!byGoods) {
+            bool any = false;
+            for (const TNode* n = node; n && !any; n = Tree::nextInPreorder(n, node))
+                any = n->sums != nullptr;
+            if (!any) return;
+        }
+        sumSubtree(node, out, columns, !byGoods);
+        Row row{node, {}, 0};
+        for (size_t index : indices) {
+            row.values.push_back(out[index]);
+            row.total += out[index];
+        }
+        bool nonZero = false;
+        for (double v : row.values)
+            nonZero = nonZero || v != 0;
+        if (nonZero) rows.push_back(std::move(row));
+    });
+    auto sectionTotal = [&](int32_t id) {
+        double total = 0;
+        sumSubtree(book.goods().find(id), out, columns, true);
+        for (size_t index : indices)
+            total += out[index];
+        return total;
+    };
+    const double income = sectionTotal(kIdIncomeSection);
+    const double spending = sectionTotal(kIdSpendingSection);
+
+    if (json) {
+        std::printf(
+            "{\"from\": \"%s\", \"to\": \"%s\", \"closingDay\": %d, \"firstMonth\": %d, \"columns\": [",
+            formatDate(from).c_str(), formatDate(to).c_str(), closingDay, first);
+        for (size_t i = 0; i < labels.size(); ++i)
+            std::printf("%s%s", i ? ", " : "", jsonString(labels[i]).c_str());
+        std::printf("],\n \"rows\": [\n");
+        for (size_t r = 0; r < rows.size(); ++r) {
+            std::printf("  {\"id\": %d, \"name\": %s, \"values\": [", rows[r].node->id(),
+                        jsonString(rows[r].node->name().toUtf8()).c_str());
+            for (size_t i = 0; i < rows[r].values.size(); ++i)
+                std::printf("%s%s", i ? ", " : "", amountText(rows[r].values[i]).c_str());
+            std::printf("], \"total\": %s}%s\n", amountText(rows[r].total).c_str(),
+                        r + 1 < rows.size() ? "," : "");
+        }
+        std::printf(" ],\n \"income\": %s, \"spending\": %s, \"savingsChange\": %s}\n",
+                    amountText(income).c_str(), amountText(spending).c_str(),
+                    amountText(income - spending).c_str());
+        return kExitOk;
+    }
+    std::printf("%s", byGoods ? "品名" : "費目");
+    for (const std::string& label : labels)
+        std::printf("\t%s", label.c_str());
+    std::printf("\t合計\n");
+    for (const Row& row : rows) {
+        std::printf("%s", row.node->name().toUtf8().c_str());
+        for (double v : row.values)
+            std::printf("\t%s", amountText(v).c_str());
+        std::printf("\t%s\n", amountText(row.total).c_str());
+    }
+    std::printf("収入合計(A)\t%s\n支出合計(B)\t%s\n貯蓄増減額(A-B)\t%s\n", amountText(income).c_str(),
+                amountText(spending).c_str(), amountText(income - spending).c_str());
+    return kExitOk;
+}
+
+} // namespace tavimo::cli
