@@ -7,8 +7,9 @@
 namespace tavimo {
 
 int32_t statementAmount(std::u16string_view text) {
+    const MString trimmed = trimBlanks(text);
     std::u16string kept;
-    for (char16_t c : trimBlanks(text).view())
+    for (char16_t c : trimmed.view())
         if (c != 0x00A5) kept.push_back(c); // the half-width yen sign; the helper drops the others
     const double value = amountFromText(kept);
     if (!(std::fabs(value) <= 2000000000.0)) return 0;
