@@ -10,6 +10,7 @@
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
 #include "ledger/tvCARGO.h"
+#include "store/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,9 @@ constexpr int32_t kUseTemplate = 0x201;
 constexpr int32_t kUseUsual = 0x141;
 constexpr int32_t kUseRule = 0x211;
 constexpr int32_t kUseReceiptLine = 0x221;
+// Where a conversion rule (kind 74) keeps its directions and goods.
+constexpr int kRuleDirectionsAt = 56;
+constexpr int kRuleGoodsAt = 60;
 
 bool childInUse(const TNode* node) {
     for (const TNode* c = node->child(); c; c = c->next())
@@ -167,13 +171,19 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
             repointed = true;
         }
     }
-    // 7. Conversion rules refer to their goods by the tag value.
-    for (M_TAG* tag : book.recordsOfKind(kKindConversionRule))
-        if (tag->value == source->id()) {
-            tag->value = destination->id();
-            book.markChanged(tag);
-            repointed = true;
-        }
+    // 7. Conversion rules: the goods in the tag value and at 60, the direction (int16 at 56: 1
+    // payments, 2 receipts, 3 both) from the new goods' side unless the rule takes both.
+    for (M_TAG* tag : book.recordsOfKind(kKindConversionRule)) {
+        uint8_t* b = book.record(tag);
+        if (!b || tag->value != source->id()) continue;
+        tag->value = destination->id();
+        putI32(b + kRuleGoodsAt, destination->id());
+        const int direction = getU16(b + kRuleDirectionsAt);
+        if (direction < 3 && destination->nodeClass() < 2)
+            putU16(b + kRuleDirectionsAt, uint16_t(destination->nodeClass() + 1));
+        book.markChanged(tag);
+        repointed = true;
+    }
     // 8.
     if (repointed) {
         recomputeUseBits(book, source, true);
