@@ -1,7 +1,10 @@
 // Opening a ledger: records, settings, goods, lists, in this order.
+#include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
+#include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/FixedCharges.h"
 #include "ledger/GoodsRecords.h"
 #include "ledger/IndicatorRecord.h"
 #include "ledger/LedgerKinds.h"
@@ -157,6 +160,8 @@ bool tvCARGO::prepareAccounts(const Scan& scan) {
 // Fixed charges are not entered yet: until they are, no template counts as automatic and the
 // question of a new accounting month is not asked.
 bool tvCARGO::hasAutomaticFixedCharges() {
+    for (M_TAG* tag : recordsOfKind(kKindFixedCharge))
+        if (const uint8_t* b = record(tag); b && b[fixedcharge::kAutoEntry] != 0) return true;
     return false;
 }
 
@@ -165,7 +170,15 @@ void tvCARGO::offerFixedCharges(MDate today) {
     if (saved.isNull() || !saved.before(today)) return;
     const int closingDay = settings_.closingDay();
     if (saved.accountingSpan(closingDay).sameDay(today.accountingSpan(closingDay))) return;
-    if (!hasAutomaticFixedCharges()) return;
+    // Entries made in a book that cannot be written would vanish at close.
+    if (isReadOnly() || !hasAutomaticFixedCharges()) return;
+    MDate last;
+    const MDate first = today.accountingSpan(closingDay, &last);
+    MString question(u"月(集計期間)が変わりました。\n\n今月分の固定費を自動記入しますか？\n記入対象期間：");
+    question += tavimo::formatDate(first, u"W");
+    question += u"～";
+    question += tavimo::formatDate(last, u"W");
+    if (MsgBox(question, MString(), MsgQuestion) == 1) enterFixedCharges(*this, today);
 }
 
 } // namespace tavimo

@@ -388,5 +388,38 @@ TEST_F(EntryOps, LowestAndLastPrices) {
     EXPECT_EQ(unitPrice(7, 2), 4);
 }
 
+// ---- the question at open when the accounting month has changed ----
+
+TEST_F(FixedChargeTest, OpeningInANewMonthOffersTheFixedCharges) {
+    charge(0, 5, 0);
+    book.closeLedger(false); // saved now: the last-save date is today
+    const MDate today = MDate::today();
+    struct Case {
+        MDate openedOn;
+        int answer;
+        bool asked;
+        size_t entered;
+    } cases[] = {
+        {today, 1, false, 0},                       // same accounting month: no question
+        {today.addMonths(2).setDay(1), 0, true, 0}, // "no" books nothing
+        {today.addMonths(2).setDay(1), 1, true, 1}, // "yes" books the month's charge
+    };
+    for (const Case& c : cases) {
+        ScriptedMessages answers({c.answer});
+        tvCARGO reopened(place.folders);
+        ASSERT_EQ(reopened.open(place.book()), CARGO::Opened);
+        ASSERT_TRUE(reopened.openLedger(c.openedOn));
+        const bool asked = !answers.empty() &&
+                           answers.last().find(u"今月分の固定費を自動記入しますか？") != std::u16string::npos;
+        EXPECT_EQ(asked, c.asked);
+        if (asked) EXPECT_NE(answers.last().find(u"記入対象期間："), std::u16string::npos);
+        size_t made = 0;
+        for (M_TAG* t = reopened.firstEntry(); t; t = reopened.nextEntry(t))
+            if (t->kind == kLunch) ++made;
+        EXPECT_EQ(made, c.entered);
+        reopened.closeWithoutSaving();
+    }
+}
+
 } // namespace
 } // namespace tavimo::test::ledgertest
