@@ -3,6 +3,7 @@
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
 #include "cli/LedgerAccess.h"
+#include "cli/LedgerChange.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "foundation/FileSystem.h"
@@ -92,37 +93,6 @@ bool onePositional(Args& args, const char* command, std::vector<std::string>& re
                  : count == 1   ? "give one book"
                                 : "give a book and a slot");
     return false;
-}
-
-// Opens the book for a change and loads the ledger; false after saying why. The caller closes
-// with closeLedger, which stores the change (or writes nothing when the ledger did not load).
-bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFromStdin) {
-    const MString bookPath = absolutePath(path);
-    if (!fileExists(bookPath)) {
-        std::fprintf(stderr, "tavimo-cli: %s: no such file\n", path.c_str());
-        return false;
-    }
-    const int result = book.open(bookPath);
-    if (result == CARGO::NotOpened) {
-        MsgBox(book.isInUse() ? u"このファイルは、\n他のユーザーまたはアプリが使用中です。"
-                              : u"家計簿ファイルを開くことができませんでした。");
-        return false;
-    }
-    if (book.isReadOnly()) {
-        std::fprintf(stderr, "tavimo-cli: %s can only be read\n", path.c_str());
-        book.closeLedger(false);
-        return false;
-    }
-    if (result == CARGO::Locked && !unlockBook(book, passwordFromStdin)) {
-        book.closeLedger(false);
-        return false;
-    }
-    if (!book.openLedger()) {
-        std::fprintf(stderr, "tavimo-cli: %s: the ledger cannot be read\n", path.c_str());
-        book.closeLedger(false);
-        return false;
-    }
-    return true;
 }
 
 void printEvent(tvCARGO& book, M_TAG* event, bool json, bool last) {
