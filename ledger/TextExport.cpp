@@ -1,0 +1,400 @@
+#include "ledger/TextExport.h"
+
+#include "foundation/DateFormat.h"
+#include "foundation/MFILE.h"
+#include "foundation/MsgBox.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/EventOps.h"
+#include "ledger/EventRecord.h"
+#include "ledger/FixedCharges.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/ListItemRecord.h"
+#include "ledger/tvCARGO.h"
+#include "statements/ImportRecords.h"
+#include "store/LittleEndian.h"
+
+#include <cstdio>
+
+namespace tavimo {
+
+namespace {
+
+// Each text field goes through a buffer of this many bytes; longer texts are cut.
+constexpr size_t kFieldBytes = 8192;
+
+// Collects the lines of one file as UTF-8.
+class TextOut {
+public:
+    TextOut() { bytes_ = "\xEF\xBB\xBF"; }
+    TextOut& field(std::u16string_view text) {
+        separate();
+        std::string utf8 = MString(text).toUtf8();
+        if (utf8.size() >= kFieldBytes) {
+            size_t cut = kFieldBytes - 1;
+            while (cut > 0 && (uint8_t(utf8[cut]) & 0xC0) == 0x80)
+                --cut;
+            utf8.resize(cut);
+        }
+        bytes_ += utf8;
+        return *this;
+    }
+    // Names and titles: a tab inside would split the line.
+    TextOut& name(std::u16string_view text) {
+        MString t(text);
+        t.tabsToBlanks();
+        return field(t.view());
+    }
+    TextOut& number(long long value) {
+        separate();
+        bytes_ += std::to_string(value);
+        return *this;
+    }
+    // Appends to the last field without a separator.
+    TextOut& append(std::u16string_view text) {
+        bytes_ += MString(text).toUtf8();
+        return *this;
+    }
+    void endLine() {
+        bytes_ += "\r\n";
+        atStart_ = true;
+    }
+    std::string take() { return std::move(bytes_); }
+
+private:
+    void separate() {
+        if (!atStart_) bytes_ += '\t';
+        atStart_ = false;
+    }
+    std::string bytes_;
+    bool atStart_ = true;
+};
+
+void header(TextOut& out, std::initializer_list<std::u16string_view> titles) {
+    for (std::u16string_view t : titles)
+        out.field(t);
+    out.endLine();
+}
+
+MString nodeName(const TNode* node, std::u16string_view none) {
+    return node ? node->name() : MString(none);
+}
+
+// Accounts whose goods the account lines make again; their private goods are left out so that an
+// import does not meet them twice.
+bool goodsOfAnAccount(tvCARGO& book, const TNode* node) {
+    return node->isAccountGoods() && book.accountOfGoods(node->id()) != nullptr;
+}
+
+void privateGoodsLines(tvCARGO& book, TextOut& out) {
+    for (M_TAG* tag : book.recordsOfKind(kKindPrivateGoods)) {
+        if (tag->key != kPrivateGoodsKey) continue;
+        const TNode* node = book.goods().find(tag->value);
+        if (!node || goodsOfAnAccount(book, node)) continue;
+        out.field(u"個人品名").name(node->name().view()).name(nodeName(node->parent(), u"").view());
+        out.endLine();
+    }
+}
+
+void accountLines(tvCARGO& book, TextOut& out) {
+    const std::vector<M_TAG*>& accounts = book.accounts();
+    for (M_TAG* a : accounts) {
+        const uint8_t* b = book.record(a);
+        if (!b || a->kind > kKindBank) continue;
+        out.field(a->kind == kKindCash ? u"現金口座" : u"預金口座").name(accountName(b).view());
+        out.number(accountInitialBalance(b));
+        out.endLine();
+    }
+    for (M_TAG* a : accounts) {
+        const uint8_t* b = book.record(a);
+        if (!b || a->kind != kKindCard) continue;
+        const int32_t payer = accountGroupOrPayer(b);
+        M_TAG* paying = payer ? book.accountBySlot(payer) : nullptr;
+        const uint8_t* pb = paying ? book.record(paying) : nullptr;
+        const uint16_t bits = accountSettlementBits(b);
+        const CardSettlement s = CardSettlement::fromBits(bits);
+        out.field(u"信販口座").name(accountName(b).view());
+        out.name(pb ? accountName(pb).view() : u"引落口座不明");
+        out.number(s.paymentDay).number(s.monthOffset).number(s.holidayMove).number(s.closingDay);
+        out.number((bits >> 14) & 1).number(accountInitialBalance(b));
+        out.endLine();
+    }
+    for (M_TAG* a : accounts) {
+        const uint8_t* b = book.record(a);
+        if (!b || a->kind < kKindSavingsAccount) continue;
+        const TNode* category = Tree::ancestorAtDepth(book.goods().find(accountGoods(b)), 4);
+        out.name(category ? category->name().view() : kNameSavings).name(accountName(b).view());
+        out.number(accountInitialBalance(b));
+        out.endLine();
+    }
+}
+
+void shopLines(tvCARGO& book, TextOut& out) {
+    std::vector<M_TAG*> withGroup, alone;
+    for (M_TAG* s : book.shops()) {
+        const uint8_t* b = book.record(s);
+        if (!b) continue;
+        if (listItemIsGroup(b)) {
+            const MString name = listItemName(b);
+            out.field(u"お店").name(name.view()).name(name.view());
+            out.endLine();
+        } else {
+            (listItemGroupNumber(b) != 0 ? withGroup : alone).push_back(s);
+        }
+    }
+    const std::vector<M_TAG*> groups = book.groups();
+    for (M_TAG* s : withGroup) {
+        const uint8_t* b = book.record(s);
+        const int number = listItemGroupNumber(b);
+        MString groupName;
+        for (M_TAG* g : groups)
+            if (const uint8_t* gb = book.record(g); gb && listItemGroupNumber(gb) == number) {
+                groupName = listItemName(gb);
+                break;
+            }
+        if (groupName.empty()) {
+            alone.push_back(s);
+            continue;
+        }
+        out.field(u"お店").name(listItemName(b).view()).name(groupName.view());
+        out.endLine();
+    }
+    for (M_TAG* s : alone) {
+        out.field(u"お店").name(listItemName(book.record(s)).view());
+        out.endLine();
+    }
+}
+
+void conversionRuleLines(tvCARGO& book, TextOut& out) {
+    for (M_TAG* tag : conversionRules(book)) {
+        const ConversionRule rule = readConversionRule(book, tag);
+        const TNode* goods = book.goods().find(rule.goods);
+        if (!goods) continue;
+        out.field(u"品名変換").name(goods->name().view());
+        if (rule.byAmount)
+            out.number(rule.amount);
+        else
+            out.name(rule.text.view());
+        out.number(rule.byAmount ? 1 : 0).number(rule.directions);
+        out.endLine();
+    }
+}
+
+void fixedChargeLines(tvCARGO& book, TextOut& out) {
+    for (M_TAG* tag : book.recordsOfKind(kKindFixedCharge)) {
+        const uint8_t* b = book.record(tag);
+        if (!b) continue;
+        const EntryFields f = readEntry(b);
+        out.field(u"固定費").field(templateDateText(f.date).view());
+        out.name(nodeName(book.goods().find(f.goods), kNameUnknownGoods).view());
+        out.number(f.amount).number(f.quantity);
+        out.name(f.account ? book.accountNameOf(f.account).view() : kUnknownAccount);
+        out.name(book.shopName(f.shop).view()).field(u"");
+        out.number(b[fixedcharge::kHolidayMove])
+            .number(b[fixedcharge::kApplied])
+            .number(b[fixedcharge::kAutoEntry]);
+        out.endLine();
+    }
+}
+
+// Budgets and entries in list order (the order of their dates).
+void entryLines(tvCARGO& book, TextOut& out) {
+    std::vector<M_TAG*> budgets, entries;
+    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t)) {
+        if (!isEntryKind(t->kind)) continue;
+        if (isBudget(*t))
+            budgets.push_back(t);
+        else if (isDatedEntry(*t))
+            entries.push_back(t);
+    }
+    for (M_TAG* t : budgets) {
+        const uint8_t* b = book.record(t);
+        if (!b) continue;
+        const EntryFields f = readEntry(b);
+        out.field(u"予算").field(formatDate(f.date.dateOnly(), u"/L").view());
+        out.name(nodeName(book.goods().find(f.goods), kNameUnknownGoods).view());
+        out.number(f.amount).number(f.quantity);
+        out.endLine();
+    }
+    for (M_TAG* t : entries) {
+        const uint8_t* b = book.record(t);
+        if (!b) continue;
+        const EntryFields f = readEntry(b);
+        if (f.date.year() <= 1752) continue;
+        out.number(f.receipt).field(formatDate(f.date.dateOnly(), u"/L").view());
+        out.name(nodeName(book.goods().find(f.goods), kNameUnknownGoods).view());
+        out.number(f.amount);
+        if (f.outsideTax != 0) out.append(u"[").append(MString::fromInt(f.outsideTax).view()).append(u"]");
+        if (f.kindCode == kCodeStatement)
+            out.append(u"(").append(MString::fromInt(f.statementNumber).view()).append(u")");
+        out.number(f.quantity);
+        out.name(f.account ? book.accountNameOf(f.account).view() : kAccountCash);
+        out.name(book.shopName(f.shop).view());
+        const MString tagName = f.tag ? book.tagName(f.tag) : MString();
+        const MString memo = f.memo ? book.text(f.memo) : MString();
+        if (!tagName.empty() || !memo.empty()) {
+            MString last;
+            // A memo of its own that begins with "//" gets an empty tag in front, or the import
+            // would take its start for a tag.
+            if (!tagName.empty() || memo.view().starts_with(u"//"))
+                last.append(u"//").append(tagName).append(u"//");
+            last.append(memo);
+            out.field(exportedMemo(last.view()).view());
+        }
+        out.endLine();
+    }
+}
+
+bool writeAll(const MString& path, const std::string& bytes) {
+    MFILE file;
+    if (!file.create(path)) return false;
+    const bool ok = bytes.empty() || file.write(bytes.data(), bytes.size()) == bytes.size();
+    file.close();
+    return ok;
+}
+
+} // namespace
+
+MString exportedMemo(std::u16string_view text) {
+    MString out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            // CR LF, a lone CR and a lone LF are all one line break.
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += u"\\\\";
+        } else {
+            out += c == u'\t' ? u' ' : c;
+        }
+    }
+    return out;
+}
+
+MString templateDateText(MDate date) {
+    return recurrenceText(date);
+}
+
+std::u16string_view weatherName(int code) {
+    switch (code) {
+    case 1:
+        return u"快晴";
+    case 2:
+        return u"晴れ";
+    case 4:
+        return u"曇り";
+    case 7:
+        return u"地ふぶき";
+    case 10:
+        return u"雨";
+    case 11:
+        return u"みぞれ";
+    case 12:
+        return u"雪";
+    default:
+        return u"";
+    }
+}
+
+std::string householdDataText(tvCARGO& book) {
+    TextOut out;
+    header(out, {u"区分", u"日付", u"品名", u"金額", u"数量", u"口座", u"お店", u"メモ"});
+    if (const std::optional<MString> goodsFile = book.goodsFilePath(); goodsFile && !goodsFile->empty()) {
+        out.field(u"品名ファイル").field(goodsFile->view());
+        out.endLine();
+    }
+    privateGoodsLines(book, out);
+    accountLines(book, out);
+    shopLines(book, out);
+    conversionRuleLines(book, out);
+    fixedChargeLines(book, out);
+    entryLines(book, out);
+    return out.take();
+}
+
+std::string privateGoodsText(tvCARGO& book) {
+    TextOut out;
+    privateGoodsLines(book, out);
+    return out.take();
+}
+
+std::string eventsText(tvCARGO& book) {
+    TextOut out;
+    header(out, {u"種別", u"開始日", u"開始時刻", u"終了日", u"終了時刻", u"件名", u"メモ"});
+    for (M_TAG* tag : eventRecords(book)) {
+        if (tag->kind < kEventSeasonal || tag->kind > kEventPlan) continue;
+        uint8_t* b = book.record(tag);
+        if (!b) continue;
+        const std::u16string_view label = tag->kind == kEventAnniversary   ? u"記念"
+                                          : tag->kind == kEventHolidayPlan ? u"休日"
+                                          : tag->kind == kEventPlan        ? u"予定"
+                                                                           : u"予約";
+        const MDate start = eventDate(b), end = eventEndDate(b);
+        out.field(label).field(templateDateText(start).view()).field(formatDate(start, u"T").view());
+        out.field(templateDateText(end).view()).field(formatDate(end, u"T").view());
+        out.name(eventTitle(b).view());
+        if (const int32_t note = eventNote(b)) {
+            const MString text = book.text(note);
+            if (text.empty()) {
+                setEventNote(b, 0);
+                book.markChanged(tag);
+            } else {
+                out.field(exportedMemo(text.view()).view());
+            }
+        }
+        out.endLine();
+    }
+    return out.take();
+}
+
+std::string diaryText(tvCARGO& book) {
+    TextOut out;
+    header(out, {u"種別", u"日付", u"天気", u"日記・メモ"});
+    for (M_TAG* tag : eventRecords(book)) {
+        if (tag->kind != kEventNote) continue;
+        const uint8_t* b = book.record(tag);
+        if (!b) continue;
+        const int32_t note = eventNote(b);
+        const MString text = note ? book.text(note) : MString();
+        out.field(u"日記").field(templateDateText(eventDate(b)).view());
+        out.field(weatherName(getI32(b + 8)));
+        out.field(exportedMemo(text.empty() ? eventTitle(b).view() : text.view()).view());
+        out.endLine();
+    }
+    return out.take();
+}
+
+bool exportTextFile(tvCARGO& book, TextFileKind kind, const MString& path) {
+    std::string bytes;
+    switch (kind) {
+    case TextFileKind::HouseholdData:
+        bytes = householdDataText(book);
+        break;
+    case TextFileKind::Goods:
+        bytes = privateGoodsText(book);
+        break;
+    case TextFileKind::Events:
+        bytes = eventsText(book);
+        break;
+    case TextFileKind::Diary:
+        bytes = diaryText(book);
+        break;
+    }
+    if (writeAll(path, bytes)) return true;
+    if (kind == TextFileKind::Events || kind == TextFileKind::Diary)
+        MsgBox(u"指定したファイルに書き込めませんでした。");
+    return false;
+}
+
+MString proposedExportName(TextFileKind kind, MDate today) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d%02d%02d", today.year() % 100, today.month(), today.day());
+    const std::u16string_view stem = kind == TextFileKind::HouseholdData ? u"tvBackup"
+                                     : kind == TextFileKind::Goods       ? u"tv登録品名"
+                                     : kind == TextFileKind::Events      ? u"tvSchedule"
+                                                                         : u"tvDiary";
+    MString name(stem);
+    name.append(MString::fromUtf8(digits));
+    name.append(u".txt");
+    return name;
+}
+
+} // namespace tavimo
