@@ -412,7 +412,9 @@ TEST_F(FixedChargeTest, OpeningInANewMonthOffersTheFixedCharges) {
         const bool asked = !answers.empty() &&
                            answers.last().find(u"今月分の固定費を自動記入しますか？") != std::u16string::npos;
         EXPECT_EQ(asked, c.asked);
-        if (asked) EXPECT_NE(answers.last().find(u"記入対象期間："), std::u16string::npos);
+        if (asked) {
+            EXPECT_NE(answers.last().find(u"記入対象期間："), std::u16string::npos);
+        }
         size_t made = 0;
         for (M_TAG* t = reopened.firstEntry(); t; t = reopened.nextEntry(t))
             if (t->kind == kLunch) ++made;
