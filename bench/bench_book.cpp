@@ -1,0 +1,272 @@
+// The reference workload: generated books of 1, 5 and 20 years (about 25 entries a day), opened
+// as the program opens them. Each benchmark takes the book's size in years as its argument.
+//
+// The books are read from $TAVIMO_BENCH_BOOKS (default: bench-books in the build folder), one
+// folder per size ("years-20"); a missing one is generated there first (see bench/README.md).
+#include "bench/BookGenerator.h"
+
+#include "foundation/MsgBox.h"
+#include "ledger/Balances.h"
+#include "ledger/EntryOps.h"
+#include "ledger/GoodsIds.h"
+#include "ledger/PeriodTotals.h"
+#include "ledger/tvCARGO.h"
+#include "store/Backup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace tavimo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far after every generated day, so that opening never offers the month's fixed charges.
+constexpr MDate kToday = MDate::make(2100, 1, 1);
+
+fs::path booksFolder() {
+    const char* env = std::getenv("TAVIMO_BENCH_BOOKS");
+    return env && *env ? fs::path(env) : fs::path(TAVIMO_BENCH_BOOKS);
+}
+
+// The cached book of `years`, made when missing.
+fs::path cachedBook(int years) {
+    const fs::path folder = booksFolder() / ("years-" + std::to_string(years));
+    if (!fs::exists(folder / bench::kBookFileName)) {
+        bench::BookSpec spec;
+        spec.years = years;
+        std::fprintf(stderr, "writing the %d-year book in %s\n", years, folder.c_str());
+        if (!bench::generateBook(folder, bench::findMasterGoods(), spec)) std::abort();
+    }
+    return folder;
+}
+
+// A copy of a cached book in a folder of its own, removed at the end, so that benchmarks that
+// write never change the cache.
+struct WorkingCopy {
+    fs::path folder;
+    MString path;
+    Folders folders;
+
+    explicit WorkingCopy(int years) {
+        char pattern[] = "/tmp/tavimo-bench-book-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        folder = pattern;
+        fs::copy(cachedBook(years), folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        path = MString::fromUtf8((folder / bench::kBookFileName).string());
+        folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
+    }
+    ~WorkingCopy() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::unique_ptr<tvCARGO> open() const {
+        auto book = std::make_unique<tvCARGO>(folders);
+        if (book->open(path) != CARGO::Opened || !book->openLedger(kToday)) std::abort();
+        return book;
+    }
+};
+
+// An open book whose bodies were read once, as the views see it after the first screen.
+struct OpenBook {
+    WorkingCopy copy;
+    std::unique_ptr<tvCARGO> book;
+    MDate last; // the last day booked
+
+    explicit OpenBook(int years) : copy(years), book(copy.open()) {
+        for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
+            book->record(t);
+        last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    }
+    ~OpenBook() { book->closeLedger(false); }
+};
+
+// Every question is answered no.
+void quietMessages() {
+    static const bool installed = [] {
+        installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
+        return true;
+    }();
+    (void)installed;
+}
+
+OpenBook& openBook(int years) {
+    static std::map<int, std::unique_ptr<OpenBook>> books;
+    quietMessages();
+    auto& slot = books[years];
+    if (!slot) slot = std::make_unique<OpenBook>(years);
+    return *slot;
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+}
+
+void setEntries(benchmark::State& state, tvCARGO& book) {
+    size_t entries = 0;
+    for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+        ++entries;
+    state.counters["entries"] = double(entries);
+}
+
+// Header, directory, goods, settings and the ledger lists, with the recovery snapshot.
+void BM_Open(benchmark::State& state) {
+    quietMessages();
+    WorkingCopy copy(int(state.range(0)));
+    for (auto _ : state) {
+        auto book = copy.open();
+        benchmark::DoNotOptimize(book->accounts().size());
+        state.PauseTiming();
+        book->closeLedger(false);
+        book.reset();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = double(fs::file_size(copy.folder / bench::kBookFileName)) / 1e6;
+}
+BENCHMARK(BM_Open)->Apply(sizes);
+
+void BM_ReadEveryBody(benchmark::State& state) {
+    quietMessages();
+    WorkingCopy copy(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = copy.open();
+        state.ResumeTiming();
+        uint32_t sum = 0;
+        for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
+            if (const uint8_t* b = book->record(t)) sum += b[0];
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        book->closeLedger(false);
+        book.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadEveryBody)->Apply(sizes);
+
+void BM_AllBalancesAtADate(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    const MDate at = b.last.addDays(-180);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(balancesAt(*b.book, b.book->accounts(), at));
+    setEntries(state, *b.book);
+}
+BENCHMARK(BM_AllBalancesAtADate)->Apply(sizes);
+
+// The last accounting year by month and category, with the savings carried in.
+void BM_YearOfMonthTotals(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    TNode* spending = b.book->goods().find(kIdSpendingSection);
+    const MDate from = b.last.addMonths(-12).nextDay();
+    TNode::Sums out;
+    for (auto _ : state) {
+        gatherMonths(*b.book, from, b.last, true);
+        double total = 0;
+        for (TNode* category = spending->child(); category; category = category->next())
+            total += sumSubtree(category, out, 12, true);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_YearOfMonthTotals)->Apply(sizes);
+
+void BM_MonthOfDayTotals(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    TNode* spending = b.book->goods().find(kIdSpendingSection);
+    const MDate from = b.last.withDayField(1);
+    TNode::Sums out;
+    for (auto _ : state) {
+        gatherDays(*b.book, from, b.last);
+        double total = 0;
+        for (TNode* category = spending->child(); category; category = category->next())
+            total += sumSubtree(category, out, 31, true);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_MonthOfDayTotals)->Apply(sizes);
+
+void BM_YearOfRunningBalances(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    const int32_t cash = b.book->accountByName(u"現金支払")->value;
+    const MDate from = b.last.addMonths(-12).nextDay();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dailyBalances(*b.book, cash, from, b.last));
+}
+BENCHMARK(BM_YearOfRunningBalances)->Apply(sizes);
+
+// The shopping list's price: the lowest unit price of milk over the last three years.
+void BM_LowestUnitPrice(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    const int32_t milk = b.book->goods().find(u"牛乳")->id();
+    const MDate from = b.last.subYears(3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lowestUnitPrice(*b.book, milk, from, b.last));
+}
+BENCHMARK(BM_LowestUnitPrice)->Apply(sizes);
+
+// One cash entry stored on the last day, then the commit with its flush and snapshot copy.
+void BM_AddAndCommit(benchmark::State& state) {
+    quietMessages();
+    WorkingCopy copy(int(state.range(0)));
+    auto book = copy.open();
+    for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
+        book->record(t);
+    const MDate last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    EntryFields f;
+    f.date = last;
+    f.goods = book->goods().find(u"牛乳")->id();
+    f.account = book->accountByName(u"現金支払")->slot;
+    f.amount = 198;
+    for (auto _ : state) {
+        if (!storeEntry(*book, nullptr, f, std::u16string_view(u"特売"))) state.SkipWithError("not stored");
+        if (!book->commit(true)) state.SkipWithError("not committed");
+    }
+    book->closeLedger(false);
+}
+BENCHMARK(BM_AddAndCommit)->Apply(sizes);
+
+// The same with a card purchase, which also brings the card's automatic repayment up to date.
+void BM_AddCardPurchaseAndCommit(benchmark::State& state) {
+    quietMessages();
+    WorkingCopy copy(int(state.range(0)));
+    auto book = copy.open();
+    for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
+        book->record(t);
+    const MDate last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    EntryFields f;
+    f.date = last.addDays(-20);
+    f.goods = book->goods().find(u"書籍")->id();
+    f.account = book->accountByName(u"クレジットカード")->slot;
+    f.amount = 1760;
+    for (auto _ : state) {
+        if (!storeEntry(*book, nullptr, f)) state.SkipWithError("not stored");
+        if (!book->commit(true)) state.SkipWithError("not committed");
+    }
+    book->closeLedger(false);
+}
+BENCHMARK(BM_AddCardPurchaseAndCommit)->Apply(sizes);
+
+// Close after a change (save, use marks, snapshot removed) and the dated backup copy.
+void BM_CloseWithBackup(benchmark::State& state) {
+    quietMessages();
+    WorkingCopy copy(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = copy.open();
+        book->markChanged(book->accountByName(u"現金支払"));
+        state.ResumeTiming();
+        book->closeLedger(true);
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloseWithBackup)->Apply(sizes);
+
+} // namespace
