@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tavimo {
@@ -350,6 +351,29 @@ struct HouseholdImport {
     MDate lastReceiptDate;
     int32_t receipt = 0;
 
+    // Receipt numbers the book uses; built on first need.
+    std::unordered_set<int32_t> receiptsInUse;
+    bool receiptsKnown = false;
+
+    // A receipt number no entry of the book carries: the file's own when it is free, so that a
+    // rebuilt book keeps its receipts' numbers, else the next one given out.
+    int32_t newReceipt(int32_t fileNumber) {
+        if (!receiptsKnown) {
+            for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+                if (const uint8_t* b = t->kind != kIdBalanceAdjustment ? book.record(t) : nullptr)
+                    if (const int32_t r = entryReceipt(b)) receiptsInUse.insert(r);
+            receiptsKnown = true;
+        }
+        int32_t number = fileNumber;
+        for (int tries = 0; number <= 0 || number > kMaxReceiptNumber || receiptsInUse.contains(number);
+             ++tries) {
+            number = book.nextReceiptNumber();
+            if (number == 0 || tries > 1000) return 0;
+        }
+        receiptsInUse.insert(number);
+        return number;
+    }
+
     void fail(int line) {
         MString t(u"例外が発生しました。インポート処理を中断します。\n\n　例外の発生した行番号：");
         t.appendInt(line);
@@ -447,7 +471,7 @@ struct HouseholdImport {
             } else if (!fixed && field0 != 0) {
                 const int32_t number = std::fabs(field0) <= kMaxReceiptNumber ? int32_t(field0) : -1;
                 if (receipt == 0 || number != lastReceiptField || !date.sameDay(lastReceiptDate))
-                    receipt = book.nextReceiptNumber();
+                    receipt = newReceipt(number);
                 lastReceiptField = number;
                 lastReceiptDate = date;
                 f.receipt = receipt;
