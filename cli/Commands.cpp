@@ -63,6 +63,12 @@ const Command commands[] = {
      commandEvent},
     {"event", "event rm BOOK SLOT [--all-of-series]", "delete an event (a plan alone or with its series)",
      commandEvent},
+    {"export", "export BOOK OUT.txt [--what data|goods|events|diary]", "the book as a tab-separated text file",
+     commandExport},
+    {"import", "import BOOK IN.txt [--what data|goods|events|diary] [--yes|--no]",
+     "read a text file into the book", commandImport},
+    {"import", "import --new NEWBOOK IN.txt [--yes|--no]", "rebuild a book from its household data file",
+     commandImport},
 };
 
 void printHelp() {

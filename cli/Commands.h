@@ -36,5 +36,7 @@ int commandGoodsChange(Args& args);
 int commandCalendar(Args& args);
 int commandHolidays(Args& args);
 int commandEvent(Args& args);
+int commandExport(Args& args);
+int commandImport(Args& args);
 
 } // namespace tavimo::cli
