@@ -38,5 +38,8 @@ int commandHolidays(Args& args);
 int commandEvent(Args& args);
 int commandExport(Args& args);
 int commandImport(Args& args);
+int commandStatement(Args& args);
+int commandDefinitions(Args& args);
+int commandRules(Args& args);
 
 } // namespace tavimo::cli

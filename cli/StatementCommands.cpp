@@ -1,0 +1,395 @@
+// tavimo-cli statement, definitions and rules: statement files read into lines with the goods
+// they would be booked under and booked on request; the source definitions and the goods
+// conversion rules of a book.
+#include "cli/Commands.h"
+#include "cli/LedgerAccess.h"
+#include "cli/LedgerChange.h"
+#include "foundation/CWord.h"
+#include "foundation/DateParse.h"
+#include "foundation/MsgBox.h"
+#include "ledger/LedgerKinds.h"
+#include "statements/BankData.h"
+#include "statements/ImportRecords.h"
+#include "statements/StatementBooking.h"
+#include "statements/StatementSource.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavimo::cli {
+
+namespace {
+
+// Texts from statement files and books go to the terminal without control characters, so that
+// a file cannot send escape sequences or break the columns.
+std::string printable(const MString& text) {
+    std::u16string units = text.str();
+    for (char16_t& u : units)
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) u = u' ';
+    return MString(units).toUtf8();
+}
+
+std::string dateText(const BankData& line) {
+    if (line.date.day() == 0) return printable(line.dateText);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", line.date.year(), line.date.month(), line.date.day());
+    return text;
+}
+
+const char* directionName(int direction) {
+    return direction == DirectionOut ? "出金" : direction == DirectionIn ? "入金" : "不明";
+}
+
+const char* stateName(int state) {
+    return state == LineReady ? "ready" : state == LineDone ? "done" : "skip";
+}
+
+std::string goodsName(tvCARGO& book, int32_t id) {
+    const TNode* node = id ? book.goods().find(id) : nullptr;
+    return node ? printable(node->name()) : std::string();
+}
+
+M_TAG* sourceNamed(tvCARGO& book, const std::string& name) {
+    const MString wanted = MString::fromUtf8(name);
+    for (M_TAG* tag : statementSources(book))
+        if (readStatementSource(book, tag).name == wanted) return tag;
+    return nullptr;
+}
+
+bool takeColumn(Args& args, const char* option, int& column, const char* command) {
+    const std::optional<std::string> value = args.value(option);
+    if (!value) return true;
+    char* end = nullptr;
+    const long n = std::strtol(value->c_str(), &end, 10);
+    if (value->empty() || *end != 0 || n < 0 || n > 14) {
+        std::fprintf(stderr, "tavimo-cli %s: %s takes a column from 0 to 14\n", command, option);
+        return false;
+    }
+    column = int(n);
+    return true;
+}
+
+bool wholeNumber(const std::string& text, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == 0;
+}
+
+// Splits "[VERB] BOOK ARGS...": the verb when the first word is one of `verbs` and more follow.
+std::string takeVerb(std::vector<std::string>& rest, std::initializer_list<const char*> verbs) {
+    if (rest.size() < 2) return std::string();
+    for (const char* verb : verbs)
+        if (rest[0] == verb) {
+            std::string v = rest[0];
+            rest.erase(rest.begin());
+            return v;
+        }
+    return std::string();
+}
+
+void printLines(tvCARGO& book, const StatementRead& read) {
+    if (!read.sourceText.empty()) std::printf("%s\n", printable(read.sourceText).c_str());
+    std::printf("番号\t状態\t日付\t入出金\t金額\t内容・摘要\t記帳する品名\n");
+    for (size_t i = 0; i < read.lines.size(); ++i) {
+        const BankData& line = read.lines[i];
+        const std::string goods = line.state == LineNotBookable ? std::string("(このデータは取込みません)")
+                                                                : goodsName(book, line.goods);
+        std::printf("%zu\t%s\t%s\t%s\t%d\t%s\t%s\n", i + 1, stateName(line.state), dateText(line).c_str(),
+                    directionName(line.direction), line.amount, printable(line.description).c_str(),
+                    goods.c_str());
+    }
+}
+
+} // namespace
+
+int commandStatement(Args& args) {
+    tvCARGO book(ledgerFolders(args));
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    const bool doBook = args.flag("--book");
+    installConsoleMessages(answerPolicy(args));
+    const std::optional<std::string> accountName = args.value("--account");
+    const std::optional<std::string> definitionName = args.value("--definition");
+    const std::optional<std::string> encodingName = args.value("--encoding");
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != 2 || !accountName) {
+        std::fprintf(stderr, "tavimo-cli statement: %s\n",
+                     !error.empty() ? error.c_str() : "give a book, a statement file and --account NAME");
+        return kExitUsage;
+    }
+    int encoding = EncodingAnsi;
+    if (encodingName) {
+        if (*encodingName == "utf-8" || *encodingName == "utf8")
+            encoding = EncodingUtf8;
+        else if (*encodingName != "cp932") {
+            std::fprintf(stderr, "tavimo-cli statement: --encoding is cp932 or utf-8\n");
+            return kExitUsage;
+        }
+    }
+    const bool opened = doBook ? openLedgerForChange(book, rest[0], passwordFromStdin)
+                               : openLedgerForLooking(book, rest[0], passwordFromStdin);
+    if (!opened) return kExitFailed;
+
+    int exitCode = kExitFailed;
+    [&] {
+        ensureStatementSources(book);
+        M_TAG* account = accountNamed(book, *accountName);
+        if (!account) return;
+        M_TAG* sourceTag =
+            definitionName ? sourceNamed(book, *definitionName) : statementSourceOf(book, account);
+        if (definitionName && !sourceTag) {
+            std::fprintf(stderr, "tavimo-cli statement: no definition named %s\n", definitionName->c_str());
+            return;
+        }
+        std::optional<StatementSource> definition;
+        if (sourceTag) definition = readStatementSource(book, sourceTag);
+
+        const MString path = absolutePath(rest[1]);
+        StatementOpen file = openStatementFile(path, definition ? &*definition : nullptr, encoding);
+        if (file.outcome != StatementOpenOutcome::Read) {
+            MsgBox(file.message);
+            return;
+        }
+        if (doBook && keepStatementCopy(book.path(), path).empty())
+            std::fprintf(stderr, "tavimo-cli statement: no copy of the file could be kept beside the book\n");
+        StatementRead& read = file.read;
+        prepareStatementLines(book, read.lines, account);
+        printLines(book, read);
+        if (read.error != StatementOk) {
+            MsgBox(statementErrorMessage(read), MString(u"タビモ家計簿"));
+            return;
+        }
+        exitCode = kExitOk;
+        if (!doBook) return;
+
+        bool anyReady = false;
+        for (const BankData& line : read.lines)
+            anyReady = anyReady || (line.state == LineReady && line.goods != 0);
+        if (!anyReady) {
+            std::printf("nothing to book\n");
+            return;
+        }
+        const MString label = statementSourceLabel(
+            read.format == StatementFormat::BankCsv && definition ? &*definition : nullptr, read.format);
+        const BookingResult result =
+            bookStatementLines(book, read.lines, account, read.format == StatementFormat::Emoney, &label);
+        if (result.refused) {
+            exitCode = kExitFailed;
+            return;
+        }
+        for (const BookedLine& booked : result.booked) {
+            const BankData& line = read.lines[booked.line];
+            std::printf("booked\t%zu\t%s\t%s\t%d\t%s\t%d", booked.line + 1, dateText(line).c_str(),
+                        directionName(line.direction), line.amount, goodsName(book, line.goods).c_str(),
+                        booked.entry ? booked.entry->slot : 0);
+            if (booked.settled) std::printf("\tsettled");
+            if (booked.transfer) std::printf("\ttransfer");
+            std::printf("\n");
+        }
+        std::printf("%zu booked\n", result.booked.size());
+    }();
+    book.closeLedger();
+    return exitCode;
+}
+
+int commandDefinitions(Args& args) {
+    tvCARGO book(ledgerFolders(args));
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    installConsoleMessages(answerPolicy(args));
+    StatementSource s;
+    s.fileType = args.flag("--ofx") ? kSourceFileOfx : kSourceFileCsv;
+    const std::optional<std::string> header = args.value("--header");
+    const std::optional<std::string> layout = args.value("--date-layout");
+    const std::optional<std::string> url = args.value("--url");
+    const std::optional<std::string> kind = args.value("--kind");
+    if (!takeColumn(args, "--date", s.dateColumn, "definitions") ||
+        !takeColumn(args, "--description", s.descriptionColumn, "definitions") ||
+        !takeColumn(args, "--detail", s.detailColumn, "definitions") ||
+        !takeColumn(args, "--in", s.inColumn, "definitions") ||
+        !takeColumn(args, "--out", s.outColumn, "definitions") ||
+        !takeColumn(args, "--balance", s.balanceColumn, "definitions"))
+        return kExitUsage;
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error)) {
+        std::fprintf(stderr, "tavimo-cli definitions: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    const std::string verb = takeVerb(rest, {"add", "rm", "recreate", "link"});
+    const bool sized = verb == "link" ? rest.size() == 2 || rest.size() == 3
+                                      : rest.size() == (verb.empty() || verb == "recreate" ? 1u : 2u);
+    if (!sized) {
+        std::fprintf(stderr,
+                     "tavimo-cli definitions: give BOOK, add|rm BOOK NAME, recreate BOOK or link BOOK "
+                     "ACCOUNT [NAME]\n");
+        return kExitUsage;
+    }
+    long number = 0;
+    if ((header && !wholeNumber(*header, number)) || number < -1 || number > 127) {
+        std::fprintf(stderr, "tavimo-cli definitions: --header takes a line index (-1 for none)\n");
+        return kExitUsage;
+    }
+    s.headerLine = header ? int(number) : 0;
+    if ((layout && !wholeNumber(*layout, number)) || number < 0 || number > 15) {
+        std::fprintf(stderr, "tavimo-cli definitions: --date-layout takes 0 to 15\n");
+        return kExitUsage;
+    }
+    s.dateLayout = layout ? int(number) : 0;
+    if (kind && *kind != "bank" && *kind != "card") {
+        std::fprintf(stderr, "tavimo-cli definitions: --kind is bank or card\n");
+        return kExitUsage;
+    }
+    s.accountKind = !kind ? kSourceMadeByUser : *kind == "bank" ? kKindBank : kKindCard;
+
+    const bool looking = verb.empty();
+    if (!(looking ? openLedgerForLooking(book, rest[0], passwordFromStdin)
+                  : openLedgerForChange(book, rest[0], passwordFromStdin)))
+        return kExitFailed;
+    int exitCode = kExitFailed;
+    [&] {
+        ensureStatementSources(book);
+        if (looking) {
+            std::printf("名前\t口座\t形式\t見出し行\t日付\t内容\t詳細\t入金\t出金\t残高\n");
+            for (M_TAG* tag : statementSources(book)) {
+                const StatementSource d = readStatementSource(book, tag);
+                const char* accountKind = d.accountKind == kKindBank   ? "bank"
+                                          : d.accountKind == kKindCard ? "card"
+                                                                       : "-";
+                if (d.fileType == kSourceFileOfx) {
+                    std::printf("%s\t%s\tOFX\n", printable(d.name).c_str(), accountKind);
+                    continue;
+                }
+                std::printf("%s\t%s\tCSV/%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n", printable(d.name).c_str(),
+                            accountKind, d.dateLayout, d.headerLine, d.dateColumn, d.descriptionColumn,
+                            d.detailColumn, d.inColumn, d.outColumn, d.balanceColumn);
+            }
+            exitCode = kExitOk;
+            return;
+        }
+        if (verb == "recreate") {
+            if (recreateStatementSourcesAsked(book)) exitCode = kExitOk;
+            return;
+        }
+        if (verb == "link") {
+            // definitions link BOOK ACCOUNT [NAME]: without a name the account is unlinked.
+            M_TAG* account = rest.size() >= 2 ? accountNamed(book, rest[1]) : nullptr;
+            if (!account) return;
+            M_TAG* source = rest.size() == 3 ? sourceNamed(book, rest[2]) : nullptr;
+            if (rest.size() == 3 && !source) {
+                std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[2].c_str());
+                return;
+            }
+            if (linkStatementSource(book, account, source)) exitCode = kExitOk;
+            return;
+        }
+        s.name = MString::fromUtf8(rest[1]);
+        M_TAG* existing = sourceNamed(book, rest[1]);
+        if (verb == "rm") {
+            if (!existing) {
+                std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[1].c_str());
+                return;
+            }
+            if (removeStatementSourceAsked(book, existing)) exitCode = kExitOk;
+            return;
+        }
+        if (s.name.empty() || s.name.length() > source::kNameUnits) {
+            std::fprintf(stderr, "tavimo-cli definitions: a name of 1 to 20 units is needed\n");
+            return;
+        }
+        if (existing) {
+            std::fprintf(stderr, "tavimo-cli definitions: a definition named %s exists\n", rest[1].c_str());
+            return;
+        }
+        if (url) s.homeAddress = s.connectAddress = MString::fromUtf8(*url);
+        if (addStatementSource(book, s, true)) exitCode = kExitOk;
+    }();
+    book.closeLedger();
+    return exitCode;
+}
+
+int commandRules(Args& args) {
+    tvCARGO book(ledgerFolders(args));
+    const bool passwordFromStdin = args.flag("--password-stdin");
+    installConsoleMessages(answerPolicy(args));
+    const std::optional<std::string> text = args.value("--text");
+    const std::optional<std::string> amount = args.value("--amount");
+    const std::optional<std::string> goods = args.value("--goods");
+    const bool in = args.flag("--in");
+    const bool out = args.flag("--out");
+    const bool settles = args.flag("--settle");
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error)) {
+        std::fprintf(stderr, "tavimo-cli rules: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    const std::string verb = takeVerb(rest, {"add", "rm"});
+    if (rest.size() != (verb == "rm" ? 2u : 1u) ||
+        (verb == "add" && (!goods || text.has_value() == amount.has_value()))) {
+        std::fprintf(
+            stderr, "tavimo-cli rules: give BOOK, add BOOK --text T|--amount N --goods NAME, or rm BOOK N\n");
+        return kExitUsage;
+    }
+    ConversionRule rule;
+    rule.directions = in == out ? DirectionOut | DirectionIn : in ? DirectionIn : DirectionOut;
+    rule.settles = settles;
+    if (text) rule.text = MString::fromUtf8(*text);
+    if (verb == "add" && text && (rule.text.empty() || rule.text.length() > rule::kTextUnits)) {
+        std::fprintf(stderr, "tavimo-cli rules: the text takes 1 to 25 units\n");
+        return kExitUsage;
+    }
+    if (amount) {
+        const AmountInput read = parseAmount(MString::fromUtf8(*amount).view(), AmountAnySign);
+        if (read.refused) return kExitUsage;
+        rule.byAmount = true;
+        rule.amount = read.value;
+    }
+    long index = 0;
+    if (verb == "rm" && (!wholeNumber(rest[1], index) || index < 1)) {
+        std::fprintf(stderr, "tavimo-cli rules: rm takes the number of a rule from the list\n");
+        return kExitUsage;
+    }
+
+    const bool looking = verb.empty();
+    if (!(looking ? openLedgerForLooking(book, rest[0], passwordFromStdin)
+                  : openLedgerForChange(book, rest[0], passwordFromStdin)))
+        return kExitFailed;
+    int exitCode = kExitFailed;
+    [&] {
+        const std::vector<M_TAG*> rules = conversionRules(book);
+        if (looking) {
+            std::printf("番号\t条件\t入出金\t自動入力の確定\t品名\n");
+            for (size_t i = 0; i < rules.size(); ++i) {
+                const ConversionRule r = readConversionRule(book, rules[i]);
+                const std::string match = r.byAmount ? "金額=" + std::to_string(r.amount) : printable(r.text);
+                const char* directions = r.directions == DirectionOut  ? "出金"
+                                         : r.directions == DirectionIn ? "入金"
+                                                                       : "入出金";
+                std::printf("%zu\t%s\t%s\t%s\t%s\n", i + 1, match.c_str(), directions,
+                            r.settles ? "yes" : "no", goodsName(book, r.goods).c_str());
+            }
+            exitCode = kExitOk;
+            return;
+        }
+        if (verb == "rm") {
+            if (size_t(index) > rules.size()) {
+                std::fprintf(stderr, "tavimo-cli rules: there is no rule %ld\n", index);
+                return;
+            }
+            removeConversionRule(book, rules[size_t(index) - 1]);
+            exitCode = kExitOk;
+            return;
+        }
+        TNode* node = goodsByName(book, *goods);
+        if (!node) return;
+        rule.goods = node->id();
+        if (addConversionRule(book, rule)) exitCode = kExitOk;
+    }();
+    book.closeLedger();
+    return exitCode;
+}
+
+} // namespace tavimo::cli
