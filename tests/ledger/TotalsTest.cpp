@@ -3,6 +3,7 @@
 #include "ledger/Balances.h"
 #include "ledger/PeriodTotals.h"
 #include "tests/ledger/EntryFixture.h"
+#include "tests/ledger/PlainWalk.h"
 
 #include <map>
 #include <random>
@@ -73,27 +74,6 @@ TEST_F(Totals, MonthsDaysAndBudgets) {
 }
 
 // ---- random books against the definitions ----
-
-struct Plain {
-    tvCARGO& book;
-    // Every record in list order, not through the walks under test.
-    template <class F>
-    void eachDated(F&& f) {
-        for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
-            if (isEntryKind(t->kind) && t->key >= kFirstDatedKey && MDate(uint32_t(t->key)).day() != 0)
-                f(*t, readEntry(book.record(t)));
-    }
-    double balance(M_TAG* account, int32_t keyLimit) {
-        double sum = 0;
-        eachDated([&](const M_TAG& t, const EntryFields& e) {
-            if (t.key >= keyLimit) return;
-            const bool income = book.goods().find(e.goods) && book.goods().find(e.goods)->isIncome();
-            if (e.account == account->slot) sum += income ? e.amount : -double(e.amount);
-            if (e.goods == account->value) sum += e.amount;
-        });
-        return sum;
-    }
-};
 
 class RandomBook : public EntryBook {
 protected:
@@ -168,35 +148,12 @@ TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
         const MDate from = day(2024, 4, 1).accountingSpan(closingDay);
         MDate to;
         day(2025, 3, 1).accountingSpan(closingDay, &to);
-        std::map<std::pair<int32_t, int>, double> months, days, carried;
         const MDate dayFrom = day(2024, 11, 5), dayTo = day(2024, 12, 4);
-        plain.eachDated([&](const M_TAG& t, const EntryFields& e) {
-            const MDate d(uint32_t(t.key));
-            const TNode* g = book.goods().find(e.goods);
-            const bool income = g && g->isIncome();
-            M_TAG* account = book.accountBySlot(e.account);
-            auto post = [&](auto& into, int index) {
-                into[{e.goods, index}] += e.amount;
-                if (account) into[{account->value, index}] += income ? e.amount : -double(e.amount);
-            };
-            if (!d.before(from) && !d.after(to)) post(months, d.accountingMonth(closingDay) + 2);
-            bool savings = false;
-            for (const TNode* n = g; n; n = n->parent())
-                savings = savings || n->id() == kIdSavings;
-            if (d.before(from) && savings) post(carried, 2);
-            if (!d.before(dayFrom) && !d.after(dayTo)) post(days, d.day() + 2);
-        });
-        auto check = [&](const std::map<std::pair<int32_t, int>, double>& expected, const char* what) {
-            SCOPED_TRACE(what);
-            for (const auto& [key, value] : expected) {
-                const TNode::Sums* s = nodeArray(book, key.first);
-                ASSERT_TRUE(s);
-                EXPECT_EQ((*s)[size_t(key.second)], value) << key.first << " index " << key.second;
-            }
-        };
+        const Plain::Periods expected = plain.periods(from, to, closingDay, dayFrom, dayTo);
+        const auto& months = expected.months;
         gatherMonths(book, from, to, true);
-        check(months, "months");
-        check(carried, "carried");
+        plain.expectCells(months, "months");
+        plain.expectCells(expected.carried, "carried");
         double spent = 0;
         for (const auto& [key, value] : months)
             if (const TNode* g = book.goods().find(key.first);
@@ -205,7 +162,7 @@ TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
         TNode::Sums out;
         EXPECT_EQ(sumSubtree(book.goods().find(kIdSpendingSection), out, 12, true), spent);
         gatherDays(book, dayFrom, dayTo);
-        check(days, "days");
+        plain.expectCells(expected.days, "days");
 
         // Balances gathered over a period: index 0 the account's balance at the end.
         gatherBalances(book, day(2024, 7, 1), day(2024, 9, 30), false);
