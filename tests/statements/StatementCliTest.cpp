@@ -1,0 +1,177 @@
+// tavimo-cli statement, definitions and rules on a new book; the book checks sound after every
+// command that changes it.
+#include "tests/ledger/LedgerFixtures.h"
+#include "tests/store/CliRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tavimo::test::ledgertest {
+namespace {
+
+using storetest::CliResult;
+using storetest::runCli;
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string sample(const char* name) {
+    return std::string(TAVIMO_TEST_DATA) + "/statements/" + name;
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StatementCli : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(run({"new", book}).exitCode, 0); }
+    CliResult run(std::vector<std::string> args) {
+        for (const std::string& f : {std::string("--data-folder"), place.dir.file("data").string(),
+                                     std::string("--shared-folder"), place.dir.file("shared").string()})
+            args.push_back(f);
+        return runCli(args);
+    }
+    CliResult change(std::vector<std::string> args, int exitCode = 0) {
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, exitCode) << args[0] << ": " << r.err;
+        const CliResult check = runCli({"check", book});
+        EXPECT_EQ(check.exitCode, 0) << "after " << args[0] << ": " << check.out;
+        return r;
+    }
+    // The test bank definition of booking.csv, linked to the main bank account.
+    void defineTestBank() {
+        change({"definitions", "add", book, "テスト銀行", "--header", "0", "--date", "0", "--description",
+                "1", "--out", "2", "--in", "3", "--balance", "4"});
+        change({"definitions", "link", book, "メインの金融機関", "テスト銀行"});
+    }
+    LedgerPlace place;
+    std::string book = place.dir.file("家計簿.tdb").string();
+};
+
+TEST_F(StatementCli, BookingAStatementTwiceBooksItOnce) {
+    defineTestBank();
+    change({"rules", "add", book, "--text", "デンキ", "--goods", "雑費", "--out", "--settle"});
+    const std::vector<std::string> statement = {
+        "statement", book, sample("booking.csv"), "--account", "メインの金融機関", "--encoding", "utf-8"};
+
+    // Looking writes nothing, not even the predefined definitions or a copy.
+    const std::string before = bytesOf(book);
+    const CliResult look = run(statement);
+    ASSERT_EQ(look.exitCode, 0) << look.err;
+    EXPECT_TRUE(has(look.out, "1\tready\t2025-04-10\t出金\t8000\tデンキダイ\t雑費\n")) << look.out;
+    EXPECT_TRUE(has(look.out, "2\tready\t2025-04-25\t入金\t250000\tキュウヨ\t収入\n")) << look.out;
+    EXPECT_EQ(bytesOf(book), before);
+    EXPECT_FALSE(std::filesystem::exists(place.dir.file("csvFile")));
+
+    std::vector<std::string> booking = statement;
+    booking.push_back("--book");
+    const CliResult refused = change(booking, 1);
+    EXPECT_TRUE(has(refused.err, "テスト銀行(CSV)形式のデータを\n「メインの金融機関」口座に取り込みます。"))
+        << refused.err;
+    EXPECT_FALSE(has(run({"list", book}).out, "デンキダイ"));
+
+    booking.push_back("--yes");
+    const CliResult booked = change(booking);
+    EXPECT_TRUE(has(booked.out, "5 booked\n")) << booked.out;
+    EXPECT_TRUE(has(booked.err, "データを取り込みました。"));
+    const CliResult again = change(booking);
+    EXPECT_TRUE(has(again.out, "1\tdone\t2025-04-10\t出金\t8000\tデンキダイ\t雑費\n")) << again.out;
+    EXPECT_TRUE(has(again.out, "nothing to book\n")) << again.out;
+    EXPECT_TRUE(std::filesystem::exists(place.dir.file("csvFile/booking.CSV")));
+
+    const CliResult balance = run({"balance", book, "--date", "2025/4/30"});
+    EXPECT_TRUE(has(balance.out, "メインの金融機関\t282500\n")) << balance.out;
+}
+
+TEST_F(StatementCli, FilesThatCannotBeReadEndInTheirMessages) {
+    const std::filesystem::path pdf = place.dir.file("明細.pdf");
+    std::filesystem::copy_file(sample("booking.csv"), pdf);
+    const std::string before = bytesOf(book);
+    const std::string entries = run({"list", book}).out;
+    struct Case {
+        std::string file;
+        std::vector<std::string> extra;
+        const char* message;
+    } cases[] = {
+        {pdf.string(), {}, "拡張子：pdf\nファイルを開くことができません。"},
+        {sample("booking.csv"), {}, "CSVファイルを取り込もうとしていますが、\n金融機関が不明です。"},
+        {sample("usd.ofx"), {}, "利用できない通貨(日本円のデータでない)"},
+        {sample("bad-everything.csv"),
+         {"--definition", "三菱UFJ銀行"},
+         "日付・入出金・内容・摘要データを正しく"},
+        {sample("booking.csv"), {"--definition", "どこか"}, "no definition named どこか"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = {"statement",        book,     c.file, "--account",
+                                         "メインの金融機関", "--book", "--yes"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_FALSE(has(r.out, "booked")) << r.out;
+    }
+    EXPECT_EQ(run({"list", book}).out, entries);
+}
+
+TEST_F(StatementCli, DescriptionsReachTheTerminalWithoutControlCharacters) {
+    defineTestBank();
+    const std::filesystem::path file = place.dir.file("escape.csv");
+    std::ofstream(file) << "日付,内容,出金,入金,残高\n2025/04/10,\x1b[2J\x1b]0;x\x07ランチ\x7f代,800,,100\n";
+    const CliResult r =
+        run({"statement", book, file.string(), "--account", "メインの金融機関", "--encoding", "utf-8"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.out.find('\a'), std::string::npos);
+    EXPECT_EQ(r.out.find('\x7f'), std::string::npos);
+    EXPECT_TRUE(has(r.out, " [2J ]0;x ランチ 代\t")) << r.out;
+}
+
+TEST_F(StatementCli, DefinitionsAndRules) {
+    const CliResult listed = run({"definitions", book});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_TRUE(has(listed.out, "三菱UFJ銀行\tbank\tCSV/0\t0\t0\t2\t15\t4\t3\t5\n")) << listed.out;
+    EXPECT_TRUE(has(listed.out, "楽天カード\tcard\t")) << listed.out;
+
+    defineTestBank();
+    EXPECT_TRUE(has(run({"definitions", book}).out, "テスト銀行\t-\tCSV/0\t0\t0\t1\t15\t3\t2\t4\n"));
+    change({"definitions", "add", book, "テスト銀行"}, 1); // the name is taken
+    change({"definitions", "rm", book, "テスト銀行"}, 1);  // asks first
+    change({"definitions", "rm", book, "テスト銀行", "--yes"});
+    EXPECT_FALSE(has(run({"definitions", book}).out, "テスト銀行"));
+    const CliResult unlinked =
+        run({"statement", book, sample("booking.csv"), "--account", "メインの金融機関"});
+    EXPECT_EQ(unlinked.exitCode, 1) << "the account's link went with the definition";
+
+    change({"rules", "add", book, "--amount", "1234", "--goods", "ランチ", "--out"});
+    change({"rules", "add", book, "--text", "キュウヨ", "--goods", "給与", "--in"});
+    EXPECT_EQ(run({"rules", book}).out, "番号\t条件\t入出金\t自動入力の確定\t品名\n"
+                                        "1\t金額=1234\t出金\tno\tランチ\n"
+                                        "2\tキュウヨ\t入金\tno\t給与\n");
+    change({"rules", "rm", book, "3"}, 1);
+    change({"rules", "rm", book, "1"});
+    EXPECT_EQ(run({"rules", book}).out,
+              "番号\t条件\t入出金\t自動入力の確定\t品名\n1\tキュウヨ\t入金\tno\t給与\n");
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"rules", "add", book, "--goods", "給与"},
+             {"rules", "add", book, "--text", "a", "--amount", "1", "--goods", "給与"},
+             {"rules", "rm", book, "x"},
+             {"definitions", "add", book, "X", "--date", "15"},
+             {"statement", book, sample("booking.csv")},
+             {"statement", book, sample("booking.csv"), "--account", "現金支払", "--encoding", "latin1"},
+         }) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        EXPECT_EQ(run(args).exitCode, 2);
+    }
+    change({"rules", "add", book, "--text", "x", "--goods", "ありえない品名"}, 1);
+}
+
+} // namespace
+} // namespace tavimo::test::ledgertest
