@@ -78,8 +78,8 @@ const Command commands[] = {
      "definitions add BOOK NAME [--ofx] [--kind bank|card] [--header N] [--date-layout N] [--date C] "
      "[--description C] [--detail C] [--in C] [--out C] [--balance C] [--url URL]",
      "add a definition (columns from 0)", commandDefinitions},
-    {"definitions", "definitions rm|recreate BOOK [NAME] [--yes|--no]",
-     "delete a definition, or write the predefined ones again", commandDefinitions},
+    {"definitions", "definitions rm|up|down|recreate BOOK [NAME] [--yes|--no]",
+     "delete or move a definition, or write the predefined ones again", commandDefinitions},
     {"definitions", "definitions link BOOK ACCOUNT [NAME]", "the definition an account imports by (none: unlink)",
      commandDefinitions},
     {"rules", "rules BOOK", "the goods conversion rules in list order", commandRules},

@@ -172,8 +172,11 @@ int commandStatement(Args& args) {
             std::printf("nothing to book\n");
             return;
         }
-        const MString label = statementSourceLabel(
-            read.format == StatementFormat::BankCsv && definition ? &*definition : nullptr, read.format);
+        // The definition names the source when the file was of its type.
+        const bool byDefinition =
+            definition && read.format != StatementFormat::Emoney &&
+            (read.format == StatementFormat::BankCsv) == (definition->fileType == kSourceFileCsv);
+        const MString label = statementSourceLabel(byDefinition ? &*definition : nullptr, read.format);
         const BookingResult result =
             bookStatementLines(book, read.lines, account, read.format == StatementFormat::Emoney, &label);
         if (result.refused) {
@@ -218,13 +221,13 @@ int commandDefinitions(Args& args) {
         std::fprintf(stderr, "tavimo-cli definitions: %s\n", error.c_str());
         return kExitUsage;
     }
-    const std::string verb = takeVerb(rest, {"add", "rm", "recreate", "link"});
+    const std::string verb = takeVerb(rest, {"add", "rm", "up", "down", "recreate", "link"});
     const bool sized = verb == "link" ? rest.size() == 2 || rest.size() == 3
                                       : rest.size() == (verb.empty() || verb == "recreate" ? 1u : 2u);
     if (!sized) {
-        std::fprintf(stderr,
-                     "tavimo-cli definitions: give BOOK, add|rm BOOK NAME, recreate BOOK or link BOOK "
-                     "ACCOUNT [NAME]\n");
+        std::fprintf(
+            stderr, "tavimo-cli definitions: give BOOK, add|rm|up|down BOOK NAME, recreate BOOK or link BOOK "
+                    "ACCOUNT [NAME]\n");
         return kExitUsage;
     }
     long number = 0;
@@ -287,12 +290,14 @@ int commandDefinitions(Args& args) {
         }
         s.name = MString::fromUtf8(rest[1]);
         M_TAG* existing = sourceNamed(book, rest[1]);
-        if (verb == "rm") {
+        if (verb == "rm" || verb == "up" || verb == "down") {
             if (!existing) {
                 std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[1].c_str());
                 return;
             }
-            if (removeStatementSourceAsked(book, existing)) exitCode = kExitOk;
+            if (verb == "rm" ? removeStatementSourceAsked(book, existing)
+                             : moveStatementSource(book, existing, verb == "up" ? -1 : 1))
+                exitCode = kExitOk;
             return;
         }
         if (s.name.empty() || s.name.length() > source::kNameUnits) {

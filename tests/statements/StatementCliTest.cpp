@@ -141,6 +141,13 @@ TEST_F(StatementCli, DefinitionsAndRules) {
 
     defineTestBank();
     EXPECT_TRUE(has(run({"definitions", book}).out, "テスト銀行\t-\tCSV/0\t0\t0\t1\t15\t3\t2\t4\n"));
+    EXPECT_TRUE(has(run({"definitions", book}).out, "残高\nテスト銀行\t")) << "a new definition comes first";
+    change({"definitions", "up", book, "テスト銀行"}, 1);
+    change({"definitions", "down", book, "テスト銀行"});
+    EXPECT_TRUE(has(run({"definitions", book}).out,
+                    "\nゆうちょ銀行\tbank\tCSV/1\t7\t0\t4\t5\t2\t3\t6\nテスト銀行\t"));
+    change({"definitions", "recreate", book, "--yes"});
+    EXPECT_TRUE(has(run({"definitions", book}).out, "テスト銀行\t")) << "the user's own definitions stay";
     change({"definitions", "add", book, "テスト銀行"}, 1); // the name is taken
     change({"definitions", "rm", book, "テスト銀行"}, 1);  // asks first
     change({"definitions", "rm", book, "テスト銀行", "--yes"});
