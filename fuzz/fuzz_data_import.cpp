@@ -32,10 +32,12 @@ std::string goodsFile() {
         std::u16string name;
     };
     const Node nodes[] = {
-        {1, 40000001, 0x80, u"家計簿の分類"}, {2, 40000004, 0x81, u"収入の部"}, {3, 40000008, 0x01, u"収入"},
-        {4, 44000001, 0x01, u"給与"},         {2, 40000002, 0x80, u"支出の部"}, {3, 41000100, 0x00, u"食費"},
-        {4, 44000002, 0x00, u"野菜"},         {3, 41000400, 0x00, u"その他"},   {4, 44000006, 0x00, u"雑費"},
-        {2, 40000016, 0x82, u"資産の部"},     {3, 40000032, 0x82, u"貯蓄・投資"}, {4, 40000064, 0x02, u"貯蓄"},
+        {1, 40000001, 0x80, u"家計簿の分類"}, {2, 40000004, 0x81, u"収入の部"},
+        {3, 40000008, 0x01, u"収入"},         {4, 44000001, 0x01, u"給与"},
+        {2, 40000002, 0x80, u"支出の部"},     {3, 41000100, 0x00, u"食費"},
+        {4, 44000002, 0x00, u"野菜"},         {3, 41000400, 0x00, u"その他"},
+        {4, 44000006, 0x00, u"雑費"},         {2, 40000016, 0x82, u"資産の部"},
+        {3, 40000032, 0x82, u"貯蓄・投資"},   {4, 40000064, 0x02, u"貯蓄"},
         {4, 40000128, 0x02, u"投資"},
     };
     std::string out;
@@ -69,7 +71,8 @@ struct Place {
         folders.sharedDocuments = MString::fromUtf8((dir / "shared").string());
         folders.program = MString::fromUtf8(dir.string());
         const std::string goods = goodsFile();
-        std::ofstream(dir / "tv品名ファイル.tvf", std::ios::binary).write(goods.data(), std::streamsize(goods.size()));
+        std::ofstream(dir / "tv品名ファイル.tvf", std::ios::binary)
+            .write(goods.data(), std::streamsize(goods.size()));
     }
     MString path(const char* name) const { return MString::fromUtf8((dir / name).string()); }
 };
@@ -79,7 +82,8 @@ struct Place {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Place place;
     static int answer = 0;
-    static const auto handler = installMsgBoxHandler([](const MString&, const MString&, int) { return answer ^= 1; });
+    static const auto handler =
+        installMsgBoxHandler([](const MString&, const MString&, int) { return answer ^= 1; });
     (void)handler;
     {
         std::ofstream text(place.dir / "in.txt", std::ios::binary | std::ios::trunc);
