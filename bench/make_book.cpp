@@ -36,9 +36,21 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-int measureMemory(const fs::path& folder) {
+// On a copy of the book, so that the one in `original` stays as it was written.
+int measureMemory(const fs::path& original) {
     installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
     const long before = peakKilobytes();
+    char pattern[] = "/tmp/tavimo-bench-memory-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const fs::path folder = pattern;
+    struct Remove {
+        fs::path folder;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } remove{folder};
+    fs::copy(original, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path bookFile = folder / bench::kBookFileName;
     Folders folders;
     folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
