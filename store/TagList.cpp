@@ -167,40 +167,38 @@ bool TagList::writeDirectory(MDate stamp) {
     for (M_TAG* tag : pending)
         insert(tag);
 
-    std::vector<uint8_t> buffer;
-    buffer.reserve(kDirectoryFlushBytes + kDirectoryEntrySize);
-    buffer.resize(kDirectoryHeadSize);
-    putU32(buffer.data(), stamp.word());
+    // Entries are filled in place in a buffer of whole entries and written a block at a time.
+    constexpr size_t kEntriesPerBlock = kDirectoryFlushBytes / kDirectoryEntrySize;
+    std::vector<uint8_t> buffer(kDirectoryHeadSize + kEntriesPerBlock * kDirectoryEntrySize);
+    const uint32_t mask = stamp.word();
+    putU32(buffer.data(), mask);
     putI32(buffer.data() + 4, kDirectoryMarker);
     putI32(buffer.data() + 8, slotCount_);
     putI32(buffer.data() + 12, freeCount_);
     putI32(buffer.data() + 16, reserved_);
-    uint8_t mask[4];
-    putU32(mask, stamp.word());
+    size_t used = kDirectoryHeadSize;
 
     const int64_t at = directoryOffset();
     if (file_->seek(at) != at) return false;
     window_.clear();
     windowSlots_ = 0;
     for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next) {
-        const size_t base = buffer.size();
-        buffer.resize(base + kDirectoryEntrySize);
-        uint8_t* entry = buffer.data() + base;
-        putI32(entry, tag->key);
-        // The loaded bit means nothing on disk; leaving it out keeps equal data byte-equal.
-        putU32(entry + 4, tag->flags & ~kTagLoaded);
-        putI32(entry + 8, tag->slot);
-        putI32(entry + 12, tag->kind);
-        putI32(entry + 16, tag->value);
-        putI32(entry + 20, tag->value2);
-        for (size_t i = 0; i < 20; ++i)
-            entry[4 + i] ^= mask[i % 4];
-        if (buffer.size() >= kDirectoryFlushBytes) {
-            if (file_->write(buffer.data(), buffer.size()) != buffer.size()) return false;
-            buffer.clear();
+        if (used + kDirectoryEntrySize > buffer.size()) {
+            if (file_->write(buffer.data(), used) != used) return false;
+            used = 0;
         }
+        uint8_t* entry = buffer.data() + used;
+        used += kDirectoryEntrySize;
+        putI32(entry, tag->key);
+        // The loaded bit means nothing on disk; leaving it out keeps equal data byte-equal. The
+        // five words after the key are masked with the stamp.
+        putU32(entry + 4, (tag->flags & ~kTagLoaded) ^ mask);
+        putU32(entry + 8, uint32_t(tag->slot) ^ mask);
+        putU32(entry + 12, uint32_t(tag->kind) ^ mask);
+        putU32(entry + 16, uint32_t(tag->value) ^ mask);
+        putU32(entry + 20, uint32_t(tag->value2) ^ mask);
     }
-    return buffer.empty() || file_->write(buffer.data(), buffer.size()) == buffer.size();
+    return used == 0 || file_->write(buffer.data(), used) == used;
 }
 
 bool TagList::writeChanged() {
