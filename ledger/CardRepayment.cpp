@@ -71,7 +71,8 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
 
     // 2. The repayment entry at that date, made when missing.
     M_TAG* repayment = nullptr;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    const int32_t paymentKey = int32_t(payment.dateKey());
+    for (M_TAG* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag)) {
         if (MDate(uint32_t(tag->key)).dateKey() > payment.dateKey() && book.tags().sorted()) break;
         if (tag->kind == cardGoods && MDate(uint32_t(tag->key)).sameDay(payment)) {
             repayment = tag;
@@ -99,7 +100,7 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
         targets.push_back({repayment, int32_t(periodEnd.nextDay().word())});
     const M_TAG* from = repayment;
     if (!from) {
-        for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag))
+        for (M_TAG* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag))
             if (MDate(uint32_t(tag->key)).dateKey() >= payment.dateKey()) {
                 from = book.tags().preceding(tag);
                 break;

@@ -344,7 +344,7 @@ int32_t lowestUnitPrice(tvCARGO& book, int32_t goodsId, MDate from, MDate to) {
     const int32_t end = int32_t(to.dateOnly().nextDay().word());
     int32_t lowest = 0;
     bool found = false;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (M_TAG* tag = book.firstEntryFrom(start); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= end && book.tags().sorted()) break;
         if (tag->kind != goodsId || tag->key < start || tag->key >= end || tag->value < 0) continue;
         const int32_t price = unitPrice(tag->value, tag->value2);

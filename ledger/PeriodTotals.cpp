@@ -5,6 +5,7 @@
 #include "ledger/Tree.h"
 #include "ledger/tvCARGO.h"
 
+#include <climits>
 #include <unordered_map>
 
 namespace tavimo {
@@ -66,11 +67,12 @@ double signedForAccount(const M_TAG& entry) {
     return (entry.flags & kEntryIncome) ? double(entry.value) : -double(entry.value);
 }
 
-// Calls visit(tag, body) for every dated entry with a key below `endKey`, in list order.
+// Calls visit(tag, body) for every dated entry with a key below `endKey`, in list order; on a
+// sorted list the entries below `startKey` are passed over.
 template <class F>
-void walkDated(tvCARGO& book, int32_t endKey, F&& visit) {
+void walkDated(tvCARGO& book, int32_t startKey, int32_t endKey, F&& visit) {
     const bool sorted = book.tags().sorted();
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (M_TAG* tag = book.firstEntryFrom(startKey); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= endKey) {
             if (sorted) break;
             continue;
@@ -91,7 +93,8 @@ void gatherPeriod(tvCARGO& book, MDate from, MDate to, bool carry, Column column
     const int closingDay = book.settings().closingDay();
     const int32_t start = keyOf(from.dateOnly());
     const int32_t end = keyOf(to.dateOnly().nextDay());
-    walkDated(book, end, [&](const M_TAG& tag, const uint8_t* b) {
+    // Only the savings carried in need the entries before the period.
+    walkDated(book, carry ? INT32_MIN : start, end, [&](const M_TAG& tag, const uint8_t* b) {
         const GatherContext::Goods& goods = context.goods(tag.kind);
         int index;
         if (tag.key >= start) {
@@ -133,7 +136,10 @@ void gatherBudgets(tvCARGO& book, MDate from, MDate to) {
     const int32_t start = keyOf(first);
     const int32_t last = keyOf(to);
     const bool sorted = book.tags().sorted();
-    for (M_TAG* tag = book.tags().next(book.entryMarker()); tag; tag = book.tags().next(tag)) {
+    // Budgets are filed among the dated entries: on a sorted list the walk starts at the window.
+    M_TAG* marker = book.entryMarker();
+    M_TAG* begin = sorted && start > marker->key ? book.tags().firstFrom(start) : book.tags().next(marker);
+    for (M_TAG* tag = begin; tag; tag = book.tags().next(tag)) {
         if (sorted && tag->key > last) break;
         if (!isBudget(*tag) || tag->key < start || tag->key > last) continue;
         if (TNode* node = book.goods().find(tag->kind))
@@ -146,7 +152,7 @@ void gatherBalances(tvCARGO& book, MDate from, MDate to, bool periodOnly) {
     GatherContext context(book);
     const int32_t start = keyOf(from.dateOnly());
     const int32_t end = keyOf(to.dateOnly().nextDay());
-    walkDated(book, end, [&](const M_TAG& tag, const uint8_t* b) {
+    walkDated(book, periodOnly ? start : INT32_MIN, end, [&](const M_TAG& tag, const uint8_t* b) {
         const GatherContext::Goods& goods = context.goods(tag.kind);
         TNode* account = context.accountGoods(entryAccount(b));
         if (tag.key >= start) {

@@ -343,11 +343,18 @@ M_TAG* tvCARGO::nextEntry(const M_TAG* entry) const {
     return nullptr;
 }
 
+M_TAG* tvCARGO::firstEntryFrom(int32_t key) {
+    M_TAG* first = firstEntry();
+    if (!first || first->key >= key || !tags().sorted()) return first;
+    M_TAG* tag = tags().firstFrom(key);
+    return !tag || isDatedEntry(*tag) ? tag : nextEntry(tag);
+}
+
 std::vector<M_TAG*> tvCARGO::entriesBetween(MDate from, MDate to) {
     std::vector<M_TAG*> found;
     const uint32_t low = from.isNull() ? 0 : from.dateKey();
     const uint32_t high = to.isNull() ? UINT32_MAX : to.dateKey();
-    for (M_TAG* tag = firstEntry(); tag; tag = nextEntry(tag)) {
+    for (M_TAG* tag = firstEntryFrom(int32_t(low)); tag; tag = nextEntry(tag)) {
         const uint32_t day = MDate(uint32_t(tag->key)).dateKey();
         if (day > high && tags().sorted()) break;
         if (day >= low && day <= high) found.push_back(tag);

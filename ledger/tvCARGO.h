@@ -96,6 +96,10 @@ public:
     // Dated entries (kind = goods id, a day in the date) in list order, from the entry marker.
     M_TAG* firstEntry();
     M_TAG* nextEntry(const M_TAG* entry) const;
+    // Where a walk over the entries from `key` on starts: on a sorted list the first dated entry
+    // whose key is not below `key`, found through the key index; on a list that is not sorted,
+    // where entries may stand anywhere, the first entry.
+    M_TAG* firstEntryFrom(int32_t key);
     // Dated entries from `from` to `to` (days, both included; a null date leaves that end open).
     std::vector<M_TAG*> entriesBetween(MDate from, MDate to);
 

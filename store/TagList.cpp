@@ -539,6 +539,16 @@ M_TAG* TagList::next(const M_TAG* from) const {
     return tag != &tail_ ? tag : nullptr;
 }
 
+M_TAG* TagList::firstFrom(int32_t key) const {
+    if (!indexed_) return nullptr;
+    auto it = groups_.lower_bound(key);
+    if (it == groups_.end()) return nullptr;
+    M_TAG* tag = it->second.first;
+    while (tag != &tail_ && tag->isFree())
+        tag = tag->next;
+    return tag != &tail_ ? tag : nullptr;
+}
+
 M_TAG* TagList::findKind(int32_t kind, const M_TAG* after) const {
     for (M_TAG* tag = next(after); tag; tag = next(tag))
         if (tag->kind == kind) return tag;

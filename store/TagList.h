@@ -89,6 +89,10 @@ public:
     // Records in use: the first, and the one after `from` (from the start when `from` is none).
     M_TAG* firstInUse() const;
     M_TAG* next(const M_TAG* from) const;
+    // The first record in use filed under `key` or a greater key, through the key index, so that a
+    // walk over the end of a long list need not start at its head. Only on a sorted list: none
+    // when it is not sorted or nothing is filed from `key` on.
+    M_TAG* firstFrom(int32_t key) const;
     M_TAG* findKind(int32_t kind, const M_TAG* after = nullptr) const;
     M_TAG* findKindValue(int32_t kind, int32_t value) const;
     M_TAG* findLastKindValue(int32_t kind, int32_t value) const;

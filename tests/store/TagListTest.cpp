@@ -247,6 +247,16 @@ TEST_F(TagListTest, FastPathsAgreeWithPlainWalks) {
     for (unsigned seed = 1; seed <= 5; ++seed) {
         randomOperations(book, model, seed, 400);
         ASSERT_EQ(listOrder(list()), std::vector<M_TAG*>(model.tags.begin(), model.tags.end())) << seed;
+        // The seek through the key index lands where a walk from the head stops.
+        for (int32_t key : {INT32_MIN + 1, -3, 0, 1, 2, 3, 50, 51, 1020, 1021, 1 << 20, (1 << 20) + 2}) {
+            M_TAG* walked = nullptr;
+            for (M_TAG* t : model.tags)
+                if (!t->isFree() && t->key >= key) {
+                    walked = t;
+                    break;
+                }
+            EXPECT_EQ(list().firstFrom(key), walked) << seed << " from " << key;
+        }
     }
     EXPECT_TRUE(list().sorted());
 }
@@ -266,6 +276,7 @@ TEST_F(TagListTest, UnsortedDirectoryFallsBackToWalksAndStaysConsistent) {
     ASSERT_EQ(damaged.open(dir.mfile("l.tdb")), 1);
     ASSERT_TRUE(damaged.loadRecords());
     EXPECT_FALSE(damaged.tags().sorted());
+    EXPECT_EQ(damaged.tags().firstFrom(0), nullptr) << "no seeking in a list out of order";
     Model model;
     for (M_TAG* t : listOrder(damaged.tags()))
         model.tags.push_back(t);
