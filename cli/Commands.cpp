@@ -63,8 +63,8 @@ const Command commands[] = {
      commandEvent},
     {"event", "event rm BOOK SLOT [--all-of-series]", "delete an event (a plan alone or with its series)",
      commandEvent},
-    {"export", "export BOOK OUT.txt [--what data|goods|events|diary]", "the book as a tab-separated text file",
-     commandExport},
+    {"export", "export BOOK OUT.txt [--what data|goods|events|diary]",
+     "the book as a tab-separated text file", commandExport},
     {"import", "import BOOK IN.txt [--what data|goods|events|diary] [--yes|--no]",
      "read a text file into the book", commandImport},
     {"import", "import --new NEWBOOK IN.txt [--yes|--no]", "rebuild a book from its household data file",
@@ -80,8 +80,8 @@ const Command commands[] = {
      "add a definition (columns from 0)", commandDefinitions},
     {"definitions", "definitions rm|up|down|recreate BOOK [NAME] [--yes|--no]",
      "delete or move a definition, or write the predefined ones again", commandDefinitions},
-    {"definitions", "definitions link BOOK ACCOUNT [NAME]", "the definition an account imports by (none: unlink)",
-     commandDefinitions},
+    {"definitions", "definitions link BOOK ACCOUNT [NAME]",
+     "the definition an account imports by (none: unlink)", commandDefinitions},
     {"rules", "rules BOOK", "the goods conversion rules in list order", commandRules},
     {"rules", "rules add BOOK --text T|--amount N --goods NAME [--in|--out] [--settle]",
      "add a conversion rule (--settle: may settle an automatic entry)", commandRules},
@@ -123,7 +123,9 @@ int run(int argc, char** argv) {
         std::vector<std::string> words(argv + 2, argv + argc);
         for (const auto& w : words)
             if (w == "--help") {
-                std::printf("usage: tavimo-cli %s\n", c.usage);
+                // A command with several forms has a row for each.
+                for (const auto& form : commands)
+                    if (form.run == c.run) std::printf("usage: tavimo-cli %s\n", form.usage);
                 return kExitOk;
             }
         Args args(std::move(words));
