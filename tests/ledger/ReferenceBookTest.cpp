@@ -86,6 +86,30 @@ TEST_F(ReferenceBook, BalancesAndTotalsEqualThePlainWalk) {
     gatherDays(book, dayFrom, dayTo);
     plain.expectCells(expected.days, "days");
 
+    // Budgets of a window, and what moved within a period alone.
+    Plain::Cells budgets, moved;
+    const int32_t budgetFrom = int32_t(MDate::make(2024, 3, 0).word()),
+                  budgetTo = int32_t(MDate::make(2024, 8, 31).word());
+    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+        if (isBudget(*t) && t->key >= budgetFrom && t->key <= budgetTo)
+            budgets[{t->kind, MDate(uint32_t(t->key)).month() + 2}] = t->value;
+    ASSERT_GT(budgets.size(), 100u);
+    gatherBudgets(book, MDate::make(2024, 3, 1), MDate::make(2024, 8, 31));
+    plain.expectCells(budgets, "budgets");
+    plain.eachDated([&](const M_TAG& t, const EntryFields& e) {
+        if (t.key < int32_t(MDate::make(2024, 3, 1).word()) ||
+            t.key >= int32_t(MDate::make(2024, 6, 1).word()))
+            return;
+        const TNode* g = book.goods().find(e.goods);
+        M_TAG* account = book.accountBySlot(e.account);
+        for (int index : {0, 1}) {
+            moved[{e.goods, index}] += e.amount;
+            if (account) moved[{account->value, index}] += g && g->isIncome() ? e.amount : -double(e.amount);
+        }
+    });
+    gatherBalances(book, MDate::make(2024, 3, 1), MDate::make(2024, 5, 31), true);
+    plain.expectCells(moved, "period only");
+
     const int32_t milk = book.goods().find(u"牛乳")->id();
     int32_t lowest = 0;
     plain.eachDated([&](const M_TAG& t, const EntryFields& e) {
