@@ -30,7 +30,7 @@ MString pathText(const fs::path& p) {
 
 class Generator {
 public:
-    Generator(tvCARGO& book, const BookSpec& spec) : book_(book), spec_(spec), rng_(spec.seed) {}
+    Generator(tvCARGO& book, const BookPlan& plan) : book_(book), plan_(plan), rng_(plan.seed) {}
 
     bool run(BookReport& report);
 
@@ -65,7 +65,7 @@ private:
     int32_t someShop(const std::vector<int32_t>& from) { return from[size_t(pick(int(from.size())))]; }
 
     tvCARGO& book_;
-    BookSpec spec_;
+    BookPlan plan_;
     std::mt19937 rng_;
     bool ok_ = true;
     size_t entries_ = 0, memos_ = 0, budgets_ = 0;
@@ -274,7 +274,7 @@ void Generator::day(MDate date) {
     // Salary on the 25th into the salary account, bonuses in June and December; most of it
     // moves on to the main bank, some to the fixed deposit.
     if (date.day() == 25) {
-        const int32_t pay = 280000 + 1000 * pick(60) + 2000 * (date.year() - spec_.start.year());
+        const int32_t pay = 280000 + 1000 * pick(60) + 2000 * (date.year() - plan_.start.year());
         entry(date, salary_, pay, bank2_);
         entry(date, bank_->value, pay - 40000, bank2_);
         entry(date, savings_->value, 30000, bank2_);
@@ -333,8 +333,8 @@ void Generator::day(MDate date) {
 
 bool Generator::run(BookReport& report) {
     setUp();
-    const MDate end = spec_.start.addMonths(12 * spec_.years);
-    MDate date = spec_.start;
+    const MDate end = plan_.start.addMonths(12 * plan_.years);
+    MDate date = plan_.start;
     for (; ok_ && date.before(end); date = date.nextDay())
         day(date);
     report.entries = entries_;
@@ -346,7 +346,7 @@ bool Generator::run(BookReport& report) {
 
 } // namespace
 
-bool generateBook(const fs::path& folder, const fs::path& masterGoods, const BookSpec& spec,
+bool generateBook(const fs::path& folder, const fs::path& masterGoods, const BookPlan& plan,
                   BookReport* report) {
     const auto started = std::chrono::steady_clock::now();
     std::error_code ec;
@@ -366,7 +366,7 @@ bool generateBook(const fs::path& folder, const fs::path& masterGoods, const Boo
         folders.program = folders.data = folders.sharedDocuments = pathText(folder);
         tvCARGO book(folders);
         if (book.newLedger(pathText(bookFile))) {
-            Generator generator(book, spec);
+            Generator generator(book, plan);
             ok = generator.run(result);
             for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
                 ++result.records;

@@ -13,7 +13,7 @@
 
 namespace tavimo::bench {
 
-struct BookSpec {
+struct BookPlan {
     int years = 20;
     unsigned seed = 1;
     // The first day booked; the book runs `years` whole years from here.
@@ -37,7 +37,7 @@ inline constexpr const char* kBookFileName = "household.tdb";
 // master goods file `masterGoods` copied beside it as the book's goods file. False when the book
 // could not be made.
 bool generateBook(const std::filesystem::path& folder, const std::filesystem::path& masterGoods,
-                  const BookSpec& spec, BookReport* report = nullptr);
+                  const BookPlan& plan, BookReport* report = nullptr);
 
 // The master goods file of the build: beside the running executable, or under `buildFolder`/bin.
 std::filesystem::path findMasterGoods(const std::filesystem::path& buildFolder = {});

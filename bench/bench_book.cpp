@@ -39,10 +39,10 @@ fs::path booksFolder() {
 fs::path cachedBook(int years) {
     const fs::path folder = booksFolder() / ("years-" + std::to_string(years));
     if (!fs::exists(folder / bench::kBookFileName)) {
-        bench::BookSpec spec;
-        spec.years = years;
+        bench::BookPlan plan;
+        plan.years = years;
         std::fprintf(stderr, "writing the %d-year book in %s\n", years, folder.c_str());
-        if (!bench::generateBook(folder, bench::findMasterGoods(), spec)) std::abort();
+        if (!bench::generateBook(folder, bench::findMasterGoods(), plan)) std::abort();
     }
     return folder;
 }

@@ -81,7 +81,7 @@ int measureMemory(const fs::path& original) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::BookSpec spec;
+    bench::BookPlan plan;
     bool memory = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
             const long value = std::strtol(argv[++i], nullptr, 10);
             if (value <= 0 || (arg == "--years" && value > 200)) return usage();
             if (arg == "--years")
-                spec.years = int(value);
+                plan.years = int(value);
             else
-                spec.seed = unsigned(value);
+                plan.seed = unsigned(value);
         } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
             folder = arg;
         } else {
@@ -110,14 +110,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     bench::BookReport report;
-    if (!bench::generateBook(folder, master, spec, &report)) {
+    if (!bench::generateBook(folder, master, plan, &report)) {
         std::fprintf(stderr, "tavimo-bench-gen: the book could not be written in %s\n", folder.c_str());
         return 1;
     }
     std::printf(
         "%d years (seed %u) to %04d-%02d-%02d: %zu entries (%zu with memos), %zu budgets, %zu records, "
         "%.1f MB, written in %.1f s\n",
-        spec.years, spec.seed, report.last.year(), report.last.month(), report.last.day(), report.entries,
+        plan.years, plan.seed, report.last.year(), report.last.month(), report.last.day(), report.entries,
         report.withMemo, report.budgets, report.records, report.fileSize / 1e6, report.seconds);
     return 0;
 }

@@ -20,11 +20,11 @@ protected:
     void SetUp() override {
         const std::filesystem::path master = bench::findMasterGoods();
         ASSERT_FALSE(master.empty());
-        bench::BookSpec spec;
-        spec.years = 2;
-        spec.seed = 7;
-        spec.start = MDate::make(2023, 1, 1);
-        ASSERT_TRUE(bench::generateBook(dir.path(), master, spec, &report));
+        bench::BookPlan plan;
+        plan.years = 2;
+        plan.seed = 7;
+        plan.start = MDate::make(2023, 1, 1);
+        ASSERT_TRUE(bench::generateBook(dir.path(), master, plan, &report));
         folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(dir.path().string());
         book.setFolders(folders);
         ASSERT_EQ(book.open(MString::fromUtf8((dir.path() / bench::kBookFileName).string())), CARGO::Opened);
@@ -128,12 +128,12 @@ TEST_F(ReferenceBook, BalancesAndTotalsEqualThePlainWalk) {
 TEST(ReferenceBookGenerator, IsDeterministic) {
     ScriptedMessages messages;
     TempDir a, b;
-    bench::BookSpec spec;
-    spec.years = 1;
-    spec.seed = 3;
+    bench::BookPlan plan;
+    plan.years = 1;
+    plan.seed = 3;
     bench::BookReport ra, rb;
-    ASSERT_TRUE(bench::generateBook(a.path(), bench::findMasterGoods(), spec, &ra));
-    ASSERT_TRUE(bench::generateBook(b.path(), bench::findMasterGoods(), spec, &rb));
+    ASSERT_TRUE(bench::generateBook(a.path(), bench::findMasterGoods(), plan, &ra));
+    ASSERT_TRUE(bench::generateBook(b.path(), bench::findMasterGoods(), plan, &rb));
     EXPECT_EQ(ra.entries, rb.entries);
     EXPECT_EQ(ra.records, rb.records);
     EXPECT_EQ(ra.fileSize, rb.fileSize);
