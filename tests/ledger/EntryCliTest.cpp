@@ -1,40 +1,13 @@
 // tavimo-cli add, edit, rm, balance, summary and the account, shop, tag and goods commands on a
 // new book; the book checks sound after every command.
-#include "tests/ledger/LedgerFixtures.h"
-#include "tests/store/CliRunner.h"
+#include "tests/ledger/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace tavimo::test::ledgertest {
 namespace {
 
-using storetest::CliResult;
-using storetest::runCli;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class EntryCli : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(run({"new", book}).exitCode, 0); }
-    CliResult run(std::vector<std::string> args) {
-        for (const std::string& f : {std::string("--data-folder"), place.dir.file("data").string(),
-                                     std::string("--shared-folder"), place.dir.file("shared").string()})
-            args.push_back(f);
-        return runCli(args);
-    }
-    // Runs a command that changes the book and checks the book afterwards.
-    CliResult change(std::vector<std::string> args, int exitCode = 0) {
-        const CliResult r = run(args);
-        EXPECT_EQ(r.exitCode, exitCode) << args[0] << ": " << r.err;
-        const CliResult check = runCli({"check", book});
-        EXPECT_EQ(check.exitCode, 0) << "after " << args[0] << ": " << check.out;
-        return r;
-    }
-    LedgerPlace place;
-    std::string book = place.dir.file("家計簿.tdb").string();
-};
+using EntryCli = LedgerCliBook;
 
 TEST_F(EntryCli, AddThenBalanceAndSummary) {
     change({"add", book, "--date", "2025/4/25", "--goods", "給与", "--amount", "250000", "--account",

@@ -1,26 +1,15 @@
 // tavimo-cli export and import: a book rebuilt with import --new exports the same file, and a
 // question of the import is refused without --yes/--no.
-#include "tests/ledger/LedgerFixtures.h"
-#include "tests/store/CliRunner.h"
+#include "tests/ledger/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace tavimo::test::ledgertest {
 namespace {
 
-using storetest::CliResult;
-using storetest::runCli;
-
-class ExchangeCli : public testing::Test {
+class ExchangeCli : public LedgerCliTest {
 protected:
-    CliResult run(std::vector<std::string> args) {
-        for (const std::string& f : {std::string("--data-folder"), place.dir.file("data").string(),
-                                     std::string("--shared-folder"), place.dir.file("shared").string()})
-            args.push_back(f);
-        return runCli(args);
-    }
-    std::string file(const std::string& name) { return place.dir.file(name).string(); }
-    LedgerPlace place;
+    std::string file(const std::string& name) { return path(name); }
 };
 
 TEST_F(ExchangeCli, ExportImportNewAndExportAgainGiveTheSameFile) {

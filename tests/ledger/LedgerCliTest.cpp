@@ -1,6 +1,5 @@
 // tavimo-cli on ledgers: new, accounts, shops, tags, goods, list and the decoding dump.
-#include "tests/ledger/LedgerFixtures.h"
-#include "tests/store/CliRunner.h"
+#include "tests/ledger/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +9,7 @@ namespace tavimo::test::ledgertest {
 namespace {
 
 namespace fs = std::filesystem;
-using storetest::CliResult;
-using storetest::runCli;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class LedgerCli : public testing::Test {
-protected:
-    std::string path(const std::string& name) const { return place.dir.file(name).string(); }
-    std::vector<std::string> folders() const {
-        return {"--data-folder", path("data"), "--shared-folder", path("shared")};
-    }
-    CliResult run(std::vector<std::string> args, bool withFolders = true) {
-        if (withFolders)
-            for (const std::string& f : folders())
-                args.push_back(f);
-        return runCli(args);
-    }
-    LedgerPlace place;
-};
+using LedgerCli = LedgerCliTest;
 
 TEST_F(LedgerCli, NewMakesABookThatChecksAndListsItsStartingRecords) {
     fs::remove(place.goodsFile()); // nothing to find: the master is copied beside the book

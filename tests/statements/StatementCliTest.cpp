@@ -1,7 +1,6 @@
 // tavimo-cli statement, definitions and rules on a new book; the book checks sound after every
 // command that changes it.
-#include "tests/ledger/LedgerFixtures.h"
-#include "tests/store/CliRunner.h"
+#include "tests/ledger/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +11,6 @@
 namespace tavimo::test::ledgertest {
 namespace {
 
-using storetest::CliResult;
-using storetest::runCli;
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
 std::string sample(const char* name) {
     return std::string(TAVIMO_TEST_DATA) + "/statements/" + name;
 }
@@ -28,30 +20,14 @@ std::string bytesOf(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class StatementCli : public testing::Test {
+class StatementCli : public LedgerCliBook {
 protected:
-    void SetUp() override { ASSERT_EQ(run({"new", book}).exitCode, 0); }
-    CliResult run(std::vector<std::string> args) {
-        for (const std::string& f : {std::string("--data-folder"), place.dir.file("data").string(),
-                                     std::string("--shared-folder"), place.dir.file("shared").string()})
-            args.push_back(f);
-        return runCli(args);
-    }
-    CliResult change(std::vector<std::string> args, int exitCode = 0) {
-        const CliResult r = run(args);
-        EXPECT_EQ(r.exitCode, exitCode) << args[0] << ": " << r.err;
-        const CliResult check = runCli({"check", book});
-        EXPECT_EQ(check.exitCode, 0) << "after " << args[0] << ": " << check.out;
-        return r;
-    }
     // The test bank definition of booking.csv, linked to the main bank account.
     void defineTestBank() {
         change({"definitions", "add", book, "テスト銀行", "--header", "0", "--date", "0", "--description",
                 "1", "--out", "2", "--in", "3", "--balance", "4"});
         change({"definitions", "link", book, "メインの金融機関", "テスト銀行"});
     }
-    LedgerPlace place;
-    std::string book = place.dir.file("家計簿.tdb").string();
 };
 
 TEST_F(StatementCli, BookingAStatementTwiceBooksItOnce) {
