@@ -213,11 +213,9 @@ BENCHMARK(BM_LowestUnitPrice)->Apply(sizes);
 // One cash entry stored on the last day, then the commit with its flush and snapshot copy.
 void BM_AddAndCommit(benchmark::State& state) {
     quietMessages();
-    WorkingCopy copy(int(state.range(0)));
-    auto book = copy.open();
-    for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
-        book->record(t);
-    const MDate last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    OpenBook opened(int(state.range(0))); // its own copy: the benchmark writes
+    tvCARGO* book = opened.book.get();
+    const MDate last = opened.last;
     EntryFields f;
     f.date = last;
     f.goods = book->goods().find(u"牛乳")->id();
@@ -227,18 +225,15 @@ void BM_AddAndCommit(benchmark::State& state) {
         if (!storeEntry(*book, nullptr, f, std::u16string_view(u"特売"))) state.SkipWithError("not stored");
         if (!book->commit(true)) state.SkipWithError("not committed");
     }
-    book->closeLedger(false);
 }
 BENCHMARK(BM_AddAndCommit)->Apply(sizes);
 
 // The same with a card purchase, which also brings the card's automatic repayment up to date.
 void BM_AddCardPurchaseAndCommit(benchmark::State& state) {
     quietMessages();
-    WorkingCopy copy(int(state.range(0)));
-    auto book = copy.open();
-    for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
-        book->record(t);
-    const MDate last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    OpenBook opened(int(state.range(0))); // its own copy: the benchmark writes
+    tvCARGO* book = opened.book.get();
+    const MDate last = opened.last;
     EntryFields f;
     f.date = last.addDays(-20);
     f.goods = book->goods().find(u"書籍")->id();
@@ -248,7 +243,6 @@ void BM_AddCardPurchaseAndCommit(benchmark::State& state) {
         if (!storeEntry(*book, nullptr, f)) state.SkipWithError("not stored");
         if (!book->commit(true)) state.SkipWithError("not committed");
     }
-    book->closeLedger(false);
 }
 BENCHMARK(BM_AddCardPurchaseAndCommit)->Apply(sizes);
 
