@@ -9,8 +9,8 @@
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsFile.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 
 #include <chrono>
 #include <cmath>
@@ -30,7 +30,7 @@ MString pathText(const fs::path& p) {
 
 class Generator {
 public:
-    Generator(tvCARGO& book, const BookPlan& plan) : book_(book), plan_(plan), rng_(plan.seed) {}
+    Generator(Ledger& book, const BookPlan& plan) : book_(book), plan_(plan), rng_(plan.seed) {}
 
     bool run(BookReport& report);
 
@@ -41,7 +41,7 @@ private:
     };
 
     int32_t id(std::u16string_view name) {
-        const TNode* node = book_.goods().find(name);
+        const GoodsNode* node = book_.goods().find(name);
         if (!node) ok_ = false;
         return node ? node->id() : 0;
     }
@@ -59,19 +59,19 @@ private:
     void day(MDate date);
     void month(MDate first);
     void receipt(MDate date, const std::vector<Goods>& goods, int lines, int taxKind, int32_t shop,
-                 M_TAG* account);
-    M_TAG* entry(MDate date, int32_t goods, int32_t amount, M_TAG* account, int32_t shop = 0,
-                 int32_t receipt = 0, int32_t outsideTax = 0, int32_t quantity = 1);
+                 RecordTag* account);
+    RecordTag* entry(MDate date, int32_t goods, int32_t amount, RecordTag* account, int32_t shop = 0,
+                     int32_t receipt = 0, int32_t outsideTax = 0, int32_t quantity = 1);
     int32_t someShop(const std::vector<int32_t>& from) { return from[size_t(pick(int(from.size())))]; }
 
-    tvCARGO& book_;
+    Ledger& book_;
     BookPlan plan_;
     std::mt19937 rng_;
     bool ok_ = true;
     size_t entries_ = 0, memos_ = 0, budgets_ = 0;
 
-    M_TAG *cash_ = nullptr, *bank_ = nullptr, *card_ = nullptr;
-    M_TAG *savings_ = nullptr, *bank2_ = nullptr, *emoney_ = nullptr;
+    RecordTag *cash_ = nullptr, *bank_ = nullptr, *card_ = nullptr;
+    RecordTag *savings_ = nullptr, *bank2_ = nullptr, *emoney_ = nullptr;
     std::vector<Goods> groceries_, daily_, eatingOut_, drinks_, alcohol_, transport_, cardGoods_, sundries_;
     int32_t salary_ = 0, bonus_ = 0, interest_ = 0;
     std::vector<int32_t> categories_;
@@ -169,13 +169,13 @@ void Generator::setUp() {
     lifeInsurance_ = id(u"生命保険");
     if (!ok_) return;
 
-    for (const TNode* c = book_.goods().find(kIdSpendingSection)->child(); c; c = c->next())
+    for (const GoodsNode* c = book_.goods().find(kIdSpendingSection)->child(); c; c = c->next())
         categories_.push_back(c->id());
 
     auto shops = [&](std::initializer_list<std::u16string_view> names) {
         std::vector<int32_t> slots;
         for (std::u16string_view name : names)
-            if (M_TAG* shop = book_.newListItem(kKindShop, name)) slots.push_back(shop->slot);
+            if (RecordTag* shop = book_.newListItem(kKindShop, name)) slots.push_back(shop->slot);
         if (slots.empty()) ok_ = false;
         return slots;
     };
@@ -185,10 +185,10 @@ void Generator::setUp() {
     stores_ = shops({u"家電量販店", u"駅ビル", u"書店", u"ホームセンター", u"通販"});
     drugstores_ = shops({u"ドラッグストア", u"薬局"});
     for (std::u16string_view name : {u"子ども", u"旅行", u"仕事", u"健康", u"ふるさと納税", u"来客"})
-        if (M_TAG* tag = book_.newListItem(kKindTag, name)) tags_.push_back(tag->slot);
+        if (RecordTag* tag = book_.newListItem(kKindTag, name)) tags_.push_back(tag->slot);
 
     // Monthly fixed charges, entered by the ledger at the start of each month.
-    auto fixed = [&](int32_t goods, int day, M_TAG* account, int32_t amount, int move, bool rough) {
+    auto fixed = [&](int32_t goods, int day, RecordTag* account, int32_t amount, int move, bool rough) {
         FixedChargeTemplate t;
         t.day = day;
         t.fields.goods = goods;
@@ -207,8 +207,8 @@ void Generator::setUp() {
     fixed(lifeInsurance_, 5, bank2_, 12000, 1, false);
 }
 
-M_TAG* Generator::entry(MDate date, int32_t goods, int32_t amount, M_TAG* account, int32_t shop,
-                        int32_t receipt, int32_t outsideTax, int32_t quantity) {
+RecordTag* Generator::entry(MDate date, int32_t goods, int32_t amount, RecordTag* account, int32_t shop,
+                            int32_t receipt, int32_t outsideTax, int32_t quantity) {
     EntryFields f;
     f.date = date;
     f.goods = goods;
@@ -227,7 +227,7 @@ M_TAG* Generator::entry(MDate date, int32_t goods, int32_t amount, M_TAG* accoun
         memo = kMemos[pick(8)];
         f.tag = tags_[size_t(pick(int(tags_.size())))];
     }
-    M_TAG* tag = storeEntry(book_, nullptr, f, memo);
+    RecordTag* tag = storeEntry(book_, nullptr, f, memo);
     if (!tag) {
         ok_ = false;
         return nullptr;
@@ -238,7 +238,7 @@ M_TAG* Generator::entry(MDate date, int32_t goods, int32_t amount, M_TAG* accoun
 }
 
 void Generator::receipt(MDate date, const std::vector<Goods>& goods, int lines, int taxKind, int32_t shop,
-                        M_TAG* account) {
+                        RecordTag* account) {
     const int32_t number = book_.nextReceiptNumber();
     const double rate = taxRate(date, taxKind);
     for (int i = 0; i < lines && ok_; ++i) {
@@ -364,11 +364,11 @@ bool generateBook(const fs::path& folder, const fs::path& masterGoods, const Boo
     {
         Folders folders;
         folders.program = folders.data = folders.sharedDocuments = pathText(folder);
-        tvCARGO book(folders);
+        Ledger book(folders);
         if (book.newLedger(pathText(bookFile))) {
             Generator generator(book, plan);
             ok = generator.run(result);
-            for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+            for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
                 ++result.records;
             book.closeLedger(false);
         }

@@ -9,8 +9,8 @@
 #include "ledger/Balances.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/Ledger.h"
 #include "ledger/PeriodTotals.h"
-#include "ledger/tvCARGO.h"
 #include "store/Backup.h"
 
 #include <benchmark/benchmark.h>
@@ -67,9 +67,9 @@ struct WorkingCopy {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    std::unique_ptr<tvCARGO> open() const {
-        auto book = std::make_unique<tvCARGO>(folders);
-        if (book->open(path) != CARGO::Opened || !book->openLedger(kToday)) std::abort();
+    std::unique_ptr<Ledger> open() const {
+        auto book = std::make_unique<Ledger>(folders);
+        if (book->open(path) != BookFile::Opened || !book->openLedger(kToday)) std::abort();
         return book;
     }
 };
@@ -77,11 +77,11 @@ struct WorkingCopy {
 // An open book whose bodies were read once, as the views see it after the first screen.
 struct OpenBook {
     WorkingCopy copy;
-    std::unique_ptr<tvCARGO> book;
+    std::unique_ptr<Ledger> book;
     MDate last; // the last day booked
 
     explicit OpenBook(int years) : copy(years), book(copy.open()) {
-        for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
+        for (RecordTag* t = book->tags().firstInUse(); t; t = book->tags().next(t))
             book->record(t);
         last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
     }
@@ -109,9 +109,9 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 }
 
-void setEntries(benchmark::State& state, tvCARGO& book) {
+void setEntries(benchmark::State& state, Ledger& book) {
     size_t entries = 0;
-    for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+    for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t))
         ++entries;
     state.counters["entries"] = double(entries);
 }
@@ -140,7 +140,7 @@ void BM_ReadEveryBody(benchmark::State& state) {
         auto book = copy.open();
         state.ResumeTiming();
         uint32_t sum = 0;
-        for (M_TAG* t = book->tags().firstInUse(); t; t = book->tags().next(t))
+        for (RecordTag* t = book->tags().firstInUse(); t; t = book->tags().next(t))
             if (const uint8_t* b = book->record(t)) sum += b[0];
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
@@ -163,13 +163,13 @@ BENCHMARK(BM_AllBalancesAtADate)->Apply(sizes);
 // The last accounting year by month and category, with the savings carried in.
 void BM_YearOfMonthTotals(benchmark::State& state) {
     OpenBook& b = openBook(int(state.range(0)));
-    TNode* spending = b.book->goods().find(kIdSpendingSection);
+    GoodsNode* spending = b.book->goods().find(kIdSpendingSection);
     const MDate from = b.last.addMonths(-12).nextDay();
-    TNode::Sums out;
+    GoodsNode::Sums out;
     for (auto _ : state) {
         gatherMonths(*b.book, from, b.last, true);
         double total = 0;
-        for (TNode* category = spending->child(); category; category = category->next())
+        for (GoodsNode* category = spending->child(); category; category = category->next())
             total += sumSubtree(category, out, 12, true);
         benchmark::DoNotOptimize(total);
     }
@@ -178,13 +178,13 @@ BENCHMARK(BM_YearOfMonthTotals)->Apply(sizes);
 
 void BM_MonthOfDayTotals(benchmark::State& state) {
     OpenBook& b = openBook(int(state.range(0)));
-    TNode* spending = b.book->goods().find(kIdSpendingSection);
+    GoodsNode* spending = b.book->goods().find(kIdSpendingSection);
     const MDate from = b.last.withDayField(1);
-    TNode::Sums out;
+    GoodsNode::Sums out;
     for (auto _ : state) {
         gatherDays(*b.book, from, b.last);
         double total = 0;
-        for (TNode* category = spending->child(); category; category = category->next())
+        for (GoodsNode* category = spending->child(); category; category = category->next())
             total += sumSubtree(category, out, 31, true);
         benchmark::DoNotOptimize(total);
     }
@@ -214,7 +214,7 @@ BENCHMARK(BM_LowestUnitPrice)->Apply(sizes);
 void BM_AddAndCommit(benchmark::State& state) {
     quietMessages();
     OpenBook opened(int(state.range(0))); // its own copy: the benchmark writes
-    tvCARGO* book = opened.book.get();
+    Ledger* book = opened.book.get();
     const MDate last = opened.last;
     EntryFields f;
     f.date = last;
@@ -232,7 +232,7 @@ BENCHMARK(BM_AddAndCommit)->Apply(sizes);
 void BM_AddCardPurchaseAndCommit(benchmark::State& state) {
     quietMessages();
     OpenBook opened(int(state.range(0))); // its own copy: the benchmark writes
-    tvCARGO* book = opened.book.get();
+    Ledger* book = opened.book.get();
     const MDate last = opened.last;
     EntryFields f;
     f.date = last.addDays(-20);

@@ -1,7 +1,7 @@
 // The store with a book of 300,000 slots: open and load, read every body, and the list operations
 // that must not walk the whole list (a dated insert near the end, lookup by slot, walk from a tag).
 #include "foundation/MsgBox.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,14 +28,14 @@ struct BenchBook {
         folder = pattern;
         path = MString::fromUtf8((folder / "bench.tdb").string());
         installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
-        CARGO book;
+        BookFile book;
         if (!book.create(path)) std::abort();
         book.addFixedRecord(4);
         markerSlot = book.addNamedRecord(u"ターゲットマーカー", 1022)->slot;
         std::mt19937 rng(42);
         const MDate start = MDate::make(2005, 1, 1);
         for (int i = 0; i < kEntries; ++i) {
-            M_TAG* entry = book.tags().makeTag();
+            RecordTag* entry = book.tags().makeTag();
             const MDate day = start.addDays(int(int64_t(i) * kDays / kEntries));
             entry->kind = 44000000 + int32_t(rng() % 400);
             entry->value = int32_t(rng() % 20000);
@@ -45,7 +45,7 @@ struct BenchBook {
             for (int b = 0; b < 4; ++b)
                 body[b] = uint8_t(day.word() >> (8 * b));
             if (i % 5 == 0) {
-                M_TAG* memo = book.addTextChain(u"スーパーで特売", 50);
+                RecordTag* memo = book.addTextChain(u"スーパーで特売", 50);
                 body[52] = uint8_t(memo->slot);
                 body[53] = uint8_t(memo->slot >> 8);
                 body[54] = uint8_t(memo->slot >> 16);
@@ -68,7 +68,7 @@ BenchBook& benchBook() {
 void BM_OpenAndLoad(benchmark::State& state) {
     const MString& path = benchBook().path;
     for (auto _ : state) {
-        CARGO book;
+        BookFile book;
         if (book.openForInspection(path) != 1 || !book.loadRecords()) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(book.tags().size());
     }
@@ -78,11 +78,11 @@ BENCHMARK(BM_OpenAndLoad)->Unit(benchmark::kMillisecond);
 void BM_OpenLoadReadEveryBody(benchmark::State& state) {
     const MString& path = benchBook().path;
     for (auto _ : state) {
-        CARGO book;
+        BookFile book;
         if (book.openForInspection(path) != 1 || !book.loadRecords()) state.SkipWithError("open failed");
-        TagList& list = book.tags();
+        RecordList& list = book.tags();
         uint32_t sum = 0;
-        for (M_TAG* tag = list.first(); tag; tag = list.following(tag))
+        for (RecordTag* tag = list.first(); tag; tag = list.following(tag))
             sum += book.body(tag)[0];
         benchmark::DoNotOptimize(sum);
         state.counters["slots"] = double(list.size());
@@ -95,7 +95,7 @@ BENCHMARK(BM_OpenLoadReadEveryBody)->Unit(benchmark::kMillisecond);
 void BM_OpenForWritingLoadClose(benchmark::State& state) {
     const MString& path = benchBook().path;
     for (auto _ : state) {
-        CARGO book;
+        BookFile book;
         if (book.open(path) != 1 || !book.loadRecords()) state.SkipWithError("open failed");
         book.close();
     }
@@ -105,18 +105,18 @@ BENCHMARK(BM_OpenForWritingLoadClose)->Unit(benchmark::kMillisecond);
 class LoadedBook : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State&) override {
-        book = std::make_unique<CARGO>();
+        book = std::make_unique<BookFile>();
         if (book->openForInspection(benchBook().path) != 1 || !book->loadRecords()) std::abort();
     }
     void TearDown(const benchmark::State&) override { book.reset(); }
-    std::unique_ptr<CARGO> book;
+    std::unique_ptr<BookFile> book;
 };
 
 BENCHMARK_DEFINE_F(LoadedBook, InsertDatedNearTheEnd)(benchmark::State& state) {
     std::mt19937 rng(7);
     const MDate lastMonth = MDate::make(2024, 12, 1);
     for (auto _ : state) {
-        M_TAG* entry = book->tags().makeTag();
+        RecordTag* entry = book->tags().makeTag();
         entry->kind = 44000001;
         entry->key = int32_t(lastMonth.addDays(int(rng() % 31)).word());
         book->tags().insert(entry);
@@ -140,9 +140,9 @@ BENCHMARK_REGISTER_F(LoadedBook, FindBySlot);
 
 // From the entry marker over the first hundred entries, as a walk over one day's records does.
 BENCHMARK_DEFINE_F(LoadedBook, WalkHundredFromMarker)(benchmark::State& state) {
-    M_TAG* marker = book->tags().findSlot(benchBook().markerSlot);
+    RecordTag* marker = book->tags().findSlot(benchBook().markerSlot);
     for (auto _ : state) {
-        M_TAG* tag = marker;
+        RecordTag* tag = marker;
         for (int i = 0; i < 100 && tag; ++i)
             tag = book->tags().next(tag);
         benchmark::DoNotOptimize(tag);

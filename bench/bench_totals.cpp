@@ -3,9 +3,9 @@
 // a date, a year of month totals, a month of day totals, a year of running balances.
 #include "foundation/MsgBox.h"
 #include "ledger/Balances.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/PeriodTotals.h"
-#include "ledger/tvCARGO.h"
 #include "tests/ledger/GoodsFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -24,8 +24,8 @@ constexpr int kGoodsPerCategory = 75;
 
 struct TotalsBook {
     std::filesystem::path folder;
-    tvCARGO book;
-    std::vector<TNode*> categories;
+    Ledger book;
+    std::vector<GoodsNode*> categories;
 
     TotalsBook() {
         char pattern[] = "/tmp/tavimo-bench-totals-XXXXXX";
@@ -41,25 +41,25 @@ struct TotalsBook {
         if (!book.newLedger(path)) std::abort();
         generate();
         book.closeLedger(false);
-        if (book.open(path) != CARGO::Opened || !book.openLedger(MDate::make(2025, 12, 31))) std::abort();
+        if (book.open(path) != BookFile::Opened || !book.openLedger(MDate::make(2025, 12, 31))) std::abort();
         // Bodies are read on first use; the views work on a book whose entries were read once.
         balancesAt(book, book.accounts(), MDate::make(4000, 1, 1));
     }
 
     void generate() {
-        Tree& tree = book.goods();
+        GoodsTree& tree = book.goods();
         // A few hundred goods under the four spending categories and the income category.
         std::vector<int32_t> spending, income;
         for (int32_t categoryId : {41000100, 41000200, 41000300, 41000400, 40000008}) {
-            TNode* category = tree.find(categoryId);
+            GoodsNode* category = tree.find(categoryId);
             categories.push_back(category);
             for (int i = 0; i < kGoodsPerCategory; ++i) {
-                TNode* goods =
+                GoodsNode* goods =
                     tree.attachLastChild(category, tree.newNode(u"品名" + std::u16string(1, u'A' + i % 26)));
                 (categoryId == 40000008 ? income : spending).push_back(goods->id());
             }
         }
-        std::vector<M_TAG*> accounts = book.accounts();
+        std::vector<RecordTag*> accounts = book.accounts();
         accounts.push_back(book.createAccount(u"普通預金2", kKindBank));
         accounts.push_back(book.createAccount(u"定期預金", kKindSavingsAccount));
         accounts.push_back(book.createAccount(u"財布2", kKindCash));
@@ -70,7 +70,7 @@ struct TotalsBook {
             const MDate day = start.addDays(int(int64_t(i) * days / kEntries));
             EntryFields f;
             f.date = day;
-            M_TAG* account = accounts[rng() % accounts.size()];
+            RecordTag* account = accounts[rng() % accounts.size()];
             f.account = account->slot;
             const unsigned what = rng() % 100;
             if (what < 3) {
@@ -115,11 +115,11 @@ BENCHMARK(BM_AllBalancesAtADate)->Unit(benchmark::kMillisecond);
 
 void BM_YearOfMonthTotals(benchmark::State& state) {
     TotalsBook& b = totalsBook();
-    TNode::Sums out;
+    GoodsNode::Sums out;
     for (auto _ : state) {
         gatherMonths(b.book, MDate::make(2015, 4, 1), MDate::make(2016, 3, 31), true);
         double total = 0;
-        for (TNode* category : b.categories)
+        for (GoodsNode* category : b.categories)
             total += sumSubtree(category, out, 12, true);
         benchmark::DoNotOptimize(total);
     }
@@ -128,7 +128,7 @@ BENCHMARK(BM_YearOfMonthTotals)->Unit(benchmark::kMillisecond);
 
 void BM_LastYearOfMonthTotals(benchmark::State& state) {
     TotalsBook& b = totalsBook();
-    TNode::Sums out;
+    GoodsNode::Sums out;
     for (auto _ : state) {
         gatherMonths(b.book, MDate::make(2025, 1, 1), MDate::make(2025, 12, 31), true);
         benchmark::DoNotOptimize(sumSubtree(b.categories[0], out, 12, true));
@@ -138,7 +138,7 @@ BENCHMARK(BM_LastYearOfMonthTotals)->Unit(benchmark::kMillisecond);
 
 void BM_MonthOfDayTotals(benchmark::State& state) {
     TotalsBook& b = totalsBook();
-    TNode::Sums out;
+    GoodsNode::Sums out;
     for (auto _ : state) {
         gatherDays(b.book, MDate::make(2025, 6, 1), MDate::make(2025, 6, 30));
         benchmark::DoNotOptimize(sumSubtree(b.categories[0], out, 31, true));

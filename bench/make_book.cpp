@@ -9,8 +9,8 @@
 #include "foundation/MsgBox.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/Ledger.h"
 #include "ledger/PeriodTotals.h"
-#include "ledger/tvCARGO.h"
 
 #include <sys/resource.h>
 
@@ -54,20 +54,20 @@ int measureMemory(const fs::path& original) {
     const fs::path bookFile = folder / bench::kBookFileName;
     Folders folders;
     folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
-    tvCARGO book(folders);
+    Ledger book(folders);
     const int64_t fileSize = int64_t(fs::file_size(bookFile));
-    if (book.open(MString::fromUtf8(bookFile.string())) != CARGO::Opened ||
+    if (book.open(MString::fromUtf8(bookFile.string())) != BookFile::Opened ||
         !book.openLedger(MDate::make(2100, 1, 1))) {
         std::fprintf(stderr, "tavimo-bench-gen: %s cannot be opened\n", bookFile.c_str());
         return 1;
     }
     size_t bodies = 0;
-    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
         if (book.record(t)) ++bodies;
-    M_TAG* last = book.tags().last();
+    RecordTag* last = book.tags().last();
     const MDate end = last ? MDate(uint32_t(last->key)).dateOnly() : MDate::make(2025, 12, 31);
     gatherMonths(book, end.addMonths(-12).nextDay(), end, true);
-    TNode::Sums out;
+    GoodsNode::Sums out;
     const double spent = sumSubtree(book.goods().find(kIdSpendingSection), out, 12, true);
     const long peak = peakKilobytes();
     book.closeLedger(false);

@@ -9,7 +9,7 @@
 
 namespace tavimo::cli {
 
-bool unlockBook(CARGO& book, bool passwordFromStdin) {
+bool unlockBook(BookFile& book, bool passwordFromStdin) {
     const bool terminal = !passwordFromStdin && isatty(STDIN_FILENO);
     const int tries = terminal ? 3 : 1;
     for (int i = 0; i < tries; ++i) {
@@ -27,17 +27,17 @@ bool unlockBook(CARGO& book, bool passwordFromStdin) {
     return false;
 }
 
-bool openForLooking(CARGO& book, const std::string& path, bool unlock, bool passwordFromStdin) {
+bool openForLooking(BookFile& book, const std::string& path, bool unlock, bool passwordFromStdin) {
     const MString bookPath = MString::fromUtf8(path);
     const int result = book.openForInspection(bookPath);
-    if (result == CARGO::NotOpened) {
+    if (result == BookFile::NotOpened) {
         if (!fileExists(bookPath))
             std::fprintf(stderr, "tavimo-cli: %s: no such file\n", path.c_str());
         else
             std::fprintf(stderr, "tavimo-cli: %s: cannot be opened\n", path.c_str());
         return false;
     }
-    if (result == CARGO::Locked && unlock) return unlockBook(book, passwordFromStdin);
+    if (result == BookFile::Locked && unlock) return unlockBook(book, passwordFromStdin);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/DateValue.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 
 #include <string>
 
@@ -11,10 +11,10 @@ namespace tavimo::cli {
 
 // Opens `path` for looking only (no snapshot, nothing written). When the book is locked and
 // `unlock` is set, the password is asked for (standard input or terminal). False after printing why.
-bool openForLooking(CARGO& book, const std::string& path, bool unlock, bool passwordFromStdin);
+bool openForLooking(BookFile& book, const std::string& path, bool unlock, bool passwordFromStdin);
 // Asks for the password of a locked book until it is right (a few tries on a terminal, one from
 // standard input). False after the mismatch message.
-bool unlockBook(CARGO& book, bool passwordFromStdin);
+bool unlockBook(BookFile& book, bool passwordFromStdin);
 
 // "2025-01-05 13:40" (the time only when the value has one).
 std::string formatDate(MDate date);

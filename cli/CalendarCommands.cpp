@@ -52,7 +52,7 @@ bool parseYearMonth(const std::string& text, bool withMonth, int& year, int& mon
     return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12;
 }
 
-std::string eventLine(tvCARGO& book, const DayEvent& event, MDate day) {
+std::string eventLine(Ledger& book, const DayEvent& event, MDate day) {
     if (event.tag) return oneLine(eventText(book, event.tag, day, kShownParts).toUtf8());
     return oneLine(eventText(event.body.data(), day, kShownParts).toUtf8());
 }
@@ -95,7 +95,7 @@ bool onePositional(Args& args, const char* command, std::vector<std::string>& re
     return false;
 }
 
-void printEvent(tvCARGO& book, M_TAG* event, bool json, bool last) {
+void printEvent(Ledger& book, RecordTag* event, bool json, bool last) {
     const uint8_t* b = book.record(event);
     const MDate start = eventDate(b);
     const MDate end = eventEndDate(b);
@@ -120,7 +120,7 @@ void printEvent(tvCARGO& book, M_TAG* event, bool json, bool last) {
 }
 
 // The user's events: kinds 9-12 and 22 (the calendar's own holidays and terms are not listed).
-bool isUserEvent(const M_TAG* tag) {
+bool isUserEvent(const RecordTag* tag) {
     return (tag->kind >= kEventSeasonal && tag->kind <= kEventPlan) || tag->kind == kEventNote;
 }
 
@@ -210,10 +210,10 @@ int eventAdd(const EventOptions& o, const std::string& path) {
         MsgBox(u"「件名」が空欄です。");
         return kExitFailed;
     }
-    tvCARGO book(o.folders);
+    Ledger book(o.folders);
     if (!openLedgerForChange(book, path, o.passwordFromStdin)) return kExitFailed;
     if (kind == kEventNote)
-        for (M_TAG* tag : eventRecords(book))
+        for (RecordTag* tag : eventRecords(book))
             if (tag->kind == kEventNote && eventDate(book.record(tag)).sameDay(*date)) {
                 std::fprintf(stderr, "tavimo-cli event add: %s already has a note (slot %d)\n",
                              formatDate(*date).c_str(), tag->slot);
@@ -224,7 +224,7 @@ int eventAdd(const EventOptions& o, const std::string& path) {
     // A span given backwards is meant forwards.
     if (!last.isNull() && last.before(first)) std::swap(first, last);
     const MString noteText = o.note ? MString::fromUtf8(*o.note) : MString();
-    M_TAG* event = createEvent(book, first, titleText.view(), kind, noteText.view());
+    RecordTag* event = createEvent(book, first, titleText.view(), kind, noteText.view());
     if (!event) {
         std::fprintf(stderr, "tavimo-cli event add: the event was not made\n");
         book.closeWithoutSaving();
@@ -251,10 +251,10 @@ int eventList(const EventOptions& o, const std::string& path) {
         return kExitUsage;
     }
     installConsoleMessages(AnswerPolicy::Refuse);
-    tvCARGO book(o.folders);
+    Ledger book(o.folders);
     if (!openLedgerForLooking(book, path, o.passwordFromStdin)) return kExitFailed;
-    std::vector<M_TAG*> shown;
-    for (M_TAG* tag : eventRecords(book))
+    std::vector<RecordTag*> shown;
+    for (RecordTag* tag : eventRecords(book))
         if (isUserEvent(tag) && overlaps(book.record(tag), *from, *to)) shown.push_back(tag);
     if (o.json) std::printf("[\n");
     for (size_t i = 0; i < shown.size(); ++i)
@@ -275,9 +275,9 @@ int eventRemove(const EventOptions& o, const std::string& path, const std::strin
         return kExitUsage;
     }
     installConsoleMessages(AnswerPolicy::Refuse);
-    tvCARGO book(o.folders);
+    Ledger book(o.folders);
     if (!openLedgerForChange(book, path, o.passwordFromStdin)) return kExitFailed;
-    M_TAG* event = book.tags().findSlot(int32_t(slot));
+    RecordTag* event = book.tags().findSlot(int32_t(slot));
     if (!isEventRecord(event) || !isUserEvent(event)) {
         std::fprintf(stderr, "tavimo-cli event rm: slot %ld holds no event of kind 9-12 or 22\n", slot);
         book.closeWithoutSaving();
@@ -298,7 +298,7 @@ int commandCalendar(Args& args) {
     const bool json = args.flag("--json");
     const bool passwordFromStdin = args.flag("--password-stdin");
     const std::optional<std::string> monthText = args.value("--month");
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     std::vector<std::string> rest;
     if (!onePositional(args, "calendar", rest, 1)) return kExitUsage;
     int year = 0, month = 0;
@@ -346,7 +346,7 @@ int commandHolidays(Args& args) {
     const bool json = args.flag("--json");
     const bool passwordFromStdin = args.flag("--password-stdin");
     const std::optional<std::string> yearText = args.value("--year");
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     std::vector<std::string> rest;
     if (!onePositional(args, "holidays", rest, 1)) return kExitUsage;
     int year = 0, month = 0;

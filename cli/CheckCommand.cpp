@@ -17,7 +17,7 @@ int commandCheck(Args& args) {
         return kExitUsage;
     }
     installConsoleMessages(AnswerPolicy::Refuse);
-    CARGO book;
+    BookFile book;
     if (!openForLooking(book, rest[0], true, passwordFromStdin)) return kExitFailed;
     const BookCheckResult result = checkBook(book);
     for (const auto& line : result.problems)

@@ -49,7 +49,7 @@ int commandDump(Args& args) {
         return kExitUsage;
     }
     installConsoleMessages(AnswerPolicy::Refuse);
-    CARGO book;
+    BookFile book;
     if (!openForLooking(book, rest[0], json || passwordFromStdin, passwordFromStdin)) return kExitFailed;
     const bool loaded = book.isLocked() ? book.loadDirectoryOnly() : book.loadRecords();
     if (!loaded) {
@@ -57,10 +57,10 @@ int commandDump(Args& args) {
         std::fprintf(stderr, "tavimo-cli dump: %s\n", book.loadProblem().c_str());
         return kExitFailed;
     }
-    TagList& list = book.tags();
+    RecordList& list = book.tags();
     const bool readable = !book.isLocked();
     if (json) std::printf("[\n");
-    for (M_TAG* tag = list.first(); tag; tag = list.following(tag)) {
+    for (RecordTag* tag = list.first(); tag; tag = list.following(tag)) {
         if (!json) {
             std::printf("slot=%d flags=0x%08X kind=%d value=%d value2=%d key=%d", tag->slot, tag->flags,
                         tag->kind, tag->value, tag->value2, tag->key);
@@ -76,7 +76,7 @@ int commandDump(Args& args) {
         if (tag->slot >= 0 && tag->slot < list.slotCount()) {
             const uint8_t* body = book.body(tag);
             std::printf("\"");
-            for (int i = 0; i < CARGO::kRecordSize; ++i)
+            for (int i = 0; i < BookFile::kRecordSize; ++i)
                 std::printf("%02x", body[i]);
             std::printf("\"");
             if (readable) printDecodedJson(decodeRecord(book, tag));

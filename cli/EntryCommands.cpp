@@ -24,14 +24,14 @@ bool numberOption(const std::optional<std::string>& text, int mode, int32_t& out
 }
 
 // Applies the given options over `f`. False after a message.
-bool applyOptions(tvCARGO& book, const EntryOptions& o, EntryFields& f, const char* command) {
+bool applyOptions(Ledger& book, const EntryOptions& o, EntryFields& f, const char* command) {
     if (o.date) {
         const std::optional<MDate> date = dateArgument(command, *o.date);
         if (!date) return false;
         f.date = *date;
     }
     if (o.goods) {
-        TNode* goods = goodsByName(book, *o.goods);
+        GoodsNode* goods = goodsByName(book, *o.goods);
         if (!goods) return false;
         // Money moved to a savings goods is moved into its account, which may have to be made.
         goods = accountForSavingsGoods(book, goods);
@@ -46,17 +46,17 @@ bool applyOptions(tvCARGO& book, const EntryOptions& o, EntryFields& f, const ch
         return false;
     }
     if (o.account) {
-        M_TAG* account = accountNamed(book, *o.account);
+        RecordTag* account = accountNamed(book, *o.account);
         if (!account) return false;
         f.account = account->slot;
     }
     if (o.shop) {
-        M_TAG* shop = o.shop->empty() ? nullptr : listItemNamed(book, *o.shop, kKindShop);
+        RecordTag* shop = o.shop->empty() ? nullptr : listItemNamed(book, *o.shop, kKindShop);
         if (!shop && !o.shop->empty()) return false;
         f.shop = shop ? shop->slot : 0;
     }
     if (o.tag) {
-        M_TAG* tag = o.tag->empty() ? nullptr : listItemNamed(book, *o.tag, kKindTag);
+        RecordTag* tag = o.tag->empty() ? nullptr : listItemNamed(book, *o.tag, kKindTag);
         if (!tag && !o.tag->empty()) return false;
         f.tag = tag ? tag->slot : 0;
     }
@@ -64,12 +64,12 @@ bool applyOptions(tvCARGO& book, const EntryOptions& o, EntryFields& f, const ch
 }
 
 // The entry at a slot given on the command line; none after a message.
-M_TAG* entryAt(tvCARGO& book, const std::string& text, const char* command) {
+RecordTag* entryAt(Ledger& book, const std::string& text, const char* command) {
     char* end = nullptr;
     const long slot = std::strtol(text.c_str(), &end, 10);
-    M_TAG* tag = end && *end == 0 && slot > 0 && slot < book.tags().slotCount()
-                     ? book.tags().findSlot(int32_t(slot))
-                     : nullptr;
+    RecordTag* tag = end && *end == 0 && slot > 0 && slot < book.tags().slotCount()
+                         ? book.tags().findSlot(int32_t(slot))
+                         : nullptr;
     if (!tag || tag->isFree() || !isEntryKind(tag->kind) || tag->key < kFirstDatedKey) {
         std::fprintf(stderr, "tavimo-cli %s: slot %s holds no entry\n", command, text.c_str());
         return nullptr;
@@ -100,7 +100,7 @@ bool readRequest(Args& args, const char* command, size_t positionals, Request& r
 } // namespace
 
 int commandAdd(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     Request r;
     if (!readRequest(args, "add", 1, r, true)) return kExitUsage;
     if (!r.options.date || !r.options.goods || !r.options.amount) {
@@ -112,7 +112,7 @@ int commandAdd(Args& args) {
     f.kindCode = kCodeEntry;
     // Without an account the first account in use, as the entry editor does.
     if (!book.accountsInUse().empty()) f.account = book.accountsInUse()[0]->slot;
-    M_TAG* stored = nullptr;
+    RecordTag* stored = nullptr;
     if (applyOptions(book, r.options, f, "add")) {
         const MString memo = r.options.memo ? MString::fromUtf8(*r.options.memo) : MString();
         stored = storeEntry(book, nullptr, f,
@@ -129,12 +129,12 @@ int commandAdd(Args& args) {
 }
 
 int commandEdit(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     Request r;
     if (!readRequest(args, "edit", 2, r, true)) return kExitUsage;
     if (!openLedgerForChange(book, r.rest[0], r.passwordFromStdin)) return kExitFailed;
-    M_TAG* entry = entryAt(book, r.rest[1], "edit");
-    M_TAG* stored = nullptr;
+    RecordTag* entry = entryAt(book, r.rest[1], "edit");
+    RecordTag* stored = nullptr;
     if (entry) {
         EntryFields f = readEntry(book.record(entry));
         if (applyOptions(book, r.options, f, "edit")) {
@@ -155,11 +155,11 @@ int commandEdit(Args& args) {
 }
 
 int commandRemove(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     Request r;
     if (!readRequest(args, "rm", 2, r, false)) return kExitUsage;
     if (!openLedgerForChange(book, r.rest[0], r.passwordFromStdin)) return kExitFailed;
-    M_TAG* entry = entryAt(book, r.rest[1], "rm");
+    RecordTag* entry = entryAt(book, r.rest[1], "rm");
     const bool removed = entry && deleteEntry(book, entry, true);
     book.closeLedger();
     if (!removed) {

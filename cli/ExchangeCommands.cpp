@@ -43,7 +43,7 @@ int outcomeCode(ImportOutcome outcome) {
 } // namespace
 
 int commandExport(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     const bool fromStdin = args.flag("--password-stdin");
     installConsoleMessages(answerPolicy(args));
     TextFileKind kind;
@@ -67,7 +67,7 @@ int commandExport(Args& args) {
 }
 
 int commandImport(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     const bool fromStdin = args.flag("--password-stdin");
     installConsoleMessages(answerPolicy(args));
     const bool createNew = args.flag("--new");

@@ -10,7 +10,7 @@ namespace tavimo::cli {
 
 namespace {
 
-std::string marksOf(const TNode* n) {
+std::string marksOf(const GoodsNode* n) {
     std::string marks;
     auto add = [&](bool on, const char* mark) {
         if (!on) return;
@@ -25,7 +25,7 @@ std::string marksOf(const TNode* n) {
     return marks;
 }
 
-void printNode(const TNode* n, bool json, bool last) {
+void printNode(const GoodsNode* n, bool json, bool last) {
     const std::string name = n->name().toUtf8();
     if (json) {
         std::printf(
@@ -47,7 +47,7 @@ int commandGoods(Args& args) {
     const bool passwordFromStdin = args.flag("--password-stdin");
     const std::optional<std::string> file = args.value("--file");
     const std::optional<std::string> find = args.value("--find");
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     std::vector<std::string> rest;
     std::string error;
     if (!args.positionals(rest, error) || rest.size() != (file ? 0u : 1u)) {
@@ -64,14 +64,14 @@ int commandGoods(Args& args) {
     } else if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) {
         return kExitFailed;
     }
-    Tree& tree = book.goods();
-    std::vector<const TNode*> nodes;
+    GoodsTree& tree = book.goods();
+    std::vector<const GoodsNode*> nodes;
     if (find) {
-        std::vector<TNode*> marked;
+        std::vector<GoodsNode*> marked;
         tree.search(MString::fromUtf8(*find).view(), true, &marked);
         nodes.assign(marked.begin(), marked.end());
     } else {
-        tree.walk(nullptr, [&](TNode* n) { nodes.push_back(n); });
+        tree.walk(nullptr, [&](GoodsNode* n) { nodes.push_back(n); });
     }
     if (json) std::printf("[\n");
     for (size_t i = 0; i < nodes.size(); ++i)

@@ -3,8 +3,8 @@
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "foundation/File.h"
 #include "foundation/FileSystem.h"
-#include "foundation/MFILE.h"
 
 #include <cstdio>
 
@@ -13,8 +13,8 @@ namespace tavimo::cli {
 namespace {
 
 const char* accessOf(const std::string& path) {
-    MFILE probe;
-    if (probe.open(MString::fromUtf8(path), MFILE::ReadWriteDenyWrite)) return "read-write";
+    File probe;
+    if (probe.open(MString::fromUtf8(path), File::ReadWriteDenyWrite)) return "read-write";
     return probe.sharingViolation() ? "in use by another program" : "read-only";
 }
 
@@ -38,14 +38,14 @@ int commandInfo(Args& args) {
     }
     installConsoleMessages(AnswerPolicy::Refuse);
     const std::string access = accessOf(rest[0]);
-    CARGO book;
+    BookFile book;
     if (!openForLooking(book, rest[0], passwordFromStdin, passwordFromStdin)) return kExitFailed;
     // The directory is not hidden by the password, so the counts need none.
     const bool loaded = book.isLocked() ? book.loadDirectoryOnly() : book.loadRecords();
-    const TagList& list = book.tags();
+    const RecordList& list = book.tags();
     const size_t freeSlots = [&] {
         size_t n = 0;
-        for (M_TAG* t = list.first(); t; t = list.following(t))
+        for (RecordTag* t = list.first(); t; t = list.following(t))
             n += t->isFree();
         return n;
     }();

@@ -43,7 +43,7 @@ AnswerPolicy answerPolicy(Args& args) {
     return yes ? AnswerPolicy::Yes : no ? AnswerPolicy::No : AnswerPolicy::Refuse;
 }
 
-bool openLedgerForLooking(tvCARGO& book, const std::string& path, bool passwordFromStdin) {
+bool openLedgerForLooking(Ledger& book, const std::string& path, bool passwordFromStdin) {
     // The goods-name file is looked for beside the book: the book's folder must be known.
     if (!openForLooking(book, absolutePath(path).toUtf8(), true, passwordFromStdin)) return false;
     if (book.isLocked()) return false;

@@ -5,7 +5,7 @@
 #include "cli/Args.h"
 #include "cli/Console.h"
 #include "foundation/Folders.h"
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ AnswerPolicy answerPolicy(Args& args);
 
 // Opens `path` for looking (nothing is written, no snapshot) and loads the ledger: goods file,
 // lists, settings. False after printing why.
-bool openLedgerForLooking(tvCARGO& book, const std::string& path, bool passwordFromStdin);
+bool openLedgerForLooking(Ledger& book, const std::string& path, bool passwordFromStdin);
 
 // An absolute path for a path given on the command line.
 MString absolutePath(const std::string& path);

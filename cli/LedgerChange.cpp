@@ -13,10 +13,10 @@
 
 namespace tavimo::cli {
 
-bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFromStdin) {
+bool openLedgerForChange(Ledger& book, const std::string& path, bool passwordFromStdin) {
     const MString bookPath = absolutePath(path);
     const int opened = book.open(bookPath);
-    if (opened == CARGO::NotOpened) {
+    if (opened == BookFile::NotOpened) {
         if (book.isInUse())
             MsgBox(u"このファイルは、\n他のユーザーまたはアプリが使用中です。");
         else if (!fileExists(bookPath))
@@ -25,7 +25,7 @@ bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFr
             std::fprintf(stderr, "tavimo-cli: %s: cannot be opened\n", path.c_str());
         return false;
     }
-    if (opened == CARGO::Locked && !unlockBook(book, passwordFromStdin)) {
+    if (opened == BookFile::Locked && !unlockBook(book, passwordFromStdin)) {
         book.closeWithoutSaving();
         return false;
     }
@@ -42,9 +42,9 @@ bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFr
     return true;
 }
 
-TNode* goodsByName(tvCARGO& book, const std::string& name) {
+GoodsNode* goodsByName(Ledger& book, const std::string& name) {
     const MString wanted = MString::fromUtf8(name);
-    TNode* node = wanted.empty() ? nullptr : book.goods().find(wanted.view());
+    GoodsNode* node = wanted.empty() ? nullptr : book.goods().find(wanted.view());
     if (wanted == kNameBalanceAdjustment) node = book.goods().find(kIdBalanceAdjustment);
     if (!node || node->id() < kFirstGoodsId || node->depth() < 2) {
         std::fprintf(stderr, "tavimo-cli: no goods named %s\n", name.c_str());
@@ -53,19 +53,19 @@ TNode* goodsByName(tvCARGO& book, const std::string& name) {
     return node;
 }
 
-M_TAG* accountNamed(tvCARGO& book, const std::string& name) {
-    M_TAG* account = book.accountByName(MString::fromUtf8(name).view());
+RecordTag* accountNamed(Ledger& book, const std::string& name) {
+    RecordTag* account = book.accountByName(MString::fromUtf8(name).view());
     if (!account) std::fprintf(stderr, "tavimo-cli: no account named %s\n", name.c_str());
     return account;
 }
 
-M_TAG* listItemNamed(tvCARGO& book, const std::string& name, int32_t kind) {
-    M_TAG* item = book.listItemByName(MString::fromUtf8(name).view(), kind);
+RecordTag* listItemNamed(Ledger& book, const std::string& name, int32_t kind) {
+    RecordTag* item = book.listItemByName(MString::fromUtf8(name).view(), kind);
     if (item && kind == kKindShop && listItemIsGroup(book.record(item))) {
         // A group of that name: look for a shop among the rest.
         item = nullptr;
         const MString wanted = cutUnits(MString::fromUtf8(name).view(), kListNameUnits);
-        for (M_TAG* shop : book.shops())
+        for (RecordTag* shop : book.shops())
             if (const uint8_t* b = book.record(shop); b && !listItemIsGroup(b) && listItemName(b) == wanted)
                 item = shop;
     }

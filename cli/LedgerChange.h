@@ -4,7 +4,7 @@
 
 #include "cli/Args.h"
 #include "ledger/EntryRecord.h"
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 
 #include <optional>
 #include <string>
@@ -12,13 +12,13 @@
 namespace tavimo::cli {
 
 // Opens `path` for writing and loads the ledger. False after printing why.
-bool openLedgerForChange(tvCARGO& book, const std::string& path, bool passwordFromStdin);
+bool openLedgerForChange(Ledger& book, const std::string& path, bool passwordFromStdin);
 
 // A goods that entries can be booked under, by name; none after a message.
-TNode* goodsByName(tvCARGO& book, const std::string& name);
-M_TAG* accountNamed(tvCARGO& book, const std::string& name);
+GoodsNode* goodsByName(Ledger& book, const std::string& name);
+RecordTag* accountNamed(Ledger& book, const std::string& name);
 // A shop (not a group) or a tag.
-M_TAG* listItemNamed(tvCARGO& book, const std::string& name, int32_t kind);
+RecordTag* listItemNamed(Ledger& book, const std::string& name, int32_t kind);
 
 // A date in any form the date parser reads; none after a message.
 std::optional<MDate> dateArgument(const char* command, const std::string& text);

@@ -38,7 +38,7 @@ int commandList(Args& args) {
     const bool passwordFromStdin = args.flag("--password-stdin");
     MDate from, to;
     if (!dateOption(args, "--from", from) || !dateOption(args, "--to", to)) return kExitUsage;
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     std::vector<std::string> rest;
     std::string error;
     if (!args.positionals(rest, error) || rest.size() != 1) {
@@ -48,10 +48,10 @@ int commandList(Args& args) {
     installConsoleMessages(AnswerPolicy::Refuse);
     if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
 
-    const std::vector<M_TAG*> entries = book.entriesBetween(from, to);
+    const std::vector<RecordTag*> entries = book.entriesBetween(from, to);
     if (json) std::printf("[\n");
     for (size_t i = 0; i < entries.size(); ++i) {
-        M_TAG* entry = entries[i];
+        RecordTag* entry = entries[i];
         const uint8_t* b = book.record(entry);
         if (!b) continue;
         const EntryFields f = readEntry(b);

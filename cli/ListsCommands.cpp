@@ -37,7 +37,7 @@ struct ListRequest {
     int exitCode = kExitOk;
 };
 
-ListRequest openList(const char* command, Args& args, tvCARGO& book) {
+ListRequest openList(const char* command, Args& args, Ledger& book) {
     ListRequest request;
     request.json = args.flag("--json");
     const bool passwordFromStdin = args.flag("--password-stdin");
@@ -61,14 +61,14 @@ ListRequest openList(const char* command, Args& args, tvCARGO& book) {
 } // namespace
 
 int commandAccounts(Args& args) {
-    tvCARGO book;
+    Ledger book;
     const ListRequest request = openList("accounts", args, book);
     if (!request.ok) return request.exitCode;
     const auto& inUse = book.accountsInUse();
     if (request.json) std::printf("[\n");
     const auto& accounts = book.accounts();
     for (size_t i = 0; i < accounts.size(); ++i) {
-        M_TAG* account = accounts[i];
+        RecordTag* account = accounts[i];
         const uint8_t* b = book.record(account);
         const bool reserved = (account->flags & kAccountReserved) != 0;
         const bool used = std::find(inUse.begin(), inUse.end(), account) != inUse.end();
@@ -102,7 +102,7 @@ int commandAccounts(Args& args) {
 }
 
 int commandShops(Args& args) {
-    tvCARGO book;
+    Ledger book;
     const ListRequest request = openList("shops", args, book);
     if (!request.ok) return request.exitCode;
     const auto& shops = book.shops();
@@ -127,7 +127,7 @@ int commandShops(Args& args) {
 }
 
 int commandTags(Args& args) {
-    tvCARGO book;
+    Ledger book;
     const ListRequest request = openList("tags", args, book);
     if (!request.ok) return request.exitCode;
     const auto& tags = book.tagRecords();

@@ -20,7 +20,7 @@ namespace {
 template <class Action>
 int change(const char* command, Args& args, size_t minWords, size_t maxWords, const char* usage,
            Action action) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     const bool passwordFromStdin = args.flag("--password-stdin");
     installConsoleMessages(answerPolicy(args));
     const bool group = args.flag("--group");
@@ -63,7 +63,7 @@ int commandAccount(Args& args) {
                         "[--paid-from NAME] [--yes|--no]";
     return change(
         "account", args, 3, 4, usage,
-        [](tvCARGO& book, const std::vector<std::string>& w, bool, const std::optional<std::string>& kind,
+        [](Ledger& book, const std::vector<std::string>& w, bool, const std::optional<std::string>& kind,
            const std::optional<std::string>& paidFrom) {
             const std::string& verb = w[0];
             if (verb == "add" && w.size() == 3) {
@@ -75,19 +75,19 @@ int commandAccount(Args& args) {
                     MsgBox(u"口座を追加できません。\n\n指定した口座名は既に存在しているか予約されています。");
                     return false;
                 }
-                M_TAG* payer = nullptr;
+                RecordTag* payer = nullptr;
                 if (paidFrom && !(payer = accountNamed(book, *paidFrom))) return false;
-                M_TAG* made = book.createAccount(name.view(), k, 0, std::nullopt, payer);
+                RecordTag* made = book.createAccount(name.view(), k, 0, std::nullopt, payer);
                 if (!made) return refused("the account was not made");
                 std::printf("%d\n", made->slot);
                 return true;
             }
-            M_TAG* account = accountNamed(book, w[2]);
+            RecordTag* account = accountNamed(book, w[2]);
             if (!account) return false;
             if (verb == "rename" && w.size() == 4) return renameAccount(book, account, word(w[3]).view());
             if (verb == "delete" && w.size() == 3) return deleteAccount(book, account);
             if (verb == "merge" && w.size() == 4) {
-                M_TAG* destination = accountNamed(book, w[3]);
+                RecordTag* destination = accountNamed(book, w[3]);
                 return destination && mergeAccounts(book, destination, account, true);
             }
             return refused("account add|rename|delete|merge");
@@ -100,17 +100,17 @@ int listItemCommand(const char* command, int32_t kind, Args& args) {
     const std::string usage = std::string(command) + " add|rename|delete BOOK NAME [NEW]" +
                               (kind == kKindShop ? " [--group]" : "") + " [--yes|--no]";
     return change(command, args, 3, 4, usage.c_str(),
-                  [&](tvCARGO& book, const std::vector<std::string>& w, bool group,
+                  [&](Ledger& book, const std::vector<std::string>& w, bool group,
                       const std::optional<std::string>&, const std::optional<std::string>&) {
                       const std::string& verb = w[0];
                       if (verb == "add" && w.size() == 3) {
                           const int32_t k = kind == kKindShop && group ? kKindShopGroup : kind;
-                          M_TAG* item = newListItemAsked(book, k, word(w[2]).view());
+                          RecordTag* item = newListItemAsked(book, k, word(w[2]).view());
                           if (!item) return refused("nothing was made");
                           std::printf("%d\n", item->slot);
                           return true;
                       }
-                      M_TAG* item = nullptr;
+                      RecordTag* item = nullptr;
                       if (kind == kKindShop)
                           item = book.listItemByName(word(w[2]).view(), kKindShop);
                       else
@@ -135,11 +135,11 @@ int commandTag(Args& args) {
 
 int commandGoodsChange(Args& args) {
     return change("goods", args, 4, 4, "goods replace BOOK SRC DST [--yes|--no]",
-                  [](tvCARGO& book, const std::vector<std::string>& w, bool,
-                     const std::optional<std::string>&, const std::optional<std::string>&) {
+                  [](Ledger& book, const std::vector<std::string>& w, bool, const std::optional<std::string>&,
+                     const std::optional<std::string>&) {
                       if (w[0] != "replace") return refused("goods replace BOOK SRC DST");
-                      TNode* source = goodsByName(book, w[2]);
-                      TNode* destination = goodsByName(book, w[3]);
+                      GoodsNode* source = goodsByName(book, w[2]);
+                      GoodsNode* destination = goodsByName(book, w[3]);
                       if (!source || !destination) return false;
                       if (source == destination) return refused("the two goods are the same");
                       return replaceGoods(book, destination, source, true);

@@ -45,7 +45,7 @@ int commandNew(Args& args) {
         std::fprintf(stderr, "tavimo-cli new: the folder of %s does not exist\n", rest[0].c_str());
         return kExitFailed;
     }
-    tvCARGO book(folders);
+    Ledger book(folders);
     MString goodsPath;
     bool recordPath = false;
     if (goodsOption) {

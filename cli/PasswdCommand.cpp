@@ -21,7 +21,7 @@ bool acceptable(const std::string& password, const std::string& repeated) {
     return false;
 }
 
-int setPassword(CARGO& book, bool fromStdin) {
+int setPassword(BookFile& book, bool fromStdin) {
     if (book.hasPassword()) {
         MsgBox(u"パスワードを再設定するには、今設定されているパスワードをいったん解除してください。");
         return kExitFailed;
@@ -48,7 +48,7 @@ int setPassword(CARGO& book, bool fromStdin) {
     return kExitOk;
 }
 
-int removePassword(CARGO& book, bool fromStdin) {
+int removePassword(BookFile& book, bool fromStdin) {
     if (!book.hasPassword()) {
         MsgBox(u"現在、このファイルにはパスワードは設定されていません。");
         return kExitFailed;
@@ -74,9 +74,9 @@ int commandPasswd(Args& args) {
         return kExitUsage;
     }
     installConsoleMessages(AnswerPolicy::Refuse);
-    CARGO book;
+    BookFile book;
     const MString path = MString::fromUtf8(rest[0]);
-    if (book.open(path) == CARGO::NotOpened) {
+    if (book.open(path) == BookFile::NotOpened) {
         MsgBox(book.isInUse() ? u"このファイルは、\n他のユーザーまたはアプリが使用中です。"
                               : u"家計簿ファイルを開くことができませんでした。");
         return kExitFailed;

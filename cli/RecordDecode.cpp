@@ -52,11 +52,11 @@ public:
     DecodedRecord record;
 };
 
-bool isEvent(const M_TAG& tag) {
+bool isEvent(const RecordTag& tag) {
     return tag.kind >= 0 && tag.kind <= kEventLastKind && tag.key < 0 && tag.key != fixedKey(tag.kind);
 }
 
-DecodedRecord entry(const uint8_t* b, const M_TAG& tag) {
+DecodedRecord entry(const uint8_t* b, const RecordTag& tag) {
     const EntryFields f = readEntry(b);
     const char* what = tag.key == kListCodeUsual         ? "usual-shopping item"
                        : tag.key == kListCodeReceiptLine ? "receipt line"
@@ -73,7 +73,7 @@ DecodedRecord entry(const uint8_t* b, const M_TAG& tag) {
 
 } // namespace
 
-DecodedRecord decodeRecord(CARGO& book, M_TAG* tag) {
+DecodedRecord decodeRecord(BookFile& book, RecordTag* tag) {
     if (!tag || tag->isFree() || tag->slot < 0 || tag->slot >= book.tags().slotCount()) return {};
     const uint8_t* b = book.body(tag);
     const int32_t kind = tag->kind;

@@ -1,7 +1,7 @@
 // What a record means, by its kind: for the dump command.
 #pragma once
 
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 
 #include <string>
 #include <variant>
@@ -20,6 +20,6 @@ struct DecodedRecord {
 };
 
 // The body must be readable (the book unlocked).
-DecodedRecord decodeRecord(CARGO& book, M_TAG* tag);
+DecodedRecord decodeRecord(BookFile& book, RecordTag* tag);
 
 } // namespace tavimo::cli

@@ -4,9 +4,9 @@
 #include "cli/Commands.h"
 #include "cli/LedgerAccess.h"
 #include "cli/LedgerChange.h"
-#include "foundation/CWord.h"
 #include "foundation/DateParse.h"
 #include "foundation/MsgBox.h"
+#include "foundation/WordReader.h"
 #include "ledger/LedgerKinds.h"
 #include "statements/BankData.h"
 #include "statements/ImportRecords.h"
@@ -47,14 +47,14 @@ const char* stateName(int state) {
     return state == LineReady ? "ready" : state == LineDone ? "done" : "skip";
 }
 
-std::string goodsName(tvCARGO& book, int32_t id) {
-    const TNode* node = id ? book.goods().find(id) : nullptr;
+std::string goodsName(Ledger& book, int32_t id) {
+    const GoodsNode* node = id ? book.goods().find(id) : nullptr;
     return node ? printable(node->name()) : std::string();
 }
 
-M_TAG* sourceNamed(tvCARGO& book, const std::string& name) {
+RecordTag* sourceNamed(Ledger& book, const std::string& name) {
     const MString wanted = MString::fromUtf8(name);
-    for (M_TAG* tag : statementSources(book))
+    for (RecordTag* tag : statementSources(book))
         if (readStatementSource(book, tag).name == wanted) return tag;
     return nullptr;
 }
@@ -90,7 +90,7 @@ std::string takeVerb(std::vector<std::string>& rest, std::initializer_list<const
     return std::string();
 }
 
-void printLines(tvCARGO& book, const StatementRead& read) {
+void printLines(Ledger& book, const StatementRead& read) {
     if (!read.sourceText.empty()) std::printf("%s\n", printable(read.sourceText).c_str());
     std::printf("番号\t状態\t日付\t入出金\t金額\t内容・摘要\t記帳する品名\n");
     for (size_t i = 0; i < read.lines.size(); ++i) {
@@ -106,7 +106,7 @@ void printLines(tvCARGO& book, const StatementRead& read) {
 } // namespace
 
 int commandStatement(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     const bool passwordFromStdin = args.flag("--password-stdin");
     const bool doBook = args.flag("--book");
     installConsoleMessages(answerPolicy(args));
@@ -136,9 +136,9 @@ int commandStatement(Args& args) {
     int exitCode = kExitFailed;
     [&] {
         ensureStatementSources(book);
-        M_TAG* account = accountNamed(book, *accountName);
+        RecordTag* account = accountNamed(book, *accountName);
         if (!account) return;
-        M_TAG* sourceTag =
+        RecordTag* sourceTag =
             definitionName ? sourceNamed(book, *definitionName) : statementSourceOf(book, account);
         if (definitionName && !sourceTag) {
             std::fprintf(stderr, "tavimo-cli statement: no definition named %s\n", definitionName->c_str());
@@ -199,7 +199,7 @@ int commandStatement(Args& args) {
 }
 
 int commandDefinitions(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     const bool passwordFromStdin = args.flag("--password-stdin");
     installConsoleMessages(answerPolicy(args));
     StatementSource s;
@@ -256,7 +256,7 @@ int commandDefinitions(Args& args) {
         ensureStatementSources(book);
         if (looking) {
             std::printf("名前\t口座\t形式\t見出し行\t日付\t内容\t詳細\t入金\t出金\t残高\n");
-            for (M_TAG* tag : statementSources(book)) {
+            for (RecordTag* tag : statementSources(book)) {
                 const StatementSource d = readStatementSource(book, tag);
                 const char* accountKind = d.accountKind == kKindBank   ? "bank"
                                           : d.accountKind == kKindCard ? "card"
@@ -278,9 +278,9 @@ int commandDefinitions(Args& args) {
         }
         if (verb == "link") {
             // definitions link BOOK ACCOUNT [NAME]: without a name the account is unlinked.
-            M_TAG* account = rest.size() >= 2 ? accountNamed(book, rest[1]) : nullptr;
+            RecordTag* account = rest.size() >= 2 ? accountNamed(book, rest[1]) : nullptr;
             if (!account) return;
-            M_TAG* source = rest.size() == 3 ? sourceNamed(book, rest[2]) : nullptr;
+            RecordTag* source = rest.size() == 3 ? sourceNamed(book, rest[2]) : nullptr;
             if (rest.size() == 3 && !source) {
                 std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[2].c_str());
                 return;
@@ -289,7 +289,7 @@ int commandDefinitions(Args& args) {
             return;
         }
         s.name = MString::fromUtf8(rest[1]);
-        M_TAG* existing = sourceNamed(book, rest[1]);
+        RecordTag* existing = sourceNamed(book, rest[1]);
         if (verb == "rm" || verb == "up" || verb == "down") {
             if (!existing) {
                 std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[1].c_str());
@@ -316,7 +316,7 @@ int commandDefinitions(Args& args) {
 }
 
 int commandRules(Args& args) {
-    tvCARGO book(ledgerFolders(args));
+    Ledger book(ledgerFolders(args));
     const bool passwordFromStdin = args.flag("--password-stdin");
     installConsoleMessages(answerPolicy(args));
     const std::optional<std::string> text = args.value("--text");
@@ -364,7 +364,7 @@ int commandRules(Args& args) {
         return kExitFailed;
     int exitCode = kExitFailed;
     [&] {
-        const std::vector<M_TAG*> rules = conversionRules(book);
+        const std::vector<RecordTag*> rules = conversionRules(book);
         if (looking) {
             std::printf("番号\t条件\t入出金\t自動入力の確定\t品名\n");
             for (size_t i = 0; i < rules.size(); ++i) {
@@ -388,7 +388,7 @@ int commandRules(Args& args) {
             exitCode = kExitOk;
             return;
         }
-        TNode* node = goodsByName(book, *goods);
+        GoodsNode* node = goodsByName(book, *goods);
         if (!node) return;
         rule.goods = node->id();
         if (addConversionRule(book, rule)) exitCode = kExitOk;

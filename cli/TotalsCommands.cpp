@@ -18,7 +18,7 @@ namespace tavimo::cli {
 
 namespace {
 
-bool openForTotals(const char* command, Args& args, tvCARGO& book, std::vector<std::string>& rest) {
+bool openForTotals(const char* command, Args& args, Ledger& book, std::vector<std::string>& rest) {
     book.setFolders(ledgerFolders(args));
     std::string error;
     if (!args.positionals(rest, error) || rest.size() != 1) {
@@ -30,8 +30,8 @@ bool openForTotals(const char* command, Args& args, tvCARGO& book, std::vector<s
 }
 
 // Rows come from the income and the spending side; the savings group holds the accounts.
-bool onIncomeOrSpendingSide(const TNode* node) {
-    const TNode* section = Tree::ancestorAtDepth(node, 2);
+bool onIncomeOrSpendingSide(const GoodsNode* node) {
+    const GoodsNode* section = GoodsTree::ancestorAtDepth(node, 2);
     return section && (section->id() == kIdIncomeSection || section->id() == kIdSpendingSection);
 }
 
@@ -55,7 +55,7 @@ bool intOption(Args& args, const char* name, int low, int high, std::optional<in
 }
 
 struct Row {
-    TNode* node;
+    GoodsNode* node;
     std::vector<double> values;
     double total;
 };
@@ -66,7 +66,7 @@ int commandBalance(Args& args) {
     const bool json = args.flag("--json");
     const bool passwordFromStdin = args.flag("--password-stdin");
     const std::optional<std::string> dateText = args.value("--date");
-    tvCARGO book;
+    Ledger book;
     std::vector<std::string> rest;
     if (!openForTotals("balance", args, book, rest)) return kExitUsage;
     MDate date = MDate::today();
@@ -76,7 +76,7 @@ int commandBalance(Args& args) {
         date = *given;
     }
     if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
-    const std::vector<M_TAG*>& accounts = book.accounts();
+    const std::vector<RecordTag*>& accounts = book.accounts();
     // The end of the day: every entry before the next day.
     const std::vector<double> balances = balancesAt(book, accounts, date.nextDay());
     if (json) std::printf("{\"date\": \"%s\", \"accounts\": [\n", formatDate(date).c_str());
@@ -116,7 +116,7 @@ int commandSummary(Args& args) {
         std::fprintf(stderr, "tavimo-cli summary: give --year or --month\n");
         return kExitUsage;
     }
-    tvCARGO book;
+    Ledger book;
     std::vector<std::string> rest;
     if (!openForTotals("summary", args, book, rest)) return kExitUsage;
     if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
@@ -152,13 +152,13 @@ int commandSummary(Args& args) {
     const int columns = monthText ? 31 : 12;
     const bool byGoods = by && *by == "goods";
     std::vector<Row> rows;
-    TNode::Sums out;
-    book.goods().walk(nullptr, [&](TNode* node) {
+    GoodsNode::Sums out;
+    book.goods().walk(nullptr, [&](GoodsNode* node) {
         if (!onIncomeOrSpendingSide(node)) return;
         if (byGoods ? node->depth() < 4 || !node->sums : node->depth() != kCategoryDepth) return;
         if (!byGoods) {
             bool any = false;
-            for (const TNode* n = node; n && !any; n = Tree::nextInPreorder(n, node))
+            for (const GoodsNode* n = node; n && !any; n = GoodsTree::nextInPreorder(n, node))
                 any = n->sums != nullptr;
             if (!any) return;
         }

@@ -3,10 +3,10 @@
 //
 //   make_goods_file <standard-goods.txt> <tv品名ファイル.msr>
 
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "foundation/MString.h"
 #include "ledger/GoodsIds.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     std::ifstream in(source);
     if (!in) return fail(source, "cannot be read");
 
-    Tree tree;
-    TNode* parents[kMaxDepth + 1] = {};
+    GoodsTree tree;
+    GoodsNode* parents[kMaxDepth + 1] = {};
     int previousDepth = 0;
     int32_t level = 0;
     int categories = 0, goods = 0;
@@ -81,14 +81,14 @@ int main(int argc, char** argv) {
         if (name.length() > kMaxNameUnits) return fail(where, "name longer than 127 UTF-16 units");
         if (!ids.insert(static_cast<int32_t>(id)).second) return fail(where, "id used twice");
         if (!names.insert(name.str()).second) return fail(where, "name used twice: " + name8);
-        TNode* parent = depth > 1 ? parents[depth - 1] : nullptr;
+        GoodsNode* parent = depth > 1 ? parents[depth - 1] : nullptr;
         if (depth >= kCategoryDepth && (flags & kClassMask) != parent->nodeClass())
             return fail(where, "class differs from the parent's");
         const bool accountGroup = id == kIdAccountGroup1 || id == kIdAccountGroup2;
         if (depth > kCategoryDepth && id < kFirstOrdinaryGoodsId && !accountGroup)
             return fail(where, "goods ids must be above 43999999");
 
-        TNode* node = tree.attachLastChild(parent, tree.newNode(name.view(), static_cast<int32_t>(id)));
+        GoodsNode* node = tree.attachLastChild(parent, tree.newNode(name.view(), static_cast<int32_t>(id)));
         if (!node) return fail(where, "cannot attach the node");
         node->flags = static_cast<uint16_t>(flags); // as stored, whatever attaching gave it
         parents[depth] = node;
@@ -104,13 +104,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path output = argv[2];
     const std::filesystem::path partial = output.string() + ".part";
     {
-        MFILE file;
+        File file;
         if (!file.create(MString::fromUtf8(partial.string())))
             return fail(partial.string(), "cannot be created");
         if (!tree.writeFile(file, true)) return fail(partial.string(), "cannot be written");
     }
     // Read it back: what the program loads must be what the list says.
-    Tree check;
+    GoodsTree check;
     if (!check.load(MString::fromUtf8(partial.string()), false) || check.size() != tree.size() ||
         check.standardLevel() != level)
         return fail(partial.string(), "does not read back as written");

@@ -2,7 +2,7 @@
 // guess, load, read every body and every chain, check, change a little, save and close.
 #include "foundation/MsgBox.h"
 #include "store/BookCheck.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/ReadFailure.h"
 #include "store/Snapshot.h"
 
@@ -31,28 +31,28 @@ void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     std::fclose(f);
 }
 
-void exercise(CARGO& book) {
-    TagList& list = book.tags();
-    for (M_TAG* tag = list.first(); tag; tag = list.following(tag))
+void exercise(BookFile& book) {
+    RecordList& list = book.tags();
+    for (RecordTag* tag = list.first(); tag; tag = list.following(tag))
         if (tag->slot >= 0 && tag->slot < list.slotCount()) book.body(tag);
-    for (M_TAG* tag = list.firstInUse(); tag; tag = list.next(tag)) {
+    for (RecordTag* tag = list.firstInUse(); tag; tag = list.next(tag)) {
         if (book.isTextHead(tag)) book.readTextChain(tag->slot);
         if (book.isDataHead(tag)) book.readDataChain(tag->slot);
     }
     checkBook(book);
     // Changes on whatever list the file gave.
-    if (M_TAG* text = list.findKind(kTextKind)) {
+    if (RecordTag* text = list.findKind(kTextKind)) {
         book.updateTextChain(text->slot, std::u16string(70, u'x'));
         book.updateTextChain(text->slot, u"short");
     }
-    M_TAG* added = book.addTextChain(u"a text long enough for two slots of a chain", 0);
+    RecordTag* added = book.addTextChain(u"a text long enough for two slots of a chain", 0);
     book.addNamedRecord(u"named", 60, 3);
     const uint8_t data[60] = {1, 2, 3};
-    M_TAG* chain = book.addDataChain(data, 30, std::nullopt, sizeof data);
+    RecordTag* chain = book.addDataChain(data, 30, std::nullopt, sizeof data);
     book.updateDataChain(chain, data, 10);
     if (added) book.freeChain(added->slot);
-    if (M_TAG* first = list.firstInUse()) {
-        M_TAG* moved = list.newTag();
+    if (RecordTag* first = list.firstInUse()) {
+        RecordTag* moved = list.newTag();
         moved->key = first->key;
         list.insertFirst(moved, first);
         list.placeNextTo(moved, first);
@@ -78,13 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(book, data, size);
     if (size > 0 && (data[size - 1] & 1)) writeFile(snapshot, data, size);
     try {
-        CARGO cargo;
+        BookFile cargo;
         const int result = cargo.open(MString::fromUtf8(book));
-        if (result == CARGO::Locked) {
+        if (result == BookFile::Locked) {
             std::string guess = "abcd1234";
             cargo.checkPassword(guess);
         }
-        if (result != CARGO::NotOpened && cargo.loadRecords()) exercise(cargo);
+        if (result != BookFile::NotOpened && cargo.loadRecords()) exercise(cargo);
         cargo.close();
     } catch (const ReadFailed&) {
     }

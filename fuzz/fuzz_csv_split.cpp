@@ -1,5 +1,5 @@
 // CSV splitting of arbitrary UTF-16 lines: no crash, no hang, and every field lies inside the line.
-#include "foundation/CSV.h"
+#include "foundation/CsvReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavimo::MString line = tavimo::MString::fromRaw(data, size);
-    tavimo::CSV csv;
+    tavimo::CsvReader csv;
     const tavimo::MString* first = csv.parse(line);
     if ((first == nullptr) != (csv.count() == 0)) abort();
     size_t total = 0;

@@ -1,9 +1,9 @@
 // Household data text files of arbitrary bytes read into a new book: no crash, no hang, no leak;
 // every question is answered in turn yes and no, and the book is written out again afterwards.
 #include "foundation/MsgBox.h"
+#include "ledger/Ledger.h"
 #include "ledger/TextExport.h"
 #include "ledger/TextImport.h"
-#include "ledger/tvCARGO.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     std::filesystem::remove(place.dir / "book.tdb");
-    tvCARGO book(place.folders);
+    Ledger book(place.folders);
     if (!book.newLedger(place.path("book.tdb"))) abort();
     const ImportOutcome outcome = importHouseholdData(book, place.path("in.txt"));
     if (outcome != ImportOutcome::Failed) {

@@ -2,7 +2,7 @@
 // taken from the input's last bytes and through a predefined one, and an e-money history. No
 // crash, no hang; every line keeps to what the import grid relies on, and every error has its
 // message.
-#include "foundation/CWord.h"
+#include "foundation/WordReader.h"
 #include "statements/BankCsvReader.h"
 #include "statements/EmoneyReader.h"
 #include "statements/OfxReader.h"

@@ -5,9 +5,9 @@
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 
 namespace tavimo {
 
@@ -21,12 +21,12 @@ constexpr std::u16string_view kUsedByItems =
     u"削除できません。この口座は使用されています。\n\nこの口座の出金または入金データがあります。\n"
     u"※利用履歴は、[一覧]ページ-[口座別一覧]で確認できます。";
 
-bool isAccount(tvCARGO& book, const M_TAG* account) {
+bool isAccount(Ledger& book, const RecordTag* account) {
     return account && !account->isFree() && isAccountKind(account->kind) &&
-           book.record(const_cast<M_TAG*>(account)) != nullptr;
+           book.record(const_cast<RecordTag*>(account)) != nullptr;
 }
 
-void freeEntryRecord(tvCARGO& book, M_TAG* tag) {
+void freeEntryRecord(Ledger& book, RecordTag* tag) {
     if (uint8_t* b = book.record(tag)) {
         const int32_t memo = entryMemo(b);
         if (memo != 0 && !memoShared(book, memo, tag)) book.freeChain(memo);
@@ -36,12 +36,12 @@ void freeEntryRecord(tvCARGO& book, M_TAG* tag) {
 
 } // namespace
 
-bool renameAccount(tvCARGO& book, M_TAG* account, std::u16string_view name) {
+bool renameAccount(Ledger& book, RecordTag* account, std::u16string_view name) {
     if (!isAccount(book, account) || name.empty()) return false;
     const MString cut = cutUnits(name, kListNameUnits);
     setAccountName(book.record(account), cut.view());
     book.markChanged(account);
-    if (TNode* goods = book.goods().find(account->value); goods && goods->isPrivate()) {
+    if (GoodsNode* goods = book.goods().find(account->value); goods && goods->isPrivate()) {
         book.goods().rename(goods, cut.view());
         book.rewritePrivateRecord(goods);
     }
@@ -49,7 +49,7 @@ bool renameAccount(tvCARGO& book, M_TAG* account, std::u16string_view name) {
     return true;
 }
 
-bool deleteAccount(tvCARGO& book, M_TAG* account) {
+bool deleteAccount(Ledger& book, RecordTag* account) {
     if (!isAccount(book, account)) return false;
     // 1.
     if (account->flags & kAccountReserved) {
@@ -59,9 +59,9 @@ bool deleteAccount(tvCARGO& book, M_TAG* account) {
     const int32_t slot = account->slot;
     const int32_t goodsId = account->value;
     // 2. Entries, budgets and templates.
-    std::vector<M_TAG*> adjustments;
+    std::vector<RecordTag*> adjustments;
     bool usedByEntries = false, usedByItems = false;
-    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+    for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
         if (tag->kind == kKindFixedCharge) {
             const uint8_t* b = book.record(tag);
             // A template paying from the account keeps it as much as one booking under its goods.
@@ -99,11 +99,11 @@ bool deleteAccount(tvCARGO& book, M_TAG* account) {
     }
     // 4.
     if (MsgBox(u"選択した口座を削除します。\nよろしいですか？", MString(), MsgQuestion) != 1) return false;
-    for (M_TAG* tag : adjustments)
+    for (RecordTag* tag : adjustments)
         freeEntryRecord(book, tag);
-    if (TNode* adjustment = book.goods().find(kIdBalanceAdjustment); adjustment && !adjustments.empty())
+    if (GoodsNode* adjustment = book.goods().find(kIdBalanceAdjustment); adjustment && !adjustments.empty())
         recomputeUseBits(book, adjustment, false);
-    if (TNode* goods = book.goods().find(goodsId)) {
+    if (GoodsNode* goods = book.goods().find(goodsId)) {
         goods->display &= uint16_t(~kDispAccountGoods);
         if ((goods->flags & kFlagAccountMade) || goods->isPrivate()) {
             recomputeUseBits(book, goods, true);
@@ -111,14 +111,14 @@ bool deleteAccount(tvCARGO& book, M_TAG* account) {
             if (book.goods().remove(goods) && wasPrivate) book.removePrivateRecord(goodsId);
         }
     }
-    for (M_TAG* item : book.recordsOfKind(kKindAccountItem))
+    for (RecordTag* item : book.recordsOfKind(kKindAccountItem))
         if (const uint8_t* b = book.record(item); b && itemAccountSlot(b) == slot) book.tags().free(item);
     book.tags().free(account);
     book.buildAccountLists();
     return true;
 }
 
-bool mergeAccounts(tvCARGO& book, M_TAG* destination, M_TAG* source, bool confirm) {
+bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool confirm) {
     if (!isAccount(book, destination) || !isAccount(book, source) || destination == source) return false;
     const MString sourceName = accountName(book.record(source));
     const MString destinationName = accountName(book.record(destination));
@@ -137,18 +137,18 @@ bool mergeAccounts(tvCARGO& book, M_TAG* destination, M_TAG* source, bool confir
     }
     const int32_t from = source->slot, to = destination->slot;
     const int32_t fromGoods = source->value, toGoods = destination->value;
-    TNode* fromNode = book.goods().find(fromGoods);
-    TNode* toNode = book.goods().find(toGoods);
+    GoodsNode* fromNode = book.goods().find(fromGoods);
+    GoodsNode* toNode = book.goods().find(toGoods);
     // Rough repayments of a card involved go; they are made again for the merged account.
-    std::vector<M_TAG*> repayments;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag))
+    std::vector<RecordTag*> repayments;
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag))
         if ((tag->flags & kEntryRough) && ((source->kind == kKindCard && tag->kind == fromGoods) ||
                                            (destination->kind == kKindCard && tag->kind == toGoods)))
             repayments.push_back(tag);
-    for (M_TAG* tag : repayments)
+    for (RecordTag* tag : repayments)
         freeEntryRecord(book, tag);
 
-    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+    for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
         const bool entry = isDatedEntry(*tag) || (isEntryKind(tag->kind) && tag->key == kListCodeUsual);
         const bool charge = tag->kind == kKindFixedCharge;
         if (!entry && !charge) continue;

@@ -5,17 +5,17 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 // The name (20 units) of the account and of its goods when the book keeps that goods. False for
 // an empty name.
-bool renameAccount(tvCARGO& book, M_TAG* account, std::u16string_view name);
+bool renameAccount(Ledger& book, RecordTag* account, std::u16string_view name);
 // Refused for reserved and used accounts (with their messages) and when the question is not
 // answered yes. A balance adjustment of year 44 on the account goes with it.
-bool deleteAccount(tvCARGO& book, M_TAG* account);
+bool deleteAccount(Ledger& book, RecordTag* account);
 // Moves every entry, usual-shopping item and template of `source` to `destination` and replaces
 // the source's goods by the destination's; the source account stays. With `confirm` asks first.
-bool mergeAccounts(tvCARGO& book, M_TAG* destination, M_TAG* source, bool confirm);
+bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool confirm);
 
 } // namespace tavimo

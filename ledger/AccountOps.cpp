@@ -1,25 +1,25 @@
 // Accounts with their goods in the savings group, shops, shop groups and tags.
 #include "ledger/AccountRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 
 namespace tavimo {
 
-M_TAG* tvCARGO::createAccount(std::u16string_view name, int32_t kind, int32_t goodsId,
-                              std::optional<std::u16string_view> parent, M_TAG* payingAccount) {
+RecordTag* Ledger::createAccount(std::u16string_view name, int32_t kind, int32_t goodsId,
+                                 std::optional<std::u16string_view> parent, RecordTag* payingAccount) {
     if (name.empty() || !isOpen() || !recordsLoaded()) return nullptr;
     const MString accountNameText = cutUnits(name, kListNameUnits);
-    TNode* goods = nullptr;
+    GoodsNode* goods = nullptr;
     if (goodsId != 0) {
         goods = tree_.find(goodsId);
-        const TNode* group = goods ? Tree::ancestorAtDepth(goods, 4) : nullptr;
+        const GoodsNode* group = goods ? GoodsTree::ancestorAtDepth(goods, 4) : nullptr;
         if (!group) return nullptr;
         kind = group->id() == kIdAccountGroup2 ? kKindInvestmentAccount : kKindSavingsAccount;
     } else {
-        TNode* under = tree_.find(parent ? *parent : kNameSavings);
+        GoodsNode* under = tree_.find(parent ? *parent : kNameSavings);
         if (!under || under->nodeClass() != kClassSavings || under->depth() <= 2) return nullptr;
         auto made = tree_.newNode(accountNameText.view());
         goods = made ? tree_.attachLastChild(under, std::move(made)) : nullptr;
@@ -36,26 +36,26 @@ M_TAG* tvCARGO::createAccount(std::u16string_view name, int32_t kind, int32_t go
         setAccountSettlementBits(b.data(), CardSettlement{}.bits());
         setAccountGroupOrPayer(b.data(), payingAccount ? payingAccount->slot : 0);
     }
-    M_TAG* account = insertRecord(b.data(), kind, fixedKey(kind), goods->id());
+    RecordTag* account = insertRecord(b.data(), kind, fixedKey(kind), goods->id());
 
     uint8_t item[kRecordSize] = {};
     putI32(item, kKindAccountItem);
     setItemAccountSlot(item, account->slot);
-    M_TAG* itemTag = addFixedRecord(kKindAccountItem, item, sizeof item);
+    RecordTag* itemTag = addFixedRecord(kKindAccountItem, item, sizeof item);
     account->value2 = itemTag->slot;
     accountItems_.push_back(itemTag);
     if (ledgerOpen_) buildAccountLists();
     return account;
 }
 
-int tvCARGO::ensureAccountExists() {
+int Ledger::ensureAccountExists() {
     int count = 0;
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key >= 0) break;
         if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) ++count;
     }
     if (count == 0) {
-        if (M_TAG* cash = createAccount(kAccountCash, kKindCash)) {
+        if (RecordTag* cash = createAccount(kAccountCash, kKindCash)) {
             cash->flags |= kAccountReserved;
             count = 1;
         }
@@ -63,17 +63,17 @@ int tvCARGO::ensureAccountExists() {
     return count;
 }
 
-M_TAG* tvCARGO::newListItem(int32_t kind, std::u16string_view name) {
+RecordTag* Ledger::newListItem(int32_t kind, std::u16string_view name) {
     if (kind != kKindShopGroup && kind != kKindShop && kind != kKindTag) return nullptr;
     if (!isOpen() || !recordsLoaded()) return nullptr;
     const MString cut = cutUnits(name, kListNameUnits);
     if (cut.empty()) return nullptr;
     const int32_t recordKind = kind == kKindTag ? kKindTag : kKindShop;
-    if (M_TAG* existing = listItemByName(cut.view(), recordKind)) return existing;
+    if (RecordTag* existing = listItemByName(cut.view(), recordKind)) return existing;
     const bool group = kind == kKindShopGroup;
     const int number = group ? highestGroup_ + 1 : 0;
     const auto b = makeListItemBody(recordKind, cut.view(), group, number);
-    M_TAG* tag = insertRecord(b.data(), recordKind, recordKind);
+    RecordTag* tag = insertRecord(b.data(), recordKind, recordKind);
     if (recordKind == kKindTag) {
         tagList_.push_back(tag);
     } else {

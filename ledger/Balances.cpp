@@ -1,14 +1,14 @@
 #include "ledger/Balances.h"
 
 #include "ledger/EntryRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 
 #include <unordered_map>
 
 namespace tavimo {
 
-double balanceEffect(const M_TAG& entry, int32_t entryAccountSlot, int32_t accountSlot,
+double balanceEffect(const RecordTag& entry, int32_t entryAccountSlot, int32_t accountSlot,
                      int32_t accountGoods) {
     double effect = 0;
     if (entryAccountSlot == accountSlot)
@@ -17,11 +17,11 @@ double balanceEffect(const M_TAG& entry, int32_t entryAccountSlot, int32_t accou
     return effect;
 }
 
-double balanceBeforeKey(tvCARGO& book, const M_TAG* account, int32_t keyLimit) {
+double balanceBeforeKey(Ledger& book, const RecordTag* account, int32_t keyLimit) {
     if (!account) return 0;
     const bool sorted = book.tags().sorted();
     double balance = 0;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= keyLimit) {
             if (sorted) break;
             continue;
@@ -33,12 +33,12 @@ double balanceBeforeKey(tvCARGO& book, const M_TAG* account, int32_t keyLimit) {
     return balance;
 }
 
-double accountBalance(tvCARGO& book, int32_t accountGoodsId, MDate date) {
+double accountBalance(Ledger& book, int32_t accountGoodsId, MDate date) {
     return balanceBeforeKey(book, book.accountOfGoods(accountGoodsId),
                             int32_t(date.word() & ~MDate::kFlagBit));
 }
 
-std::vector<double> balancesAt(tvCARGO& book, const std::vector<M_TAG*>& accounts, MDate date) {
+std::vector<double> balancesAt(Ledger& book, const std::vector<RecordTag*>& accounts, MDate date) {
     std::vector<double> balances(accounts.size(), 0.0);
     if (accounts.empty()) return balances;
     // Account slot and own goods -> position; an entry touches at most one of each.
@@ -49,7 +49,7 @@ std::vector<double> balancesAt(tvCARGO& book, const std::vector<M_TAG*>& account
     }
     const int32_t limit = int32_t(date.word() & ~MDate::kFlagBit);
     const bool sorted = book.tags().sorted();
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= limit) {
             if (sorted) break;
             continue;
@@ -63,9 +63,9 @@ std::vector<double> balancesAt(tvCARGO& book, const std::vector<M_TAG*>& account
     return balances;
 }
 
-std::vector<double> dailyBalances(tvCARGO& book, int32_t accountGoodsId, MDate from, MDate to) {
+std::vector<double> dailyBalances(Ledger& book, int32_t accountGoodsId, MDate from, MDate to) {
     std::vector<double> days;
-    const M_TAG* account = book.accountOfGoods(accountGoodsId);
+    const RecordTag* account = book.accountOfGoods(accountGoodsId);
     if (!account || to.dateOnly().before(from.dateOnly())) return days;
     const MDate first = from.dateOnly();
     const double firstJd = first.julianDay();
@@ -78,7 +78,7 @@ std::vector<double> dailyBalances(tvCARGO& book, int32_t accountGoodsId, MDate f
     // The last day seen and its position, so that the Julian day is worked out once a day.
     uint32_t lastDay = 0;
     size_t lastIndex = 0;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= end) {
             if (sorted) break;
             continue;

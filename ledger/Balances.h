@@ -10,25 +10,26 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 // The balance of the account whose own goods is `accountGoodsId`, counting every entry whose
 // sort key is below `date` (a date without time leaves that day out; time field 1020 takes the
 // whole day in). 0 when no account has that goods.
-double accountBalance(tvCARGO& book, int32_t accountGoodsId, MDate date);
+double accountBalance(Ledger& book, int32_t accountGoodsId, MDate date);
 // The same for the account record `account`, by its sort-key limit.
-double balanceBeforeKey(tvCARGO& book, const M_TAG* account, int32_t keyLimit);
+double balanceBeforeKey(Ledger& book, const RecordTag* account, int32_t keyLimit);
 
 // Balances of several accounts at one date in one walk; in the order of `accounts`.
-std::vector<double> balancesAt(tvCARGO& book, const std::vector<M_TAG*>& accounts, MDate date);
+std::vector<double> balancesAt(Ledger& book, const std::vector<RecordTag*>& accounts, MDate date);
 
 // The balance of one account at the end of every day from `from` to `to` (both included), in
 // one walk; empty when `to` is before `from` or no account has that goods.
-std::vector<double> dailyBalances(tvCARGO& book, int32_t accountGoodsId, MDate from, MDate to);
+std::vector<double> dailyBalances(Ledger& book, int32_t accountGoodsId, MDate from, MDate to);
 
 // Moves money on the accounts of one entry: how much `entry` changes the account with record slot
 // `accountSlot` and own goods `accountGoods`.
-double balanceEffect(const M_TAG& entry, int32_t entryAccountSlot, int32_t accountSlot, int32_t accountGoods);
+double balanceEffect(const RecordTag& entry, int32_t entryAccountSlot, int32_t accountSlot,
+                     int32_t accountGoods);
 
 } // namespace tavimo

@@ -4,8 +4,8 @@
 #include "ledger/Balances.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace tavimo {
 namespace {
 
 struct Target {
-    M_TAG* entry;
+    RecordTag* entry;
     int32_t cutoff; // key of the day after the last day of the entry's billing period
     bool recorded = false;
     double balance = 0;  // the card's balance before the cutoff
@@ -46,7 +46,7 @@ MDate periodEndOf(MDate date, const CardSettlement& card) {
 
 } // namespace
 
-MDate repaymentDate(tvCARGO& book, M_TAG* card, MDate date, MDate* periodEnd) {
+MDate repaymentDate(Ledger& book, RecordTag* card, MDate date, MDate* periodEnd) {
     const uint8_t* b = book.record(card);
     const CardSettlement settlement = CardSettlement::fromBits(b ? accountSettlementBits(b) : 0);
     MDate last;
@@ -56,7 +56,7 @@ MDate repaymentDate(tvCARGO& book, M_TAG* card, MDate date, MDate* periodEnd) {
     return holidayMove(book, due, settlement.holidayMove);
 }
 
-void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
+void updateRepayments(Ledger& book, RecordTag* account, MDate date) {
     if (!account || account->isFree() || account->kind != kKindCard || date.day() == 0) return;
     const uint8_t* cardBody = book.record(account);
     if (!cardBody) return;
@@ -70,16 +70,16 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
     const MDate payment = repaymentDate(book, account, date, &periodEnd);
 
     // 2. The repayment entry at that date, made when missing.
-    M_TAG* repayment = nullptr;
+    RecordTag* repayment = nullptr;
     const int32_t paymentKey = int32_t(payment.dateKey());
-    for (M_TAG* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag)) {
         if (MDate(uint32_t(tag->key)).dateKey() > payment.dateKey() && book.tags().sorted()) break;
         if (tag->kind == cardGoods && MDate(uint32_t(tag->key)).sameDay(payment)) {
             repayment = tag;
             break;
         }
     }
-    TNode* goodsNode = book.goods().find(cardGoods);
+    GoodsNode* goodsNode = book.goods().find(cardGoods);
     if (!repayment && goodsNode && book.accountBySlot(payer)) {
         EntryFields f;
         f.date = payment.dateOnly();
@@ -98,16 +98,16 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
     std::vector<Target> targets;
     if (repayment && (repayment->flags & kEntryRough))
         targets.push_back({repayment, int32_t(periodEnd.nextDay().word())});
-    const M_TAG* from = repayment;
+    const RecordTag* from = repayment;
     if (!from) {
-        for (M_TAG* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag))
+        for (RecordTag* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag))
             if (MDate(uint32_t(tag->key)).dateKey() >= payment.dateKey()) {
                 from = book.tags().preceding(tag);
                 break;
             }
     }
     if (from)
-        for (M_TAG* tag = book.nextEntry(from); tag; tag = book.nextEntry(tag))
+        for (RecordTag* tag = book.nextEntry(from); tag; tag = book.nextEntry(tag))
             if (tag->kind == cardGoods && (tag->flags & kEntryRough))
                 targets.push_back(
                     {tag, int32_t(periodEndOf(MDate(uint32_t(tag->key)), card).nextDay().word())});
@@ -122,7 +122,7 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
                      [&](size_t a, size_t c) { return targets[a].cutoff < targets[c].cutoff; });
     size_t nextCutoff = 0;
     double balance = 0, goodsSum = 0;
-    std::vector<M_TAG*> emptied;
+    std::vector<RecordTag*> emptied;
     size_t remaining = targets.size();
     auto record = [&](int32_t key) {
         while (nextCutoff < byCutoff.size() && targets[byCutoff[nextCutoff]].cutoff <= key) {
@@ -132,7 +132,7 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
             t.goodsSum = goodsSum;
         }
     };
-    for (M_TAG* tag = book.firstEntry(); tag && remaining > 0; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntry(); tag && remaining > 0; tag = book.nextEntry(tag)) {
         record(tag->key);
         uint8_t* b = book.record(tag);
         if (!b) continue;
@@ -153,7 +153,7 @@ void updateRepayments(tvCARGO& book, M_TAG* account, MDate date) {
         balance += balanceEffect(*tag, entryAccount(b), account->slot, cardGoods);
         if (tag->kind == cardGoods) goodsSum += tag->value;
     }
-    for (M_TAG* tag : emptied) {
+    for (RecordTag* tag : emptied) {
         if (uint8_t* b = book.record(tag)) {
             const int32_t memo = entryMemo(b);
             if (memo != 0 && !memoShared(book, memo, tag)) book.freeChain(memo);

@@ -5,9 +5,9 @@
 #include "ledger/Balances.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,43 +28,43 @@ constexpr std::u16string_view kAdjustmentLimit =
 constexpr std::u16string_view kAdjustmentZero = u"調整額が0円でした。残高設定の必要はありません。";
 constexpr std::u16string_view kAmountTooLarge = u"±20億を超える数値は入力できません。";
 
-bool isEntryRecord(tvCARGO& book, const M_TAG* tag) {
+bool isEntryRecord(Ledger& book, const RecordTag* tag) {
     return tag && tag->owner == &book.tags() && tag->isLinked() && !tag->isFree() && isEntryKind(tag->kind);
 }
 
-bool isBookAccount(tvCARGO& book, int32_t slot) {
-    M_TAG* account = book.accountBySlot(slot);
+bool isBookAccount(Ledger& book, int32_t slot) {
+    RecordTag* account = book.accountBySlot(slot);
     const auto& all = book.accounts();
     return account && std::find(all.begin(), all.end(), account) != all.end();
 }
 
 // Writes `text` as the memo of the entry body `b` (tag `self`): a chain shared with another
 // entry is left to it and a new one made.
-void writeMemo(tvCARGO& book, M_TAG* self, uint8_t* b, std::u16string_view text) {
+void writeMemo(Ledger& book, RecordTag* self, uint8_t* b, std::u16string_view text) {
     int32_t slot = entryMemo(b);
     if (slot != 0 && memoShared(book, slot, self)) {
-        M_TAG* chain = text.empty() ? nullptr : book.addTextChain(text, kMemoUnits);
+        RecordTag* chain = text.empty() ? nullptr : book.addTextChain(text, kMemoUnits);
         setEntryMemo(b, chain ? chain->slot : 0);
         return;
     }
-    M_TAG* chain = book.updateTextChain(slot, text, kMemoUnits);
+    RecordTag* chain = book.updateTextChain(slot, text, kMemoUnits);
     setEntryMemo(b, chain ? chain->slot : 0);
 }
 
 // Frees the memo chain of an entry that goes away, unless another entry still reads it.
-void releaseMemo(tvCARGO& book, M_TAG* self, uint8_t* b) {
+void releaseMemo(Ledger& book, RecordTag* self, uint8_t* b) {
     const int32_t slot = entryMemo(b);
     if (slot != 0 && !memoShared(book, slot, self)) book.freeChain(slot);
     setEntryMemo(b, 0);
 }
 
 struct AccountDay {
-    M_TAG* account;
+    RecordTag* account;
     MDate date;
 };
 
 // Runs the repayment update once for every distinct account and day, the earlier days first.
-void updateRepaymentsFor(tvCARGO& book, std::vector<AccountDay> pairs) {
+void updateRepaymentsFor(Ledger& book, std::vector<AccountDay> pairs) {
     std::stable_sort(pairs.begin(), pairs.end(), [](const AccountDay& a, const AccountDay& b) {
         return a.date.dateKey() < b.date.dateKey();
     });
@@ -77,17 +77,17 @@ void updateRepaymentsFor(tvCARGO& book, std::vector<AccountDay> pairs) {
     }
 }
 
-void applyGoodsToTag(TNode* goods, M_TAG* tag, const uint8_t* b, int32_t kindCode) {
+void applyGoodsToTag(GoodsNode* goods, RecordTag* tag, const uint8_t* b, int32_t kindCode) {
     mirrorEntryTag(b, *tag, goods->isIncome());
-    Tree::markInUse(goods);
+    GoodsTree::markInUse(goods);
     goods->useBits |= kindCode;
 }
 
 } // namespace
 
-bool memoShared(tvCARGO& book, int32_t memoSlot, const M_TAG* except) {
+bool memoShared(Ledger& book, int32_t memoSlot, const RecordTag* except) {
     if (memoSlot == 0) return false;
-    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+    for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
         if (tag == except || (!isEntryKind(tag->kind) && tag->kind != kKindFixedCharge)) continue;
         const uint8_t* b = book.record(tag);
         if (b && entryMemo(b) == memoSlot) return true;
@@ -95,30 +95,30 @@ bool memoShared(tvCARGO& book, int32_t memoSlot, const M_TAG* except) {
     return false;
 }
 
-M_TAG* storeEntryUnderGoods(tvCARGO& book, TNode* goods, const EntryFields& fields,
-                            std::optional<std::u16string_view> memo, bool insert) {
+RecordTag* storeEntryUnderGoods(Ledger& book, GoodsNode* goods, const EntryFields& fields,
+                                std::optional<std::u16string_view> memo, bool insert) {
     if (!goods || !book.isOpen() || !book.recordsLoaded()) return nullptr;
     EntryFields f = fields;
     f.goods = goods->id();
     f.memo = 0;
-    M_TAG* tag = book.tags().makeTag();
+    RecordTag* tag = book.tags().makeTag();
     const EntryBody body = makeEntryBody(f);
     std::memcpy(tag->body, body.data(), body.size());
     if (memo && !memo->empty())
-        if (M_TAG* chain = book.addTextChain(*memo, kMemoUnits)) setEntryMemo(tag->body, chain->slot);
+        if (RecordTag* chain = book.addTextChain(*memo, kMemoUnits)) setEntryMemo(tag->body, chain->slot);
     applyGoodsToTag(goods, tag, tag->body, f.kindCode);
     if (insert) book.tags().insert(tag);
     return tag;
 }
 
-M_TAG* storeEntry(tvCARGO& book, M_TAG* existing, const EntryFields& fields,
-                  std::optional<std::u16string_view> memo) {
+RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fields,
+                      std::optional<std::u16string_view> memo) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
     // 1. The goods must be in the tree and the account one of the book's.
     // The balance-adjustment goods is the system's own: a tree that lacks it gets it.
-    TNode* goods = fields.goods == kIdBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
-                   : isEntryKind(fields.goods)          ? book.goods().find(fields.goods)
-                                                        : nullptr;
+    GoodsNode* goods = fields.goods == kIdBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
+                       : isEntryKind(fields.goods)          ? book.goods().find(fields.goods)
+                                                            : nullptr;
     if (!goods || !isBookAccount(book, fields.account)) return nullptr;
     if (existing && !isEntryRecord(book, existing)) return nullptr;
     if (fields.amount > kAmountLimit || fields.amount < -kAmountLimit) {
@@ -128,7 +128,7 @@ M_TAG* storeEntry(tvCARGO& book, M_TAG* existing, const EntryFields& fields,
 
     // 2. The tag: made in memory for a new entry.
     const bool isNew = existing == nullptr;
-    M_TAG* tag = isNew ? book.tags().makeTag() : existing;
+    RecordTag* tag = isNew ? book.tags().makeTag() : existing;
     uint8_t* b = isNew ? tag->body : book.record(tag);
     if (!b) return nullptr;
     const EntryFields old = isNew ? EntryFields{} : readEntry(b);
@@ -183,11 +183,11 @@ M_TAG* storeEntry(tvCARGO& book, M_TAG* existing, const EntryFields& fields,
         }
     }
     if (old.goods != f.goods)
-        if (TNode* before = book.goods().find(old.goods)) recomputeUseBits(book, before, false);
+        if (GoodsNode* before = book.goods().find(old.goods)) recomputeUseBits(book, before, false);
     return tag;
 }
 
-bool deleteEntry(tvCARGO& book, M_TAG* entry, bool confirm) {
+bool deleteEntry(Ledger& book, RecordTag* entry, bool confirm) {
     if (!isEntryRecord(book, entry)) return false;
     uint8_t* b = book.record(entry);
     if (!b) return false;
@@ -203,11 +203,11 @@ bool deleteEntry(tvCARGO& book, M_TAG* entry, bool confirm) {
     releaseMemo(book, entry, b);
     book.tags().free(entry);
     if (dated) updateRepaymentsFor(book, {{book.accountBySlot(accountSlot), date}});
-    if (TNode* goods = book.goods().find(goodsId)) recomputeUseBits(book, goods, false);
+    if (GoodsNode* goods = book.goods().find(goodsId)) recomputeUseBits(book, goods, false);
     return true;
 }
 
-void setMemo(tvCARGO& book, M_TAG* entry, std::u16string_view text) {
+void setMemo(Ledger& book, RecordTag* entry, std::u16string_view text) {
     if (!isEntryRecord(book, entry)) return;
     uint8_t* b = book.record(entry);
     if (!b) return;
@@ -215,16 +215,16 @@ void setMemo(tvCARGO& book, M_TAG* entry, std::u16string_view text) {
     book.markChanged(entry);
 }
 
-void changeReceipt(tvCARGO& book, int32_t receipt, const EntryFields& fields) {
+void changeReceipt(Ledger& book, int32_t receipt, const EntryFields& fields) {
     if (receipt == 0) return;
-    std::vector<M_TAG*> lines;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    std::vector<RecordTag*> lines;
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
         // An adjustment keeps the balance that was set where receipts keep their number.
         if (tag->kind == kIdBalanceAdjustment) continue;
         if (const uint8_t* b = book.record(tag); b && entryReceipt(b) == receipt) lines.push_back(tag);
     }
     std::vector<AccountDay> pairs;
-    for (M_TAG* tag : lines) {
+    for (RecordTag* tag : lines) {
         uint8_t* b = book.record(tag);
         const EntryFields old = readEntry(b);
         setEntryAccount(b, fields.account);
@@ -242,14 +242,14 @@ void changeReceipt(tvCARGO& book, int32_t receipt, const EntryFields& fields) {
     }
 }
 
-bool setBalance(tvCARGO& book, M_TAG* entry) {
+bool setBalance(Ledger& book, RecordTag* entry) {
     uint8_t* b = entry ? entry->body : nullptr;
     if (!b) return false;
     // 1. The wanted balance is kept where receipts keep their number.
     const int32_t wanted = entryAmount(b);
     setEntryReceipt(b, wanted);
     // 2.
-    M_TAG* account = book.accountBySlot(entryAccount(b));
+    RecordTag* account = book.accountBySlot(entryAccount(b));
     if (!account) {
         releaseMemo(book, entry, b);
         return false;
@@ -291,11 +291,11 @@ bool setBalance(tvCARGO& book, M_TAG* entry) {
 
 // ---- holiday moves ----
 
-bool isBusinessDayFor(tvCARGO& book, MDate date) {
+bool isBusinessDayFor(Ledger& book, MDate date) {
     return book.isBusinessDay(date);
 }
 
-MDate holidayMove(tvCARGO& book, MDate date, int mode) {
+MDate holidayMove(Ledger& book, MDate date, int mode) {
     MDate d = date.dateOnly();
     if (mode == 1) {
         if (d.weekday() == 5) d = d.addDays(2);
@@ -336,7 +336,7 @@ int32_t unitPrice(int32_t amount, int32_t quantity) {
     return price < 1 ? 1 : price;
 }
 
-int32_t lowestUnitPrice(tvCARGO& book, int32_t goodsId, MDate from, MDate to) {
+int32_t lowestUnitPrice(Ledger& book, int32_t goodsId, MDate from, MDate to) {
     const MDate today = MDate::today();
     if (from.isNull()) from = today.subYears(3);
     if (to.isNull()) to = today;
@@ -344,7 +344,7 @@ int32_t lowestUnitPrice(tvCARGO& book, int32_t goodsId, MDate from, MDate to) {
     const int32_t end = int32_t(to.dateOnly().nextDay().word());
     int32_t lowest = 0;
     bool found = false;
-    for (M_TAG* tag = book.firstEntryFrom(start); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntryFrom(start); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= end && book.tags().sorted()) break;
         if (tag->kind != goodsId || tag->key < start || tag->key >= end || tag->value < 0) continue;
         const int32_t price = unitPrice(tag->value, tag->value2);
@@ -354,11 +354,11 @@ int32_t lowestUnitPrice(tvCARGO& book, int32_t goodsId, MDate from, MDate to) {
     return lowest;
 }
 
-int32_t lastPrice(tvCARGO& book, int32_t goodsId, int mode, int32_t shop) {
+int32_t lastPrice(Ledger& book, int32_t goodsId, int mode, int32_t shop) {
     if (mode < 0) mode = book.settings().inputStyle();
     const int32_t start = int32_t(MDate::today().subYears(5).dateKey());
     const bool sorted = book.tags().sorted();
-    for (M_TAG* tag = book.tags().last(); tag; tag = book.tags().preceding(tag)) {
+    for (RecordTag* tag = book.tags().last(); tag; tag = book.tags().preceding(tag)) {
         if (sorted && tag->key < start) break;
         if (tag->isFree() || !isDatedEntry(*tag) || tag->kind != goodsId || tag->key < start ||
             tag->value < 0)

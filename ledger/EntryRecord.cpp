@@ -69,7 +69,7 @@ EntryFields readEntry(const uint8_t* b) {
     return f;
 }
 
-void mirrorEntryTag(const uint8_t* body, M_TAG& tag, bool incomeSide) {
+void mirrorEntryTag(const uint8_t* body, RecordTag& tag, bool incomeSide) {
     tag.kind = entryGoods(body);
     tag.value = entryAmount(body);
     tag.value2 = entryQuantity(body);
@@ -78,12 +78,12 @@ void mirrorEntryTag(const uint8_t* body, M_TAG& tag, bool incomeSide) {
     tag.flags = incomeSide ? (tag.flags | kEntryIncome) : (tag.flags & ~kEntryIncome);
 }
 
-bool isDatedEntry(const M_TAG& tag) {
+bool isDatedEntry(const RecordTag& tag) {
     return !tag.isFree() && isEntryKind(tag.kind) && tag.key >= kFirstDatedKey &&
            MDate(uint32_t(tag.key)).day() != 0;
 }
 
-bool isBudget(const M_TAG& tag) {
+bool isBudget(const RecordTag& tag) {
     return !tag.isFree() && isEntryKind(tag.kind) && tag.key >= kFirstDatedKey &&
            MDate(uint32_t(tag.key)).day() == 0;
 }

@@ -17,7 +17,7 @@
 
 namespace tavimo {
 
-struct M_TAG;
+struct RecordTag;
 
 inline constexpr int kEntryBodySize = 64;
 using EntryBody = std::array<uint8_t, kEntryBodySize>;
@@ -84,11 +84,11 @@ EntryFields readEntry(const uint8_t* body);
 // The tag of an entry mirrors its body: kind = goods id, value = amount, value2 = quantity,
 // key = date; the rough mark when the quantity is negative, the income mark for goods of the
 // income side. The caller repositions the tag when the key changed.
-void mirrorEntryTag(const uint8_t* body, M_TAG& tag, bool incomeSide);
+void mirrorEntryTag(const uint8_t* body, RecordTag& tag, bool incomeSide);
 
 // A record of an entry kind dated on a day (not a budget, not a list record).
-bool isDatedEntry(const M_TAG& tag);
+bool isDatedEntry(const RecordTag& tag);
 // A record of an entry kind whose date has a year and month but no day: a monthly budget.
-bool isBudget(const M_TAG& tag);
+bool isBudget(const RecordTag& tag);
 
 } // namespace tavimo

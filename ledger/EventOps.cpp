@@ -2,8 +2,8 @@
 
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
+#include "ledger/Ledger.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,36 +36,36 @@ bool isPlanKind(int32_t kind) {
 
 // The slot of the text chain an event's note names, 0 when it names none (a damaged book may
 // point anywhere: only a text record counts, so that nothing else gets freed or rewritten).
-int32_t noteChain(tvCARGO& book, const uint8_t* body) {
+int32_t noteChain(Ledger& book, const uint8_t* body) {
     const int32_t slot = eventNote(body);
     if (slot <= 0) return 0;
-    M_TAG* head = book.tags().findSlot(slot);
+    RecordTag* head = book.tags().findSlot(slot);
     return head && head->kind == kTextKind && book.isTextHead(head) ? slot : 0;
 }
 
-std::vector<M_TAG*> seriesOf(tvCARGO& book, int32_t series) {
-    std::vector<M_TAG*> found;
-    for (M_TAG* tag : eventRecords(book))
+std::vector<RecordTag*> seriesOf(Ledger& book, int32_t series) {
+    std::vector<RecordTag*> found;
+    for (RecordTag* tag : eventRecords(book))
         if (isPlanKind(tag->kind))
             if (const uint8_t* b = book.record(tag); b && eventSeries(b) == series) found.push_back(tag);
     return found;
 }
 
-void setTexts(tvCARGO& book, M_TAG* event, std::optional<std::u16string_view> title,
+void setTexts(Ledger& book, RecordTag* event, std::optional<std::u16string_view> title,
               std::optional<std::u16string_view> note) {
     uint8_t* b = book.record(event);
     if (!b) return;
     if (title) setEventTitle(b, *title);
     if (note) {
         const int32_t old = noteChain(book, b);
-        M_TAG* chain =
+        RecordTag* chain =
             old ? book.updateTextChain(old, *note) : (note->empty() ? nullptr : book.addTextChain(*note));
         setEventNote(b, chain ? chain->slot : 0);
     }
     book.markChanged(event);
 }
 
-RemovedEvent removeEvent(tvCARGO& book, M_TAG* event) {
+RemovedEvent removeEvent(Ledger& book, RecordTag* event) {
     RemovedEvent removed;
     removed.slot = event->slot;
     removed.flags = event->flags;
@@ -97,44 +97,44 @@ std::u16string_view eventKindLabel(int32_t kind) {
     }
 }
 
-bool isEventRecord(const M_TAG* tag) {
+bool isEventRecord(const RecordTag* tag) {
     // Fixed keys carry only a kind below bit 10; an event key carries a date there.
     return tag && !tag->isFree() && tag->kind >= 1 && tag->kind <= kEventLastKind && tag->key < 0 &&
            (uint32_t(tag->key) & ~kFixedKeyBit) >= 1024;
 }
 
-std::vector<M_TAG*> eventRecords(tvCARGO& book) {
-    std::vector<M_TAG*> found;
+std::vector<RecordTag*> eventRecords(Ledger& book) {
+    std::vector<RecordTag*> found;
     if (!book.isOpen() || !book.recordsLoaded()) return found;
-    TagList& list = book.tags();
-    for (M_TAG* tag = list.firstInUse(); tag; tag = list.next(tag)) {
+    RecordList& list = book.tags();
+    for (RecordTag* tag = list.firstInUse(); tag; tag = list.next(tag)) {
         if (list.sorted() && tag->key >= 0) break;
         if (isEventRecord(tag) && book.record(tag)) found.push_back(tag);
     }
     return found;
 }
 
-M_TAG* createEvent(tvCARGO& book, MDate date, std::u16string_view title, int32_t kind,
-                   std::u16string_view note) {
+RecordTag* createEvent(Ledger& book, MDate date, std::u16string_view title, int32_t kind,
+                       std::u16string_view note) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
     if (kind < 1 || kind > kEventLastKind || date.dateKey() == 0) return nullptr;
     const MString name = cutUnits(title, kEventTitleUnits);
     if (name.empty()) return nullptr;
     EventBody body = makeEventBody(date, kind, MDate(), name.view());
     if (!note.empty())
-        if (M_TAG* chain = book.addTextChain(note)) setEventNote(body.data(), chain->slot);
+        if (RecordTag* chain = book.addTextChain(note)) setEventNote(body.data(), chain->slot);
     return book.addEvent(body);
 }
 
-std::vector<M_TAG*> createPlanSeries(tvCARGO& book, const std::vector<MDate>& days, std::u16string_view title,
-                                     int32_t kind, std::u16string_view note) {
-    std::vector<M_TAG*> made;
+std::vector<RecordTag*> createPlanSeries(Ledger& book, const std::vector<MDate>& days,
+                                         std::u16string_view title, int32_t kind, std::u16string_view note) {
+    std::vector<RecordTag*> made;
     if (!isPlanKind(kind) || days.empty()) return made;
     // The series number is the first plan's slot; a slot freed by a deleted first plan may be
     // taken again while the rest of its old series lives on, and the two series must not merge.
     std::unordered_set<int32_t> inUse;
     int32_t highest = 0;
-    for (M_TAG* tag : eventRecords(book))
+    for (RecordTag* tag : eventRecords(book))
         if (isPlanKind(tag->kind))
             if (const int32_t s = eventSeries(book.record(tag)); s != 0) {
                 inUse.insert(s);
@@ -142,7 +142,7 @@ std::vector<M_TAG*> createPlanSeries(tvCARGO& book, const std::vector<MDate>& da
             }
     int32_t series = 0;
     for (MDate day : days) {
-        M_TAG* plan = createEvent(book, day, title, kind, note);
+        RecordTag* plan = createEvent(book, day, title, kind, note);
         if (!plan) return made;
         if (series == 0)
             series = inUse.count(plan->slot) ? std::max(highest, book.tags().slotCount()) + 1 : plan->slot;
@@ -153,7 +153,7 @@ std::vector<M_TAG*> createPlanSeries(tvCARGO& book, const std::vector<MDate>& da
     return made;
 }
 
-bool changeEvent(tvCARGO& book, M_TAG* event, MDate date, std::optional<std::u16string_view> title) {
+bool changeEvent(Ledger& book, RecordTag* event, MDate date, std::optional<std::u16string_view> title) {
     if (!isEventRecord(event) || date.dateKey() == 0) return false;
     uint8_t* b = book.record(event);
     if (!b) return false;
@@ -175,8 +175,8 @@ bool changeEvent(tvCARGO& book, M_TAG* event, MDate date, std::optional<std::u16
     return true;
 }
 
-M_TAG* changeEventTexts(tvCARGO& book, M_TAG* event, std::optional<std::u16string_view> title,
-                        std::optional<std::u16string_view> note) {
+RecordTag* changeEventTexts(Ledger& book, RecordTag* event, std::optional<std::u16string_view> title,
+                            std::optional<std::u16string_view> note) {
     if ((!title && !note) || !isEventRecord(event)) return nullptr;
     const uint8_t* b = book.record(event);
     if (!b) return nullptr;
@@ -186,20 +186,20 @@ M_TAG* changeEventTexts(tvCARGO& book, M_TAG* event, std::optional<std::u16strin
         if (name.empty()) return nullptr;
         title = name.view();
     }
-    std::vector<M_TAG*> targets{event};
+    std::vector<RecordTag*> targets{event};
     const int32_t series = eventSeries(b);
     if (isPlanKind(event->kind) && series != 0) {
         const int answer = MsgBox(MString(kAskSeriesChange), MString(), MsgQuestionCancel);
         if (answer == 0) return nullptr;
         if (answer < 0) targets = seriesOf(book, series);
     }
-    for (M_TAG* target : targets)
+    for (RecordTag* target : targets)
         setTexts(book, target, title, note);
     book.calendarChanged();
     return event;
 }
 
-EventDeletion deleteEvent(tvCARGO& book, M_TAG* event, EventDeleteMode mode) {
+EventDeletion deleteEvent(Ledger& book, RecordTag* event, EventDeleteMode mode) {
     EventDeletion result;
     if (!isEventRecord(event) || !book.record(event)) return result;
     const int32_t kind = event->kind;
@@ -225,19 +225,19 @@ EventDeletion deleteEvent(tvCARGO& book, M_TAG* event, EventDeleteMode mode) {
     const int32_t series = eventSeries(book.record(event));
     result.removed.push_back(removeEvent(book, event));
     if (wholeSeries)
-        for (M_TAG* other : seriesOf(book, series))
+        for (RecordTag* other : seriesOf(book, series))
             result.removed.push_back(removeEvent(book, other));
     book.calendarChanged();
     result.done = true;
     return result;
 }
 
-M_TAG* restoreEvent(tvCARGO& book, const RemovedEvent& removed) {
+RecordTag* restoreEvent(Ledger& book, const RemovedEvent& removed) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
     const int32_t kind = eventKind(removed.body.data());
     if (kind < 1 || kind > kEventLastKind) return nullptr;
     EventBody body = removed.body;
-    M_TAG* chain = removed.note.empty() ? nullptr : book.addTextChain(removed.note.view());
+    RecordTag* chain = removed.note.empty() ? nullptr : book.addTextChain(removed.note.view());
     setEventNote(body.data(), chain ? chain->slot : 0);
     return book.addEvent(body);
 }
@@ -283,7 +283,7 @@ MString eventText(const uint8_t* body, MDate shownOn, int parts, std::u16string_
     return text;
 }
 
-MString eventText(tvCARGO& book, M_TAG* event, MDate shownOn, int parts) {
+MString eventText(Ledger& book, RecordTag* event, MDate shownOn, int parts) {
     const uint8_t* b = isEventRecord(event) ? book.record(event) : nullptr;
     if (!b) return MString();
     const int32_t note = (parts & kEventTextNote) ? noteChain(book, b) : 0;

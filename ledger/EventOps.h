@@ -14,34 +14,35 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 // Labels of the user's kinds: "予約", "記念", "休日", "予定"; empty for the others.
 std::u16string_view eventKindLabel(int32_t kind);
 // An event record in use: kind 1-22 under an event key (the marker is none).
-bool isEventRecord(const M_TAG* tag);
+bool isEventRecord(const RecordTag* tag);
 // The event records of the book in list order, from the event marker on.
-std::vector<M_TAG*> eventRecords(tvCARGO& book);
+std::vector<RecordTag*> eventRecords(Ledger& book);
 
 // A new event of `kind` (1-22) on `date` (its time of day kept); the title is cut to 20 units,
 // a non-empty note becomes a text chain. None for an empty title or another kind.
-M_TAG* createEvent(tvCARGO& book, MDate date, std::u16string_view title, int32_t kind,
-                   std::u16string_view note = {});
+RecordTag* createEvent(Ledger& book, MDate date, std::u16string_view title, int32_t kind,
+                       std::u16string_view note = {});
 // One plan per day of `days`, sharing a series number that no other plan of the book carries (the
 // slot of the first plan when it is free for that). The plans made, none when the title is empty.
-std::vector<M_TAG*> createPlanSeries(tvCARGO& book, const std::vector<MDate>& days, std::u16string_view title,
-                                     int32_t kind, std::u16string_view note = {});
+std::vector<RecordTag*> createPlanSeries(Ledger& book, const std::vector<MDate>& days,
+                                         std::u16string_view title, int32_t kind,
+                                         std::u16string_view note = {});
 
 // Moves `event` to `date` and, when given, sets its title (cut to 20 units). The body's kind
 // follows the tag's and the tag's value becomes the year. False for a record that is no event.
-bool changeEvent(tvCARGO& book, M_TAG* event, MDate date, std::optional<std::u16string_view> title = {});
+bool changeEvent(Ledger& book, RecordTag* event, MDate date, std::optional<std::u16string_view> title = {});
 
 // Sets the title and the note (an empty note removes it). For a plan of a series the user is asked
 // whether only this day changes ("はい") or every plan of the series ("いいえ"). The event, or none
 // when nothing was given, the user cancelled or the record is no event.
-M_TAG* changeEventTexts(tvCARGO& book, M_TAG* event, std::optional<std::u16string_view> title,
-                        std::optional<std::u16string_view> note);
+RecordTag* changeEventTexts(Ledger& book, RecordTag* event, std::optional<std::u16string_view> title,
+                            std::optional<std::u16string_view> note);
 
 // What a deletion took out, so that an undo buffer can put it back (see restoreEvent).
 struct RemovedEvent {
@@ -64,9 +65,9 @@ enum class EventDeleteMode {
 
 // Kinds 7-22 can be deleted; 13-15, 17-19 and 21 are kept (done, nothing removed). The notes of
 // the deleted events are freed.
-EventDeletion deleteEvent(tvCARGO& book, M_TAG* event, EventDeleteMode mode);
+EventDeletion deleteEvent(Ledger& book, RecordTag* event, EventDeleteMode mode);
 // An event made again from what a deletion took out, its note as a new chain.
-M_TAG* restoreEvent(tvCARGO& book, const RemovedEvent& removed);
+RecordTag* restoreEvent(Ledger& book, const RemovedEvent& removed);
 
 // Parts of the one-line event text.
 inline constexpr int kEventTextStartTime = 1; // " 09:30"
@@ -77,6 +78,6 @@ inline constexpr int kEventTextYears = 16;    // "(35)" for counted yearly event
 
 // The text of `body` shown on `shownOn`; `noteText` is the text of its note when there is one.
 MString eventText(const uint8_t* body, MDate shownOn, int parts, std::u16string_view noteText = {});
-MString eventText(tvCARGO& book, M_TAG* event, MDate shownOn, int parts);
+MString eventText(Ledger& book, RecordTag* event, MDate shownOn, int parts);
 
 } // namespace tavimo

@@ -1,7 +1,7 @@
 #include "ledger/EventRecord.h"
 
 #include "store/LittleEndian.h"
-#include "store/M_TAG.h"
+#include "store/RecordTag.h"
 
 #include <cstring>
 
@@ -105,7 +105,7 @@ EventTagFields eventTagFields(const uint8_t* body) {
     return {kind, date.year(), eventTagKey(date, kind)};
 }
 
-void mirrorEventTag(const uint8_t* body, M_TAG& tag) {
+void mirrorEventTag(const uint8_t* body, RecordTag& tag) {
     const EventTagFields fields = eventTagFields(body);
     tag.kind = fields.kind;
     tag.value = fields.value;

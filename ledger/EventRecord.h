@@ -20,7 +20,7 @@
 
 namespace tavimo {
 
-struct M_TAG;
+struct RecordTag;
 
 inline constexpr int kEventBodySize = 64;
 inline constexpr int kEventTitleUnits = 20;
@@ -81,6 +81,6 @@ struct EventTagFields {
 int32_t eventTagKey(MDate date, int32_t kind);
 EventTagFields eventTagFields(const uint8_t* body);
 // Copies kind, value and key from the body; the caller repositions the tag when the key changed.
-void mirrorEventTag(const uint8_t* body, M_TAG& tag);
+void mirrorEventTag(const uint8_t* body, RecordTag& tag);
 
 } // namespace tavimo

@@ -1,14 +1,14 @@
 #include "ledger/FixedCharges.h"
 
 #include "ledger/EntryOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 
 #include <cstring>
 
 namespace tavimo {
 
-M_TAG* addFixedChargeTemplate(tvCARGO& book, const FixedChargeTemplate& charge) {
+RecordTag* addFixedChargeTemplate(Ledger& book, const FixedChargeTemplate& charge) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
     EntryFields f = charge.fields;
     f.date = MDate::make(MDate::kNoYear, charge.month, charge.day);
@@ -20,16 +20,16 @@ M_TAG* addFixedChargeTemplate(tvCARGO& book, const FixedChargeTemplate& charge) 
     b[fixedcharge::kAutoEntry] = charge.autoEntry ? 1 : 0;
     b[fixedcharge::kHolidayMove] = uint8_t(charge.holidayMove);
     b[fixedcharge::kFixedAmount] = f.quantity > 0 ? 1 : 0;
-    M_TAG* tag = book.tags().newTag();
+    RecordTag* tag = book.tags().newTag();
     std::memcpy(tag->body, b.data(), b.size());
     tag->kind = kKindFixedCharge;
     tag->value = f.goods;
     tag->value2 = f.quantity;
     tag->key = int32_t(f.date.word());
     book.tags().insert(tag);
-    if (TNode* goods = book.goods().find(f.goods)) {
+    if (GoodsNode* goods = book.goods().find(f.goods)) {
         goods->useBits |= kCodeFixedTemplate;
-        Tree::markInUse(goods);
+        GoodsTree::markInUse(goods);
     }
     return tag;
 }
@@ -46,13 +46,13 @@ FixedChargeTemplate readFixedChargeTemplate(const uint8_t* b) {
     return t;
 }
 
-std::vector<M_TAG*> enterFixedCharges(tvCARGO& book, MDate date) {
-    std::vector<M_TAG*> entered;
+std::vector<RecordTag*> enterFixedCharges(Ledger& book, MDate date) {
+    std::vector<RecordTag*> entered;
     if (!book.isOpen() || !book.recordsLoaded()) return entered;
     MDate last;
     const MDate first = date.dateOnly().accountingSpan(book.settings().closingDay(), &last);
-    std::vector<std::pair<M_TAG*, MDate>> made;
-    for (M_TAG* tag : book.recordsOfKind(kKindFixedCharge)) {
+    std::vector<std::pair<RecordTag*, MDate>> made;
+    for (RecordTag* tag : book.recordsOfKind(kKindFixedCharge)) {
         const uint8_t* b = book.record(tag);
         if (!b) continue;
         const FixedChargeTemplate t = readFixedChargeTemplate(b);
@@ -74,7 +74,7 @@ std::vector<M_TAG*> enterFixedCharges(tvCARGO& book, MDate date) {
         }
         if (day.before(first) || day.after(last)) continue;
         day = holidayMove(book, day, t.holidayMove);
-        TNode* goods = book.goods().find(t.fields.goods);
+        GoodsNode* goods = book.goods().find(t.fields.goods);
         if (!goods) continue;
         EntryFields f = t.fields;
         f.date = day;
@@ -82,7 +82,7 @@ std::vector<M_TAG*> enterFixedCharges(tvCARGO& book, MDate date) {
         f.receipt = 0;
         f.statementNumber = 0;
         f.memo = 0;
-        if (M_TAG* entry = storeEntryUnderGoods(book, goods, f, std::nullopt, true)) {
+        if (RecordTag* entry = storeEntryUnderGoods(book, goods, f, std::nullopt, true)) {
             entered.push_back(entry);
             made.emplace_back(book.accountBySlot(f.account), day);
         }

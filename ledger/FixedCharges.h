@@ -10,8 +10,8 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 namespace fixedcharge {
 inline constexpr int kApplied = 40;     // takes part in budgets
@@ -30,7 +30,7 @@ struct FixedChargeTemplate {
 };
 
 // Files a template record; none when the book is not open.
-M_TAG* addFixedChargeTemplate(tvCARGO& book, const FixedChargeTemplate& charge);
+RecordTag* addFixedChargeTemplate(Ledger& book, const FixedChargeTemplate& charge);
 FixedChargeTemplate readFixedChargeTemplate(const uint8_t* body);
 
 } // namespace tavimo

@@ -29,22 +29,22 @@ MString privateName(std::u16string_view name) {
     return cut;
 }
 
-TNode* fallbackParent(const Tree& tree, int nodeClass) {
+GoodsNode* fallbackParent(const GoodsTree& tree, int nodeClass) {
     if (nodeClass == kClassIncome) return tree.find(kNameIncome);
     if (nodeClass == kClassSavings) return tree.find(kNameSavings);
-    TNode* other = tree.find(kNameOther);
+    GoodsNode* other = tree.find(kNameOther);
     return other ? other : tree.find(kNameSpendingSection);
 }
 
-TNode* childWithId(const TNode* parent, int32_t id) {
-    for (TNode* c = parent->child(); c; c = c->next())
+GoodsNode* childWithId(const GoodsNode* parent, int32_t id) {
+    for (GoodsNode* c = parent->child(); c; c = c->next())
         if (c->id() == id) return c;
     return nullptr;
 }
 
 } // namespace
 
-GoodsFileAge compareWithBook(Tree& tree, GoodsFileWords& words) {
+GoodsFileAge compareWithBook(GoodsTree& tree, GoodsFileWords& words) {
     if (!tree.created().sameDay(MDate(words.created)) || tree.idBase() != words.idBase ||
         tree.idBaseDate().word() != words.idBaseDate) {
         tree.chooseIdBase();
@@ -61,7 +61,7 @@ GoodsFileAge compareWithBook(Tree& tree, GoodsFileWords& words) {
     return age;
 }
 
-PrivateAttachResult attachPrivateGoods(Tree& tree, std::span<const PrivateGoodsRecord> records) {
+PrivateAttachResult attachPrivateGoods(GoodsTree& tree, std::span<const PrivateGoodsRecord> records) {
     PrivateAttachResult result;
     for (const PrivateGoodsRecord& record : records) {
         // Two nodes of one id would make bookings ambiguous; the tree's node stays.
@@ -69,7 +69,7 @@ PrivateAttachResult attachPrivateGoods(Tree& tree, std::span<const PrivateGoodsR
             result.skippedIds.push_back(record.id);
             continue;
         }
-        TNode* parent = tree.find(record.parentId);
+        GoodsNode* parent = tree.find(record.parentId);
         if (!parent) parent = fallbackParent(tree, record.flags & kClassMask);
         if (!parent) {
             MsgBox(kPrivateLoadFailed);
@@ -83,13 +83,13 @@ PrivateAttachResult attachPrivateGoods(Tree& tree, std::span<const PrivateGoodsR
         }
         made->display = record.display | kDispPrivate;
         made->flags = record.flags;
-        TNode* after = record.siblingId == -1 ? nullptr : childWithId(parent, record.siblingId);
-        TNode* node = record.siblingId == -1 ? tree.attachFirstChild(parent, std::move(made))
-                      : after                ? tree.attachAfter(after, std::move(made))
-                                             : tree.attachLastChild(parent, std::move(made));
+        GoodsNode* after = record.siblingId == -1 ? nullptr : childWithId(parent, record.siblingId);
+        GoodsNode* node = record.siblingId == -1 ? tree.attachFirstChild(parent, std::move(made))
+                          : after                ? tree.attachAfter(after, std::move(made))
+                                                 : tree.attachLastChild(parent, std::move(made));
         if (!node) result.skippedIds.push_back(record.id);
     }
-    TNode* provisional = tree.find(kIdProvisional);
+    GoodsNode* provisional = tree.find(kIdProvisional);
     if (provisional && !provisional->hasChildren()) {
         // An empty category keeps no bookings; its marks are only left over from its goods.
         provisional->useBits = 0;
@@ -100,35 +100,35 @@ PrivateAttachResult attachPrivateGoods(Tree& tree, std::span<const PrivateGoodsR
     return result;
 }
 
-PrivateGoodsRecord privateRecord(const Tree& tree, const TNode* node) {
+PrivateGoodsRecord privateRecord(const GoodsTree& tree, const GoodsNode* node) {
     PrivateGoodsRecord record;
     record.name = privateName(node->name().view());
     record.id = node->id();
     record.parentId = node->parent() ? node->parent()->id() : 0;
     record.display = node->display;
     record.flags = node->flags;
-    const TNode* previous = tree.previousSibling(node);
+    const GoodsNode* previous = tree.previousSibling(node);
     record.siblingId = previous ? previous->id() : -1;
     return record;
 }
 
-PrivateGoodsRecord makePrivate(Tree& tree, TNode* node) {
+PrivateGoodsRecord makePrivate(GoodsTree& tree, GoodsNode* node) {
     node->display |= kDispPrivate;
     if (node->parent()) node->setTaxClass(node->parent()->taxClass());
     return privateRecord(tree, node);
 }
 
-std::vector<GoodsUseMark> collectUseMarks(const Tree& tree) {
+std::vector<GoodsUseMark> collectUseMarks(const GoodsTree& tree) {
     std::vector<GoodsUseMark> marks;
-    tree.walk(nullptr, [&](TNode* n) {
+    tree.walk(nullptr, [&](GoodsNode* n) {
         if (n->useBits != 0 || n->display != 0) marks.push_back({n->id(), n->useBits, n->display});
     });
     return marks;
 }
 
-void applyUseMarks(Tree& tree, std::span<const GoodsUseMark> marks) {
+void applyUseMarks(GoodsTree& tree, std::span<const GoodsUseMark> marks) {
     for (const GoodsUseMark& mark : marks) {
-        if (TNode* n = tree.find(mark.id)) {
+        if (GoodsNode* n = tree.find(mark.id)) {
             n->useBits = mark.useBits;
             // Whether a node is private is the tree's to say, not a stale mark's.
             n->display = static_cast<uint16_t>((mark.display & ~kDispPrivate) | (n->display & kDispPrivate));
@@ -136,18 +136,18 @@ void applyUseMarks(Tree& tree, std::span<const GoodsUseMark> marks) {
     }
 }
 
-ProvisionalGoods registerProvisionalGoods(Tree& tree, int32_t id, std::u16string_view name,
+ProvisionalGoods registerProvisionalGoods(GoodsTree& tree, int32_t id, std::u16string_view name,
                                           bool missingGoods) {
     ProvisionalGoods result;
     if (id != 0) {
-        if (TNode* existing = tree.find(id)) {
+        if (GoodsNode* existing = tree.find(id)) {
             result.node = existing;
             return result;
         }
     }
-    TNode* category = tree.find(kIdProvisional);
+    GoodsNode* category = tree.find(kIdProvisional);
     if (!category) {
-        TNode* spending = tree.find(kNameSpendingSection);
+        GoodsNode* spending = tree.find(kNameSpendingSection);
         auto made = spending ? tree.newNode(kNameProvisional, kIdProvisional) : nullptr;
         category = made ? tree.attachLastChild(spending, std::move(made)) : nullptr;
         if (!category) {
@@ -159,18 +159,18 @@ ProvisionalGoods registerProvisionalGoods(Tree& tree, int32_t id, std::u16string
         if (missingGoods) MsgBox(kMissingGoods);
     }
     auto goods = tree.newNode(privateName(name), id);
-    TNode* node = goods ? tree.attachLastChild(category, std::move(goods)) : nullptr;
+    GoodsNode* node = goods ? tree.attachLastChild(category, std::move(goods)) : nullptr;
     if (!node) return result;
     node->display |= kDispProvisional;
-    Tree::markInUse(node);
+    GoodsTree::markInUse(node);
     result.records.push_back(makePrivate(tree, node));
     result.node = node;
     return result;
 }
 
-void applyDefaultTaxClasses(Tree& tree) {
+void applyDefaultTaxClasses(GoodsTree& tree) {
     auto set = [&](std::u16string_view name, int taxClass) {
-        if (TNode* n = tree.find(name)) tree.walk(n, [&](TNode* x) { x->setTaxClass(taxClass); });
+        if (GoodsNode* n = tree.find(name)) tree.walk(n, [&](GoodsNode* x) { x->setTaxClass(taxClass); });
     };
     set(kNameSpendingSection, kTaxStandard);
     set(kNameFood, kTaxReduced);
@@ -178,16 +178,16 @@ void applyDefaultTaxClasses(Tree& tree) {
     set(kNameAlcohol, kTaxStandard);
 }
 
-TNode* ensureBalanceAdjustment(Tree& tree) {
-    if (TNode* existing = tree.find(kIdBalanceAdjustment)) return existing;
-    TNode* top = tree.find(kNameTop);
+GoodsNode* ensureBalanceAdjustment(GoodsTree& tree) {
+    if (GoodsNode* existing = tree.find(kIdBalanceAdjustment)) return existing;
+    GoodsNode* top = tree.find(kNameTop);
     auto made = top ? tree.newNode(kNameBalanceAdjustment, kIdBalanceAdjustment) : nullptr;
-    TNode* node = made ? tree.attachLastChild(top, std::move(made)) : nullptr;
+    GoodsNode* node = made ? tree.attachLastChild(top, std::move(made)) : nullptr;
     if (node) node->flags = kClassIncome | kFlagReserved | kFlagRuntime;
     return node;
 }
 
-MergePlan mergeUpdateTree(Tree& book, const Tree& update) {
+MergePlan mergeUpdateTree(GoodsTree& book, const GoodsTree& update) {
     MergePlan plan;
     if (update.standardLevel() <= book.standardLevel()) {
         MsgBox(u"追加された品名はありません。");
@@ -197,13 +197,13 @@ MergePlan mergeUpdateTree(Tree& book, const Tree& update) {
     plan.status = MergeStatus::Merged;
     plan.standardLevel = update.standardLevel();
     const int32_t bookLevel = book.standardLevel();
-    const TNode* updateTop = update.find(kNameTop);
+    const GoodsNode* updateTop = update.find(kNameTop);
     if (!updateTop) return plan;
-    for (TNode* u = updateTop->child(); u; u = Tree::nextInPreorder(u, updateTop)) {
+    for (GoodsNode* u = updateTop->child(); u; u = GoodsTree::nextInPreorder(u, updateTop)) {
         if (u->id() <= bookLevel || book.find(u->id())) continue;
         bool skip = false;
-        TNode* replaced = nullptr;
-        book.walk(nullptr, [&](TNode* b) {
+        GoodsNode* replaced = nullptr;
+        book.walk(nullptr, [&](GoodsNode* b) {
             if (b->name() != u->name()) return;
             if (!b->isPrivate())
                 skip = true;
@@ -211,17 +211,17 @@ MergePlan mergeUpdateTree(Tree& book, const Tree& update) {
                 replaced = b;
         });
         if (skip || !u->parent()) continue;
-        TNode* parent = book.find(u->parent()->id());
+        GoodsNode* parent = book.find(u->parent()->id());
         if (!parent) continue;
         auto made = book.newNode(u->name().view(), u->id());
         if (!made) continue;
         made->flags = u->flags & static_cast<uint16_t>(~kFlagRuntime);
-        TNode* node = nullptr;
+        GoodsNode* node = nullptr;
         if (replaced && replaced->parent() && !replaced->parent()->isPrivate()) {
             node = book.attachAfter(replaced, std::move(made));
         } else {
-            const TNode* previous = update.previousSibling(u);
-            TNode* after = previous ? childWithId(parent, previous->id()) : nullptr;
+            const GoodsNode* previous = update.previousSibling(u);
+            GoodsNode* after = previous ? childWithId(parent, previous->id()) : nullptr;
             node = after ? book.attachAfter(after, std::move(made))
                          : book.attachFirstChild(parent, std::move(made));
         }
@@ -236,8 +236,8 @@ MergePlan mergeUpdateTree(Tree& book, const Tree& update) {
     return plan;
 }
 
-MergePlan mergeUpdateFile(Tree& book, const MString& programFolder) {
-    Tree update;
+MergePlan mergeUpdateFile(GoodsTree& book, const MString& programFolder) {
+    GoodsTree update;
     if (!update.load(joinPath(programFolder.view(), kMasterGoodsFileName), false)) return {};
     return mergeUpdateTree(book, update);
 }

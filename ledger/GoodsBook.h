@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/MString.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include <cstdint>
 #include <span>
@@ -30,7 +30,7 @@ enum class GoodsFileAge { Older = -1, Same = 0, Newer = 1 };
 // gets an identifier base and its next identifier is raised to the book's, so that new ids
 // never meet the book's private goods. The standard levels decide the age. `words` then
 // describe the tree as it is now (the next identifier never going down).
-GoodsFileAge compareWithBook(Tree& tree, GoodsFileWords& words);
+GoodsFileAge compareWithBook(GoodsTree& tree, GoodsFileWords& words);
 
 // --- Private goods (kind 50) ---
 
@@ -54,12 +54,12 @@ struct PrivateAttachResult {
 // Attaches the book's private goods in record order. A missing parent falls back to "収入"
 // (class 1), "貯蓄・投資" (class 2), else "その他" or "支出の部"; without one the load fails with
 // a message. Numbers the nodes at the end.
-PrivateAttachResult attachPrivateGoods(Tree& tree, std::span<const PrivateGoodsRecord> records);
+PrivateAttachResult attachPrivateGoods(GoodsTree& tree, std::span<const PrivateGoodsRecord> records);
 
 // Makes a node private (kept in the book) with its parent's tax class; gives the record to write.
-PrivateGoodsRecord makePrivate(Tree& tree, TNode* node);
+PrivateGoodsRecord makePrivate(GoodsTree& tree, GoodsNode* node);
 // The record of a private node as it stands, for rewriting after a rename or a move.
-PrivateGoodsRecord privateRecord(const Tree& tree, const TNode* node);
+PrivateGoodsRecord privateRecord(const GoodsTree& tree, const GoodsNode* node);
 
 // --- Goods use marks (kind 51) ---
 
@@ -70,14 +70,14 @@ struct GoodsUseMark {
 };
 
 // The nodes that carry use bits or display bits, in pre-order.
-std::vector<GoodsUseMark> collectUseMarks(const Tree& tree);
+std::vector<GoodsUseMark> collectUseMarks(const GoodsTree& tree);
 // Unknown ids are passed over.
-void applyUseMarks(Tree& tree, std::span<const GoodsUseMark> marks);
+void applyUseMarks(GoodsTree& tree, std::span<const GoodsUseMark> marks);
 
 // --- Provisional goods ---
 
 struct ProvisionalGoods {
-    TNode* node = nullptr; // none when it could not be registered
+    GoodsNode* node = nullptr; // none when it could not be registered
     // Private records to write, parents first: the category when it was made, then the goods.
     std::vector<PrivateGoodsRecord> records;
 };
@@ -85,16 +85,16 @@ struct ProvisionalGoods {
 // Registers a goods under "支出の部/仮登録品名/", making that category when needed. With an id of
 // 0 the goods gets a new id. `missingGoods` (a goods an entry refers to is missing) shows the
 // explanation when the category is made.
-ProvisionalGoods registerProvisionalGoods(Tree& tree, int32_t id,
+ProvisionalGoods registerProvisionalGoods(GoodsTree& tree, int32_t id,
                                           std::u16string_view name = kNameUnknownGoods,
                                           bool missingGoods = true);
 
-// --- Tree set-up for a book ---
+// --- GoodsTree set-up for a book ---
 
 // "支出の部" standard, "食費" reduced, "外食" and "お酒" standard again, in this order.
-void applyDefaultTaxClasses(Tree& tree);
+void applyDefaultTaxClasses(GoodsTree& tree);
 // The balance-adjustment goods below the top node, added at run time when the file lacks it.
-TNode* ensureBalanceAdjustment(Tree& tree);
+GoodsNode* ensureBalanceAdjustment(GoodsTree& tree);
 
 // --- Merging the goods update file ---
 
@@ -106,12 +106,12 @@ struct MergePlan {
     int added = 0;
     // Private goods of the book and the standard goods that replace them: the bookings move
     // to the new node, then the private node and its record go.
-    std::vector<std::pair<TNode*, TNode*>> replacements;
+    std::vector<std::pair<GoodsNode*, GoodsNode*>> replacements;
 };
 
 // Loads the master goods file from the program folder and adds its goods that are newer than
 // the book's standard level.
-MergePlan mergeUpdateFile(Tree& book, const MString& programFolder);
-MergePlan mergeUpdateTree(Tree& book, const Tree& update);
+MergePlan mergeUpdateFile(GoodsTree& book, const MString& programFolder);
+MergePlan mergeUpdateTree(GoodsTree& book, const GoodsTree& update);
 
 } // namespace tavimo

@@ -2,7 +2,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,7 +73,7 @@ private:
 
 class FileSource : public GoodsByteSource {
 public:
-    explicit FileSource(MFILE& file) : file_(file), buffer_(1 << 16) {}
+    explicit FileSource(File& file) : file_(file), buffer_(1 << 16) {}
     size_t read(void* out, size_t count) override {
         auto* dst = static_cast<unsigned char*>(out);
         size_t done = 0;
@@ -103,7 +103,7 @@ private:
         filled_ = n > 0 ? static_cast<size_t>(n) : 0;
         return filled_ > 0;
     }
-    MFILE& file_;
+    File& file_;
     std::vector<unsigned char> buffer_;
     size_t at_ = 0, filled_ = 0;
 };
@@ -128,12 +128,12 @@ MString decodeName(const unsigned char* bytes, size_t count, bool ansi) {
 // Nodes a save writes: private goods and run-time nodes stay out, with everything below them
 // (a child without its parent in the file would be attached to the wrong node on loading).
 template <class F>
-void forEachSavedNode(const Tree& tree, F&& f) {
-    TNode* n = tree.top();
+void forEachSavedNode(const GoodsTree& tree, F&& f) {
+    GoodsNode* n = tree.top();
     while (n) {
         if (n->isPrivate() || n->isRuntime()) {
             // Skip the subtree: continue after it.
-            const TNode* up = n;
+            const GoodsNode* up = n;
             n = nullptr;
             for (; up; up = up->parent()) {
                 if (up->next()) {
@@ -144,13 +144,13 @@ void forEachSavedNode(const Tree& tree, F&& f) {
             continue;
         }
         f(n);
-        n = Tree::nextInPreorder(n);
+        n = GoodsTree::nextInPreorder(n);
     }
 }
 
 } // namespace
 
-bool Tree::parse(GoodsByteSource& source, const MString& path) {
+bool GoodsTree::parse(GoodsByteSource& source, const MString& path) {
     unsigned char header[kGoodsHeaderSize] = {};
     if (source.read(header, sizeof header) != sizeof header ||
         std::memcmp(header + 4, kGoodsMagicStem.data(), kGoodsMagicStem.size()) != 0)
@@ -167,7 +167,7 @@ bool Tree::parse(GoodsByteSource& source, const MString& path) {
     base_ = le32(header + 52);
     next_ = le32(header + 56);
 
-    TNode* prev = nullptr;
+    GoodsNode* prev = nullptr;
     int brokenMessages = 0;
     size_t count = 0;
     unsigned char record[kGoodsRecordSize];
@@ -184,7 +184,7 @@ bool Tree::parse(GoodsByteSource& source, const MString& path) {
         if (source.read(nameBytes, nameLength) != nameLength) break;
         source.skip(uint64_t(extra) + extra2);
 
-        auto* node = new TNode;
+        auto* node = new GoodsNode;
         node->id_ = id;
         node->depth_ = depth;
         node->flags = flags;
@@ -196,8 +196,8 @@ bool Tree::parse(GoodsByteSource& source, const MString& path) {
         if (!prev) {
             first_ = node;
         } else {
-            TNode* at = prev;
-            TNode* topmost = prev;
+            GoodsNode* at = prev;
+            GoodsNode* topmost = prev;
             while (at && at->depth_ > depth) {
                 topmost = at;
                 at = at->parent_;
@@ -211,9 +211,9 @@ bool Tree::parse(GoodsByteSource& source, const MString& path) {
             } else {
                 if (at->child_) {
                     if (brokenMessages++ < kMaxBrokenDataMessages) MsgBox(kBrokenData, u"確認");
-                    TNode* c = at->child_;
+                    GoodsNode* c = at->child_;
                     while (c) {
-                        TNode* next = c->next_;
+                        GoodsNode* next = c->next_;
                         destroy(c);
                         c = next;
                     }
@@ -229,9 +229,9 @@ bool Tree::parse(GoodsByteSource& source, const MString& path) {
     return true;
 }
 
-bool Tree::loadFromBytes(std::string_view bytes, const MString& path) {
+bool GoodsTree::loadFromBytes(std::string_view bytes, const MString& path) {
     MemorySource source(bytes);
-    Tree fresh;
+    GoodsTree fresh;
     if (!fresh.parse(source, path)) return false;
     fresh.path_ = path;
     closeFile();
@@ -239,15 +239,14 @@ bool Tree::loadFromBytes(std::string_view bytes, const MString& path) {
     return true;
 }
 
-bool Tree::load(const MString& path, bool forceExtension) {
+bool GoodsTree::load(const MString& path, bool forceExtension) {
     const MString target = forceExtension ? changeExtension(path.view(), kGoodsFileExtension) : path;
     // Our own handle on the same file would make the new open read-only.
     if (fileOpen() && target == path_) closeFile();
-    auto file = std::make_unique<MFILE>();
-    if (!file->open(target, MFILE::ReadWriteDenyWrite) && !file->open(target, MFILE::ReadShared))
-        return false;
+    auto file = std::make_unique<File>();
+    if (!file->open(target, File::ReadWriteDenyWrite) && !file->open(target, File::ReadShared)) return false;
     FileSource source(*file);
-    Tree fresh;
+    GoodsTree fresh;
     if (!fresh.parse(source, target)) return false;
     fresh.file_ = std::move(file);
     fresh.path_ = target;
@@ -255,11 +254,11 @@ bool Tree::load(const MString& path, bool forceExtension) {
     return true;
 }
 
-void Tree::closeFile() {
+void GoodsTree::closeFile() {
     file_.reset();
 }
 
-bool Tree::writeFile(MFILE& file, bool copy) const {
+bool GoodsTree::writeFile(File& file, bool copy) const {
     std::string out(kGoodsHeaderSize, '\0');
     put32(out, 0, kGoodsFileVersion);
     std::memcpy(out.data() + 4, kGoodsMagic.data(), kGoodsMagic.size()); // the NUL is already there
@@ -269,7 +268,7 @@ bool Tree::writeFile(MFILE& file, bool copy) const {
     put32(out, 48, static_cast<uint32_t>(level_));
     put32(out, 52, static_cast<uint32_t>(base_));
     put32(out, 56, static_cast<uint32_t>(next_));
-    forEachSavedNode(*this, [&](const TNode* n) {
+    forEachSavedNode(*this, [&](const GoodsNode* n) {
         const std::u16string& name = n->name().str();
         const size_t units = std::min(name.size(), kMaxNameUnits);
         append32(out, static_cast<uint32_t>(n->id()));
@@ -287,12 +286,12 @@ bool Tree::writeFile(MFILE& file, bool copy) const {
     return file.truncate(static_cast<int64_t>(out.size()));
 }
 
-bool Tree::save(const MString& path) {
+bool GoodsTree::save(const MString& path) {
     if (path.empty()) {
         if (!fileOpen()) {
             MsgBox(u"新しいツリーファイルを作成します", u"確認");
             if (path_.empty()) return false;
-            auto file = std::make_unique<MFILE>();
+            auto file = std::make_unique<File>();
             if (!file->create(path_)) return false;
             file_ = std::move(file);
         }
@@ -303,12 +302,12 @@ bool Tree::save(const MString& path) {
     }
     const MString target = changeExtension(path.view(), kGoodsFileExtension);
     if (target == path_) return save(); // not a copy: the tree's own file
-    MFILE file;
-    if (!file.open(target, MFILE::WriteShared) && !file.create(target)) return false;
+    File file;
+    if (!file.open(target, File::WriteShared) && !file.create(target)) return false;
     return writeFile(file, true);
 }
 
-bool Tree::saveAsText(const MString& path) const {
+bool GoodsTree::saveAsText(const MString& path) const {
     std::u16string text(1, u'\xFEFF');
     auto line = [&](std::u16string_view part) { text += part; };
     auto number = [&](long long v) { line(MString::fromInt(static_cast<int>(v)).view()); };
@@ -322,7 +321,7 @@ bool Tree::saveAsText(const MString& path) const {
     line(u"\t");
     number(next_);
     line(u"\r\n");
-    forEachSavedNode(*this, [&](const TNode* n) {
+    forEachSavedNode(*this, [&](const GoodsNode* n) {
         number(n->depth());
         line(u"\t");
         number(n->flags);
@@ -336,13 +335,13 @@ bool Tree::saveAsText(const MString& path) const {
     bytes.reserve(text.size() * 2);
     for (char16_t u : text)
         append16(bytes, u);
-    MFILE file;
+    File file;
     if (!file.create(path)) return false;
     return file.write(bytes.data(), bytes.size()) == bytes.size();
 }
 
-int findGoodsFile(Tree& tree, const MString& storedPath, const MString& bookPath, const MString& dataFolder,
-                  const MString& sharedFolder) {
+int findGoodsFile(GoodsTree& tree, const MString& storedPath, const MString& bookPath,
+                  const MString& dataFolder, const MString& sharedFolder) {
     MString first = storedPath.empty() ? MString(kDefaultGoodsFileName) : storedPath;
     const MString name = pathFileName(first.view());
     const MString bookFolder = pathFolder(bookPath.view());

@@ -1,5 +1,5 @@
 // The goods-name file: its names, its header, and finding the one a book uses. Loading and
-// saving are Tree's (Tree::load, Tree::save, Tree::saveAsText).
+// saving are GoodsTree's (GoodsTree::load, GoodsTree::save, GoodsTree::saveAsText).
 #pragma once
 
 #include "foundation/MString.h"
@@ -9,7 +9,7 @@
 
 namespace tavimo {
 
-class Tree;
+class GoodsTree;
 
 inline constexpr std::u16string_view kGoodsFileExtension = u"tvf";
 inline constexpr std::u16string_view kDefaultGoodsFileName = u"tv品名ファイル.tvf";
@@ -25,7 +25,7 @@ inline constexpr std::string_view kGoodsMagicStem = "This is TreeNodeFile(Ver";
 // Loads the book's goods-name file into `tree`, trying the stored path (or the default name),
 // then the book's folder, the data folder and the shared documents folder with the same file
 // name. Gives the number of the place that worked (1-4), or 0.
-int findGoodsFile(Tree& tree, const MString& storedPath, const MString& bookPath, const MString& dataFolder,
-                  const MString& sharedFolder);
+int findGoodsFile(GoodsTree& tree, const MString& storedPath, const MString& bookPath,
+                  const MString& dataFolder, const MString& sharedFolder);
 
 } // namespace tavimo

@@ -7,9 +7,9 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsBook.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 
 #include <algorithm>
@@ -30,30 +30,30 @@ constexpr int32_t kUseReceiptLine = 0x221;
 constexpr int kRuleDirectionsAt = 56;
 constexpr int kRuleGoodsAt = 60;
 
-bool childInUse(const TNode* node) {
-    for (const TNode* c = node->child(); c; c = c->next())
+bool childInUse(const GoodsNode* node) {
+    for (const GoodsNode* c = node->child(); c; c = c->next())
         if (c->inUse()) return true;
     return false;
 }
 
-bool isUsualItem(const M_TAG* tag) {
+bool isUsualItem(const RecordTag* tag) {
     return tag && !tag->isFree() && isEntryKind(tag->kind) && tag->key == kListCodeUsual;
 }
 
 } // namespace
 
-void withdrawInUse(TNode* node) {
-    for (TNode* n = node; n; n = n->parent()) {
+void withdrawInUse(GoodsNode* node) {
+    for (GoodsNode* n = node; n; n = n->parent()) {
         if (n->useBits != 0 || childInUse(n)) return;
         n->display &= uint16_t(~kDispInUse);
     }
 }
 
-bool recomputeUseBits(tvCARGO& book, TNode* goods, bool full) {
+bool recomputeUseBits(Ledger& book, GoodsNode* goods, bool full) {
     if (!goods) return false;
     const int32_t id = goods->id();
     int32_t entryBits = 0, otherBits = 0;
-    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+    for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
         if (tag->kind == id && isEntryKind(id)) {
             if (tag->key == kListCodeUsual)
                 otherBits |= kUseUsual;
@@ -72,13 +72,13 @@ bool recomputeUseBits(tvCARGO& book, TNode* goods, bool full) {
     }
     goods->useBits = full || entryBits == 0 ? entryBits | otherBits : entryBits;
     if (goods->useBits != 0)
-        Tree::markInUse(goods);
+        GoodsTree::markInUse(goods);
     else
         withdrawInUse(goods);
     return goods->inUse();
 }
 
-void repointEntry(tvCARGO& book, M_TAG* entry, const TNode* goods) {
+void repointEntry(Ledger& book, RecordTag* entry, const GoodsNode* goods) {
     uint8_t* b = book.record(entry);
     if (!b || !goods) return;
     setEntryGoods(b, goods->id());
@@ -87,7 +87,7 @@ void repointEntry(tvCARGO& book, M_TAG* entry, const TNode* goods) {
     book.markChanged(entry);
 }
 
-bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
+bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask) {
     if (!destination || !source || destination == source) return false;
     // 1.
     bool note = false;
@@ -112,9 +112,9 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
     source->display &= uint16_t(~kDispInShoppingList);
 
     bool repointed = false;
-    std::vector<M_TAG*> templates, dated, budgets;
-    std::map<int32_t, M_TAG*> destinationBudgets;
-    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+    std::vector<RecordTag*> templates, dated, budgets;
+    std::map<int32_t, RecordTag*> destinationBudgets;
+    for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
         if (tag->kind == kKindFixedCharge && tag->value == source->id())
             templates.push_back(tag);
         else if (tag->kind == source->id() && isDatedEntry(*tag))
@@ -125,7 +125,7 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
             destinationBudgets.emplace(tag->key, tag);
     }
     // 4. Templates.
-    for (M_TAG* tag : templates) {
+    for (RecordTag* tag : templates) {
         uint8_t* b = book.record(tag);
         if (!b) continue;
         setEntryGoods(b, destination->id());
@@ -135,7 +135,7 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
         repointed = true;
     }
     // 5. Dated entries, with the old name in the memo when asked.
-    for (M_TAG* tag : dated) {
+    for (RecordTag* tag : dated) {
         repointEntry(book, tag, destination);
         if (note) {
             const uint8_t* b = book.record(tag);
@@ -154,7 +154,7 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
             question.append(u" に予算データがありました。\n\n予算データも付け替えますか？");
             move = MsgBox(question, MString(), MsgQuestion) == 1;
         }
-        for (M_TAG* tag : move ? budgets : std::vector<M_TAG*>{}) {
+        for (RecordTag* tag : move ? budgets : std::vector<RecordTag*>{}) {
             auto same = destinationBudgets.find(tag->key);
             if (same != destinationBudgets.end()) {
                 uint8_t* b = book.record(same->second);
@@ -173,7 +173,7 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
     }
     // 7. Conversion rules: the goods in the tag value and at 60, the direction (int16 at 56: 1
     // payments, 2 receipts, 3 both) from the new goods' side unless the rule takes both.
-    for (M_TAG* tag : book.recordsOfKind(kKindConversionRule)) {
+    for (RecordTag* tag : book.recordsOfKind(kKindConversionRule)) {
         uint8_t* b = book.record(tag);
         if (!b || tag->value != source->id()) continue;
         tag->value = destination->id();
@@ -192,7 +192,7 @@ bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask) {
     return true;
 }
 
-bool renameGoods(tvCARGO& book, TNode* goods, std::u16string_view name) {
+bool renameGoods(Ledger& book, GoodsNode* goods, std::u16string_view name) {
     if (!goods || name.empty()) return false;
     if (goods->isPrivate()) {
         book.goods().rename(goods, cutUnits(name, kMaxPrivateNameUnits).view());
@@ -200,7 +200,7 @@ bool renameGoods(tvCARGO& book, TNode* goods, std::u16string_view name) {
     } else {
         book.goods().rename(goods, name);
     }
-    if (M_TAG* account = book.accountOfGoods(goods->id())) {
+    if (RecordTag* account = book.accountOfGoods(goods->id())) {
         if (uint8_t* b = book.record(account)) {
             setAccountName(b, name);
             book.markChanged(account);
@@ -209,7 +209,7 @@ bool renameGoods(tvCARGO& book, TNode* goods, std::u16string_view name) {
     return true;
 }
 
-TNode* accountForSavingsGoods(tvCARGO& book, TNode* goods) {
+GoodsNode* accountForSavingsGoods(Ledger& book, GoodsNode* goods) {
     // 1.
     if (!goods || !goods->isSavings() || book.accountOfGoods(goods->id())) return goods;
     // 2.
@@ -242,7 +242,7 @@ TNode* accountForSavingsGoods(tvCARGO& book, TNode* goods) {
                 continue;
             }
             auto made = book.goods().newNode(cut.view());
-            TNode* child = made ? book.goods().attachLastChild(goods, std::move(made)) : nullptr;
+            GoodsNode* child = made ? book.goods().attachLastChild(goods, std::move(made)) : nullptr;
             if (!child) return nullptr;
             book.addPrivateRecord(makePrivate(book.goods(), child));
             if (!book.createAccount(cut.view(), kKindSavingsAccount, child->id())) return nullptr;
@@ -256,14 +256,14 @@ TNode* accountForSavingsGoods(tvCARGO& book, TNode* goods) {
     return nullptr;
 }
 
-std::vector<M_TAG*> usualItems(tvCARGO& book) {
-    std::vector<M_TAG*> items;
-    for (M_TAG* tag : book.recordsWithKey(kListCodeUsual))
+std::vector<RecordTag*> usualItems(Ledger& book) {
+    std::vector<RecordTag*> items;
+    for (RecordTag* tag : book.recordsWithKey(kListCodeUsual))
         if (isUsualItem(tag)) items.push_back(tag);
     return items;
 }
 
-M_TAG* keepUsualItem(tvCARGO& book, M_TAG* entry) {
+RecordTag* keepUsualItem(Ledger& book, RecordTag* entry) {
     uint8_t* source = book.record(entry);
     if (!source || !isEntryKind(entry->kind) || entry->key == kListCodeUsual) return nullptr;
     EntryFields f = readEntry(source);
@@ -274,8 +274,8 @@ M_TAG* keepUsualItem(tvCARGO& book, M_TAG* entry) {
     f.kindCode = kCodeUsual;
     f.receipt = 0;
     f.memo = 0;
-    M_TAG* item = nullptr;
-    for (M_TAG* tag : usualItems(book)) {
+    RecordTag* item = nullptr;
+    for (RecordTag* tag : usualItems(book)) {
         const uint8_t* b = book.record(tag);
         if (b && tag->kind == f.goods && entryShop(b) == f.shop && entryAccount(b) == f.account) {
             item = tag;
@@ -293,8 +293,8 @@ M_TAG* keepUsualItem(tvCARGO& book, M_TAG* entry) {
     const EntryBody body = makeEntryBody(f);
     std::memcpy(b, body.data(), body.size());
     if (!memo.empty())
-        if (M_TAG* chain = book.addTextChain(memo.view(), kMemoUnits)) setEntryMemo(b, chain->slot);
-    TNode* goods = book.goods().find(f.goods);
+        if (RecordTag* chain = book.addTextChain(memo.view(), kMemoUnits)) setEntryMemo(b, chain->slot);
+    GoodsNode* goods = book.goods().find(f.goods);
     mirrorEntryTag(b, *item, goods && goods->isIncome());
     if (item->isLinked())
         book.markChanged(item);
@@ -302,15 +302,15 @@ M_TAG* keepUsualItem(tvCARGO& book, M_TAG* entry) {
         book.tags().insert(item);
     if (goods) {
         goods->useBits |= kCodeUsual;
-        Tree::markInUse(goods);
+        GoodsTree::markInUse(goods);
     }
     return item;
 }
 
-bool removeMatchingUsualItem(tvCARGO& book, M_TAG* item) {
+bool removeMatchingUsualItem(Ledger& book, RecordTag* item) {
     const uint8_t* given = book.record(item);
     if (!given) return false;
-    for (M_TAG* tag : usualItems(book)) {
+    for (RecordTag* tag : usualItems(book)) {
         const uint8_t* b = book.record(tag);
         if (tag == item || !b || tag->kind != item->kind || entryShop(b) != entryShop(given) ||
             entryAccount(b) != entryAccount(given))
@@ -319,15 +319,15 @@ bool removeMatchingUsualItem(tvCARGO& book, M_TAG* item) {
         const int32_t memo = entryMemo(b);
         if (memo != 0 && !memoShared(book, memo, tag)) book.freeChain(memo);
         book.tags().free(tag);
-        if (TNode* goods = book.goods().find(goodsId)) recomputeUseBits(book, goods, true);
+        if (GoodsNode* goods = book.goods().find(goodsId)) recomputeUseBits(book, goods, true);
         return true;
     }
     return false;
 }
 
-void discardPendingReceiptLines(tvCARGO& book, std::vector<M_TAG*>& lines) {
+void discardPendingReceiptLines(Ledger& book, std::vector<RecordTag*>& lines) {
     std::vector<int32_t> goodsIds;
-    for (M_TAG* line : lines) {
+    for (RecordTag* line : lines) {
         if (!line || line->owner) continue; // only lines that were never filed
         const int32_t memo = entryMemo(line->body);
         if (memo != 0 && !memoShared(book, memo, line)) book.freeChain(memo);
@@ -336,7 +336,7 @@ void discardPendingReceiptLines(tvCARGO& book, std::vector<M_TAG*>& lines) {
     }
     lines.clear();
     for (int32_t id : goodsIds)
-        if (TNode* goods = book.goods().find(id)) recomputeUseBits(book, goods, true);
+        if (GoodsNode* goods = book.goods().find(id)) recomputeUseBits(book, goods, true);
 }
 
 } // namespace tavimo

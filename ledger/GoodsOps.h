@@ -11,41 +11,41 @@
 
 namespace tavimo {
 
-class tvCARGO;
-class TNode;
-struct M_TAG;
+class Ledger;
+class GoodsNode;
+struct RecordTag;
 
 // Use bits of a goods from its records (dated entries 0x04, budgets 0x81; with `full` or when
 // there is none, templates 0x201, usual-shopping items 0x141, conversion rules 0x211, pending
 // receipt lines 0x221). The in-use mark follows. Returns whether the goods is in use.
-bool recomputeUseBits(tvCARGO& book, TNode* goods, bool full);
+bool recomputeUseBits(Ledger& book, GoodsNode* goods, bool full);
 // Withdraws the in-use mark from `node` upwards as far as nothing else keeps it.
-void withdrawInUse(TNode* node);
+void withdrawInUse(GoodsNode* node);
 
 // Goods id, tag kind and income mark of the entry follow `goods`.
-void repointEntry(tvCARGO& book, M_TAG* entry, const TNode* goods);
+void repointEntry(Ledger& book, RecordTag* entry, const GoodsNode* goods);
 
 // Replaces `source` by `destination` in templates, entries and budgets (the budgets of one month
 // added up). With `ask` the questions are asked. False when cancelled or refused.
-bool replaceGoods(tvCARGO& book, TNode* destination, TNode* source, bool ask);
+bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask);
 
 // Private goods rewrite their record (20 units); the goods of an account renames the account.
-bool renameGoods(tvCARGO& book, TNode* goods, std::u16string_view name);
+bool renameGoods(Ledger& book, GoodsNode* goods, std::u16string_view name);
 
 // The goods to book under for `goods`: itself unless it is a savings goods without an account,
 // for which an account is offered (and made). None when refused.
-TNode* accountForSavingsGoods(tvCARGO& book, TNode* goods);
+GoodsNode* accountForSavingsGoods(Ledger& book, GoodsNode* goods);
 
 // Keeps a usual-shopping item (key 72) made from `entry`, replacing the item of the same goods,
 // shop and account. None when the entry cannot make one.
-M_TAG* keepUsualItem(tvCARGO& book, M_TAG* entry);
+RecordTag* keepUsualItem(Ledger& book, RecordTag* entry);
 // Deletes the item with the goods, shop and account of `item`, other than `item` itself.
-bool removeMatchingUsualItem(tvCARGO& book, M_TAG* item);
+bool removeMatchingUsualItem(Ledger& book, RecordTag* item);
 // Usual-shopping items (key 72).
-std::vector<M_TAG*> usualItems(tvCARGO& book);
+std::vector<RecordTag*> usualItems(Ledger& book);
 
 // Pending receipt lines are tags made in memory: their memo chains are freed, the tags given
 // back and the use bits of their goods recomputed. The vector is emptied.
-void discardPendingReceiptLines(tvCARGO& book, std::vector<M_TAG*>& lines);
+void discardPendingReceiptLines(Ledger& book, std::vector<RecordTag*>& lines);
 
 } // namespace tavimo

@@ -1,6 +1,6 @@
 #include "ledger/HolidayCalendar.h"
 
-#include "store/M_TAG.h"
+#include "store/RecordTag.h"
 
 #include <algorithm>
 #include <cmath>

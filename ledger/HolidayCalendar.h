@@ -13,7 +13,7 @@
 
 namespace tavimo {
 
-struct M_TAG;
+struct RecordTag;
 
 // Equinoxes as dates of the given year.
 MDate springEquinox(int year);
@@ -31,7 +31,7 @@ MDate solarTermDate(const uint8_t* body, int year);
 struct EventItem {
     uint32_t stateFlags = 0;       // the tag's state flags; 0x04 hides the record
     const uint8_t* body = nullptr; // 64 bytes
-    M_TAG* tag = nullptr;          // the record, when the source has one
+    RecordTag* tag = nullptr;      // the record, when the source has one
 };
 
 // The event records of a book in list order, from the event marker to the last event record.
@@ -64,7 +64,7 @@ private:
 // "振替休日" and "国民の休日").
 struct DayEvent {
     EventBody body{};
-    M_TAG* tag = nullptr;
+    RecordTag* tag = nullptr;
     int32_t kind() const { return eventKind(body.data()); }
     MString title() const { return eventTitle(body.data()); }
 };

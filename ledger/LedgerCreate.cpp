@@ -3,8 +3,8 @@
 #include "foundation/MsgBox.h"
 #include "ledger/BuiltinCalendar.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 
 #include <array>
 
@@ -24,7 +24,7 @@ constexpr std::array<std::u16string_view, 8> kShopGroups = {
     u"服屋さん", u"電器屋さん",     u"お食事処",        u"病院・調剤薬局"};
 } // namespace
 
-bool tvCARGO::newLedger(const MString& bookPath) {
+bool Ledger::newLedger(const MString& bookPath) {
     if (isOpen()) closeLedger();
     if (tree_.empty() &&
         tavimo::findGoodsFile(tree_, MString(), bookPath, folders_.data, folders_.sharedDocuments) == 0) {
@@ -48,9 +48,9 @@ bool tvCARGO::newLedger(const MString& bookPath) {
     settings_ = BookSettingsBlock::newLedger();
     display_ = DisplaySettingsBlock::defaults();
 
-    M_TAG* cash = createAccount(kAccountCash, kKindCash);
+    RecordTag* cash = createAccount(kAccountCash, kKindCash);
     if (cash) cash->flags |= kAccountReserved;
-    M_TAG* bank = createAccount(kAccountMainBank, kKindBank);
+    RecordTag* bank = createAccount(kAccountMainBank, kKindBank);
     if (bank) bank->flags |= kAccountReserved;
     createAccount(kAccountCard, kKindCard, 0, std::nullopt, bank);
     for (std::u16string_view name : kTags)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ledger/GoodsIds.h"
-#include "store/M_TAG.h"
+#include "store/RecordTag.h"
 
 #include <cstdint>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsRecords.h"
 #include "ledger/IndicatorRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 
 #include <unordered_set>
@@ -26,7 +26,7 @@ constexpr char16_t kNoAccount[] =
 constexpr char16_t kNoAccountInfo[] = u"口座情報がありません。\nこの家計簿ファイルは壊れています。";
 } // namespace
 
-bool tvCARGO::openLedger(MDate today) {
+bool Ledger::openLedger(MDate today) {
     if (!isOpen() || isLocked()) return false;
     resetLedger();
     currentDate_ = today.dateOnly();
@@ -69,7 +69,7 @@ bool tvCARGO::openLedger(MDate today) {
     if (!prepareAccounts(scan)) return false;
     // 9.
     loadShopList();
-    loadTagList();
+    loadRecordList();
     eventMarker_ = scan.eventMarker;
     textMarker_ = scan.textMarker;
     entryMarker_ = scan.entryMarker;
@@ -77,20 +77,20 @@ bool tvCARGO::openLedger(MDate today) {
     // 10.
     offerFixedCharges(today);
     // 11.
-    for (M_TAG* tag : scan.indicators)
+    for (RecordTag* tag : scan.indicators)
         if (const uint8_t* b = record(tag)) {
             const int number = readIndicator(b).number;
             if ((number == 0 || number == 1) && !indicators_[number]) indicators_[number] = tag;
         }
     // 12.
-    M_TAG* first = tags().firstInUse();
+    RecordTag* first = tags().firstInUse();
     if (!(first && first->kind == kKindPlaceholder) && !scan.placeholder) addFixedRecord(kKindPlaceholder);
     return true;
 }
 
-bool tvCARGO::attachBookGoods(const Scan& scan, GoodsFileAge age) {
+bool Ledger::attachBookGoods(const Scan& scan, GoodsFileAge age) {
     std::vector<PrivateGoodsRecord> records;
-    for (M_TAG* tag : scan.privateGoods) {
+    for (RecordTag* tag : scan.privateGoods) {
         if (tag->key != kPrivateGoodsKey) continue;
         if (const uint8_t* b = record(tag)) records.push_back(decodePrivateGoods(b));
     }
@@ -100,7 +100,7 @@ bool tvCARGO::attachBookGoods(const Scan& scan, GoodsFileAge age) {
         removePrivateRecord(id);
 
     std::vector<GoodsUseMark> marks;
-    for (M_TAG* tag : scan.useMarks) {
+    for (RecordTag* tag : scan.useMarks) {
         if (tag->key != fixedKey(kKindUseMarks)) continue;
         if (const uint8_t* b = record(tag)) {
             const std::vector<GoodsUseMark> some = decodeUseMarks(b);
@@ -112,10 +112,10 @@ bool tvCARGO::attachBookGoods(const Scan& scan, GoodsFileAge age) {
     return true;
 }
 
-void tvCARGO::registerGoodsOfEntries() {
+void Ledger::registerGoodsOfEntries() {
     std::unordered_set<int32_t> missing;
     std::vector<int32_t> order;
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         const int32_t id = tag->kind == kKindFixedCharge ? tag->value : tag->kind;
         if (!isEntryKind(id) || tree_.find(id) || !missing.insert(id).second) continue;
         order.push_back(id);
@@ -127,7 +127,7 @@ void tvCARGO::registerGoodsOfEntries() {
     }
 }
 
-void tvCARGO::ensureDefaultCategories() {
+void Ledger::ensureDefaultCategories() {
     ensureBalanceAdjustment(tree_);
     if (!settings_.taxClassesApplied()) {
         applyDefaultTaxClasses(tree_);
@@ -135,20 +135,20 @@ void tvCARGO::ensureDefaultCategories() {
     }
 }
 
-bool tvCARGO::prepareAccounts(const Scan& scan) {
+bool Ledger::prepareAccounts(const Scan& scan) {
     if (accountItems_.empty()) {
-        for (M_TAG* account : scan.accountRecords) {
+        for (RecordTag* account : scan.accountRecords) {
             uint8_t b[kRecordSize] = {};
             putI32(b, kKindAccountItem);
             setItemAccountSlot(b, account->slot);
-            M_TAG* item = addFixedRecord(kKindAccountItem, b, sizeof b);
+            RecordTag* item = addFixedRecord(kKindAccountItem, b, sizeof b);
             account->value2 = item->slot;
             accountItems_.push_back(item);
         }
     }
     if (scan.accountRecords.empty()) {
         MsgBox(kNoAccount);
-        if (M_TAG* cash = createAccount(kAccountCash, kKindCash)) cash->flags |= kAccountReserved;
+        if (RecordTag* cash = createAccount(kAccountCash, kKindCash)) cash->flags |= kAccountReserved;
     }
     if (!buildAccountLists()) {
         MsgBox(kNoAccountInfo);
@@ -159,13 +159,13 @@ bool tvCARGO::prepareAccounts(const Scan& scan) {
 
 // Fixed charges are not entered yet: until they are, no template counts as automatic and the
 // question of a new accounting month is not asked.
-bool tvCARGO::hasAutomaticFixedCharges() {
-    for (M_TAG* tag : recordsOfKind(kKindFixedCharge))
+bool Ledger::hasAutomaticFixedCharges() {
+    for (RecordTag* tag : recordsOfKind(kKindFixedCharge))
         if (const uint8_t* b = record(tag); b && b[fixedcharge::kAutoEntry] != 0) return true;
     return false;
 }
 
-void tvCARGO::offerFixedCharges(MDate today) {
+void Ledger::offerFixedCharges(MDate today) {
     const MDate saved = lastSaveDate();
     if (saved.isNull() || !saved.before(today)) return;
     const int closingDay = settings_.closingDay();

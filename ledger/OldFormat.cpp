@@ -3,9 +3,9 @@
 #include "foundation/CodePage.h"
 #include "foundation/FileSystem.h"
 #include "foundation/TextHelpers.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 
 #include <cstring>
@@ -34,13 +34,13 @@ void convertField(uint8_t* body, size_t at, size_t maxUnits, uint8_t fill = 0) {
     writeUnits(body, at, maxUnits, text, fill);
 }
 
-bool isEventRecord(const M_TAG& tag) {
+bool isEventRecord(const RecordTag& tag) {
     return tag.kind >= 0 && tag.kind <= 22 && tag.key < 0 && tag.key != fixedKey(tag.kind);
 }
 
 } // namespace
 
-void tvCARGO::convertOldFormat() {
+void Ledger::convertOldFormat() {
     // The file as it was, beside it: "家計簿(ShiftJIS).TDB".
     if (!isReadOnly()) {
         MString copyName = pathBaseName(path().view());
@@ -49,8 +49,8 @@ void tvCARGO::convertOldFormat() {
         if (!target.empty()) copyFile(path(), target);
     }
 
-    std::vector<M_TAG*> chains;
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    std::vector<RecordTag*> chains;
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tag->key == kTextKind && (tag->kind & 0x3FF) == kTextKind) {
             chains.push_back(tag);
             continue;
@@ -83,16 +83,16 @@ void tvCARGO::convertOldFormat() {
 
     // Text chains hold CP932 bytes, 52 to a slot: read them as bytes and write them anew in place,
     // so that whatever refers to a chain by its head keeps referring to it.
-    for (M_TAG* head : chains) {
+    for (RecordTag* head : chains) {
         if (!record(head)) continue;
         std::string bytes;
-        std::vector<M_TAG*> continuations;
-        std::unordered_set<const M_TAG*> seen{head};
-        for (M_TAG* tag = head; tag;) {
+        std::vector<RecordTag*> continuations;
+        std::unordered_set<const RecordTag*> seen{head};
+        for (RecordTag* tag = head; tag;) {
             const uint8_t* b = record(tag);
             if (!b) break;
             bytes.append(reinterpret_cast<const char*>(b + 4), kChainPayload);
-            M_TAG* next = tags().findSlot(getI32(b + kNextAt));
+            RecordTag* next = tags().findSlot(getI32(b + kNextAt));
             if (getI32(b + kNextAt) == 0 || !next || next->isFree() || next->kind != kTextContinuationKind ||
                 !seen.insert(next).second)
                 break;
@@ -108,7 +108,7 @@ void tvCARGO::convertOldFormat() {
             continue;
         }
         // An empty text keeps its head (something refers to it) as an empty chain.
-        for (M_TAG* c : continuations)
+        for (RecordTag* c : continuations)
             tags().free(c);
         uint8_t* b = record(head);
         std::memset(b + 4, 0, kChainPayload);

@@ -1,9 +1,9 @@
 #include "ledger/PeriodTotals.h"
 
 #include "ledger/EntryRecord.h"
+#include "ledger/GoodsTree.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/Tree.h"
-#include "ledger/tvCARGO.h"
 
 #include <climits>
 #include <unordered_map>
@@ -12,13 +12,13 @@ namespace tavimo {
 
 namespace {
 
-TNode::Sums& arrayOf(TNode* node) {
-    if (!node->sums) node->sums = std::make_unique<TNode::Sums>(TNode::Sums{});
+GoodsNode::Sums& arrayOf(GoodsNode* node) {
+    if (!node->sums) node->sums = std::make_unique<GoodsNode::Sums>(GoodsNode::Sums{});
     return *node->sums;
 }
 
-bool inSavingsGroup(const TNode* node) {
-    for (const TNode* n = node; n; n = n->parent())
+bool inSavingsGroup(const GoodsNode* node) {
+    for (const GoodsNode* n = node; n; n = n->parent())
         if (n->id() == kIdSavings) return true;
     return false;
 }
@@ -27,13 +27,13 @@ bool inSavingsGroup(const TNode* node) {
 // per goods and per account rather than once per entry.
 class GatherContext {
 public:
-    explicit GatherContext(tvCARGO& book) : book_(book) {
-        for (M_TAG* account : book.accounts())
+    explicit GatherContext(Ledger& book) : book_(book) {
+        for (RecordTag* account : book.accounts())
             if (!account->isFree()) accountGoods_.emplace(account->slot, book.goods().find(account->value));
     }
 
     struct Goods {
-        TNode* node = nullptr;
+        GoodsNode* node = nullptr;
         bool savings = false;
     };
     const Goods& goods(int32_t id) {
@@ -50,29 +50,29 @@ public:
         return *last_;
     }
     // The own goods of the account with record slot `slot`; none for no account.
-    TNode* accountGoods(int32_t slot) const {
+    GoodsNode* accountGoods(int32_t slot) const {
         auto it = accountGoods_.find(slot);
         return it == accountGoods_.end() ? nullptr : it->second;
     }
 
 private:
-    tvCARGO& book_;
+    Ledger& book_;
     std::unordered_map<int32_t, Goods> goods_;
-    std::unordered_map<int32_t, TNode*> accountGoods_;
+    std::unordered_map<int32_t, GoodsNode*> accountGoods_;
     int32_t lastId_ = 0;
     const Goods* last_ = nullptr;
 };
 
-double signedForAccount(const M_TAG& entry) {
+double signedForAccount(const RecordTag& entry) {
     return (entry.flags & kEntryIncome) ? double(entry.value) : -double(entry.value);
 }
 
 // Calls visit(tag, body) for every dated entry with a key below `endKey`, in list order; on a
 // sorted list the entries below `startKey` are passed over.
 template <class F>
-void walkDated(tvCARGO& book, int32_t startKey, int32_t endKey, F&& visit) {
+void walkDated(Ledger& book, int32_t startKey, int32_t endKey, F&& visit) {
     const bool sorted = book.tags().sorted();
-    for (M_TAG* tag = book.firstEntryFrom(startKey); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntryFrom(startKey); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= endKey) {
             if (sorted) break;
             continue;
@@ -87,14 +87,14 @@ int32_t keyOf(MDate date) {
 
 enum class Column { AccountingMonth, Day };
 
-void gatherPeriod(tvCARGO& book, MDate from, MDate to, bool carry, Column column) {
+void gatherPeriod(Ledger& book, MDate from, MDate to, bool carry, Column column) {
     releaseNodeArrays(book.goods());
     GatherContext context(book);
     const int closingDay = book.settings().closingDay();
     const int32_t start = keyOf(from.dateOnly());
     const int32_t end = keyOf(to.dateOnly().nextDay());
     // Only the savings carried in need the entries before the period.
-    walkDated(book, carry ? INT32_MIN : start, end, [&](const M_TAG& tag, const uint8_t* b) {
+    walkDated(book, carry ? INT32_MIN : start, end, [&](const RecordTag& tag, const uint8_t* b) {
         const GatherContext::Goods& goods = context.goods(tag.kind);
         int index;
         if (tag.key >= start) {
@@ -106,63 +106,64 @@ void gatherPeriod(tvCARGO& book, MDate from, MDate to, bool carry, Column column
             return;
         }
         if (goods.node) arrayOf(goods.node)[size_t(index)] += tag.value;
-        if (TNode* account = context.accountGoods(entryAccount(b)))
+        if (GoodsNode* account = context.accountGoods(entryAccount(b)))
             arrayOf(account)[size_t(index)] += signedForAccount(tag);
     });
 }
 
 } // namespace
 
-void releaseNodeArrays(Tree& tree) {
-    tree.walk(nullptr, [](TNode* node) { node->sums.reset(); });
+void releaseNodeArrays(GoodsTree& tree) {
+    tree.walk(nullptr, [](GoodsNode* node) { node->sums.reset(); });
 }
 
-TNode::Sums* nodeArray(tvCARGO& book, int32_t goodsId) {
-    TNode* node = book.goods().find(goodsId);
+GoodsNode::Sums* nodeArray(Ledger& book, int32_t goodsId) {
+    GoodsNode* node = book.goods().find(goodsId);
     return node ? &arrayOf(node) : nullptr;
 }
 
-void gatherMonths(tvCARGO& book, MDate from, MDate to, bool carry) {
+void gatherMonths(Ledger& book, MDate from, MDate to, bool carry) {
     gatherPeriod(book, from, to, carry, Column::AccountingMonth);
 }
 
-void gatherDays(tvCARGO& book, MDate from, MDate to) {
+void gatherDays(Ledger& book, MDate from, MDate to) {
     gatherPeriod(book, from, to, false, Column::Day);
 }
 
-void gatherBudgets(tvCARGO& book, MDate from, MDate to) {
+void gatherBudgets(Ledger& book, MDate from, MDate to) {
     releaseNodeArrays(book.goods());
     const MDate first = from.dateOnly().day() == 1 ? from.dateOnly().withDayField(0) : from.dateOnly();
     const int32_t start = keyOf(first);
     const int32_t last = keyOf(to);
     const bool sorted = book.tags().sorted();
     // Budgets are filed among the dated entries: on a sorted list the walk starts at the window.
-    M_TAG* marker = book.entryMarker();
-    M_TAG* begin = sorted && start > marker->key ? book.tags().firstFrom(start) : book.tags().next(marker);
-    for (M_TAG* tag = begin; tag; tag = book.tags().next(tag)) {
+    RecordTag* marker = book.entryMarker();
+    RecordTag* begin =
+        sorted && start > marker->key ? book.tags().firstFrom(start) : book.tags().next(marker);
+    for (RecordTag* tag = begin; tag; tag = book.tags().next(tag)) {
         if (sorted && tag->key > last) break;
         if (!isBudget(*tag) || tag->key < start || tag->key > last) continue;
-        if (TNode* node = book.goods().find(tag->kind))
+        if (GoodsNode* node = book.goods().find(tag->kind))
             arrayOf(node)[size_t(MDate(uint32_t(tag->key)).month() + 2)] = tag->value;
     }
 }
 
-void gatherBalances(tvCARGO& book, MDate from, MDate to, bool periodOnly) {
+void gatherBalances(Ledger& book, MDate from, MDate to, bool periodOnly) {
     releaseNodeArrays(book.goods());
     GatherContext context(book);
     const int32_t start = keyOf(from.dateOnly());
     const int32_t end = keyOf(to.dateOnly().nextDay());
-    walkDated(book, periodOnly ? start : INT32_MIN, end, [&](const M_TAG& tag, const uint8_t* b) {
+    walkDated(book, periodOnly ? start : INT32_MIN, end, [&](const RecordTag& tag, const uint8_t* b) {
         const GatherContext::Goods& goods = context.goods(tag.kind);
-        TNode* account = context.accountGoods(entryAccount(b));
+        GoodsNode* account = context.accountGoods(entryAccount(b));
         if (tag.key >= start) {
             if (goods.node) {
-                TNode::Sums& s = arrayOf(goods.node);
+                GoodsNode::Sums& s = arrayOf(goods.node);
                 s[0] += tag.value;
                 s[1] += tag.value;
             }
             if (account) {
-                TNode::Sums& s = arrayOf(account);
+                GoodsNode::Sums& s = arrayOf(account);
                 s[0] += signedForAccount(tag);
                 s[1] += signedForAccount(tag);
             }
@@ -173,20 +174,21 @@ void gatherBalances(tvCARGO& book, MDate from, MDate to, bool periodOnly) {
     });
 }
 
-double sumSubtree(TNode* node, TNode::Sums& out, int columns, bool withDescendants, bool withCarry) {
+double sumSubtree(GoodsNode* node, GoodsNode::Sums& out, int columns, bool withDescendants, bool withCarry) {
     out.fill(0.0);
     if (!node) return 0;
-    if (columns > TNode::kSumCount - 3) columns = TNode::kSumCount - 3;
+    if (columns > GoodsNode::kSumCount - 3) columns = GoodsNode::kSumCount - 3;
     const size_t firstIndex = withCarry ? 2 : 3;
     const size_t endIndex = size_t(3 + columns);
-    auto add = [&](const TNode* n) {
+    auto add = [&](const GoodsNode* n) {
         if (!n->sums) return;
         for (size_t i = firstIndex; i < endIndex; ++i)
             out[i] += (*n->sums)[i];
     };
     add(node);
     if (withDescendants)
-        for (const TNode* n = Tree::nextInPreorder(node, node); n; n = Tree::nextInPreorder(n, node))
+        for (const GoodsNode* n = GoodsTree::nextInPreorder(node, node); n;
+             n = GoodsTree::nextInPreorder(n, node))
             add(n);
     if (node->sums) {
         double own = 0;
@@ -201,17 +203,18 @@ double sumSubtree(TNode* node, TNode::Sums& out, int columns, bool withDescendan
     return total;
 }
 
-void sumTwoTotals(const TNode* node, double out[2], bool withDescendants, bool both) {
+void sumTwoTotals(const GoodsNode* node, double out[2], bool withDescendants, bool both) {
     out[0] = out[1] = 0;
     if (!node) return;
-    auto add = [&](const TNode* n) {
+    auto add = [&](const GoodsNode* n) {
         if (!n->sums) return;
         if (both) out[0] += (*n->sums)[0];
         out[1] += (*n->sums)[1];
     };
     add(node);
     if (withDescendants)
-        for (const TNode* n = Tree::nextInPreorder(node, node); n; n = Tree::nextInPreorder(n, node))
+        for (const GoodsNode* n = GoodsTree::nextInPreorder(node, node); n;
+             n = GoodsTree::nextInPreorder(n, node))
             add(n);
 }
 

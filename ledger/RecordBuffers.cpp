@@ -4,8 +4,8 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 
 #include <cstring>
 
@@ -17,7 +17,7 @@ bool isEvent(int32_t kind) {
     return kind >= 1 && kind <= 12;
 }
 
-bool isLive(tvCARGO& book, const M_TAG* tag) {
+bool isLive(Ledger& book, const RecordTag* tag) {
     return tag && tag->owner == &book.tags() && tag->isLinked() && !tag->isFree();
 }
 
@@ -26,25 +26,25 @@ int32_t textSlot(const uint8_t* body, int32_t kind) {
     return isEvent(kind) ? eventNote(body) : entryMemo(body);
 }
 
-M_TAG* fileEvent(tvCARGO& book, std::array<uint8_t, 64> body, const MString& note) {
+RecordTag* fileEvent(Ledger& book, std::array<uint8_t, 64> body, const MString& note) {
     setEventNote(body.data(), 0);
     if (!note.empty())
-        if (M_TAG* chain = book.addTextChain(note.view())) setEventNote(body.data(), chain->slot);
-    M_TAG* made = book.addEvent(body);
+        if (RecordTag* chain = book.addTextChain(note.view())) setEventNote(body.data(), chain->slot);
+    RecordTag* made = book.addEvent(body);
     book.calendarChanged();
     return made;
 }
 
 // Writes `body` into the live record `tag` (its own text slot kept, the text rewritten) and
 // re-files it under its new key.
-void writeBack(tvCARGO& book, M_TAG* tag, const std::array<uint8_t, 64>& saved, const MString& text) {
+void writeBack(Ledger& book, RecordTag* tag, const std::array<uint8_t, 64>& saved, const MString& text) {
     uint8_t* b = book.record(tag);
     const int32_t kind = tag->kind;
     if (isEvent(kind)) {
         const int32_t note = eventNote(b);
         std::memcpy(b, saved.data(), saved.size());
         setEventNote(b, note);
-        M_TAG* chain = book.updateTextChain(note, text.view());
+        RecordTag* chain = book.updateTextChain(note, text.view());
         setEventNote(b, chain ? chain->slot : 0);
         const EventTagFields f = eventTagFields(b);
         tag->kind = f.kind;
@@ -58,7 +58,7 @@ void writeBack(tvCARGO& book, M_TAG* tag, const std::array<uint8_t, 64>& saved, 
     std::memcpy(b, saved.data(), saved.size());
     setEntryMemo(b, before.memo);
     setMemo(book, tag, text.view());
-    const TNode* goods = book.goods().find(entryGoods(b));
+    const GoodsNode* goods = book.goods().find(entryGoods(b));
     mirrorEntryTag(b, *tag, goods && goods->isIncome());
     if (entryGoods(b) == kIdBalanceAdjustment) tag->flags |= kEntryIncome;
     book.tags().reposition(tag);
@@ -67,16 +67,16 @@ void writeBack(tvCARGO& book, M_TAG* tag, const std::array<uint8_t, 64>& saved, 
     if (before.account != after.account || !before.date.sameDay(after.date))
         updateRepayments(book, book.accountBySlot(before.account), before.date);
     if (before.goods != after.goods)
-        if (TNode* old = book.goods().find(before.goods)) recomputeUseBits(book, old, false);
-    if (TNode* now = book.goods().find(after.goods)) {
+        if (GoodsNode* old = book.goods().find(before.goods)) recomputeUseBits(book, old, false);
+    if (GoodsNode* now = book.goods().find(after.goods)) {
         now->useBits |= after.kindCode;
-        Tree::markInUse(now);
+        GoodsTree::markInUse(now);
     }
 }
 
 } // namespace
 
-bool RecordBuffers::put(tvCARGO& book, M_TAG* record, int code) {
+bool RecordBuffers::put(Ledger& book, RecordTag* record, int code) {
     if (!isLive(book, record)) return false;
     Buffer* buffer = code == Copy                                                                ? &copy_
                      : code == SecondCopy                                                        ? &second_
@@ -86,7 +86,7 @@ bool RecordBuffers::put(tvCARGO& book, M_TAG* record, int code) {
     const bool event = isEvent(record->kind);
     if (!event && !isEntryKind(record->kind)) return false;
     if (!event) {
-        const TNode* goods = book.goods().find(record->kind);
+        const GoodsNode* goods = book.goods().find(record->kind);
         if (goods && goods->isProvisional()) return false;
     }
     const uint8_t* b = book.record(record);
@@ -104,14 +104,14 @@ bool RecordBuffers::put(tvCARGO& book, M_TAG* record, int code) {
     return true;
 }
 
-bool RecordBuffers::take(tvCARGO& book, M_TAG* target, int code) {
+bool RecordBuffers::take(Ledger& book, RecordTag* target, int code) {
     if (code == TakeUndo) return undo(book);
     if (code == Paste) return copy_.full && paste(book, target, copy_);
     if (code == SecondCopy) return second_.full && paste(book, target, second_);
     return false;
 }
 
-bool RecordBuffers::undo(tvCARGO& book) {
+bool RecordBuffers::undo(Ledger& book) {
     if (!undo_.full) return false;
     const Buffer saved = undo_;
     switch (saved.code) {
@@ -128,7 +128,7 @@ bool RecordBuffers::undo(tvCARGO& book) {
         return deleteEntry(book, saved.tag, false);
     }
     case BeforeChange: {
-        M_TAG* tag = saved.tag;
+        RecordTag* tag = saved.tag;
         if (!isLive(book, tag) || isEvent(tag->kind) != isEvent(saved.kind)) {
             undo_ = Buffer{};
             return false;
@@ -139,12 +139,12 @@ bool RecordBuffers::undo(tvCARGO& book) {
         return true;
     }
     case BeforeDeletion: {
-        M_TAG* made = nullptr;
+        RecordTag* made = nullptr;
         if (isEvent(saved.kind)) {
             made = fileEvent(book, saved.body, saved.text);
         } else {
             EntryFields f = readEntry(saved.body.data());
-            TNode* goods = book.goods().find(f.goods);
+            GoodsNode* goods = book.goods().find(f.goods);
             made = storeEntryUnderGoods(book, goods, f, saved.text.view(), true);
             if (made) {
                 if (f.goods == kIdBalanceAdjustment) made->flags |= kEntryIncome;
@@ -162,7 +162,7 @@ bool RecordBuffers::undo(tvCARGO& book) {
     }
 }
 
-bool RecordBuffers::paste(tvCARGO& book, M_TAG* target, const Buffer& source) {
+bool RecordBuffers::paste(Ledger& book, RecordTag* target, const Buffer& source) {
     const bool event = isEvent(source.kind);
     if (target &&
         (!isLive(book, target) || isEvent(target->kind) != event || (!event && !isEntryKind(target->kind))))
@@ -191,7 +191,7 @@ bool RecordBuffers::paste(tvCARGO& book, M_TAG* target, const Buffer& source) {
             writeBack(book, target, body, source.text);
             return true;
         }
-        M_TAG* made = fileEvent(book, body, source.text);
+        RecordTag* made = fileEvent(book, body, source.text);
         if (made) put(book, made, AfterAddition);
         return made != nullptr;
     }
@@ -205,7 +205,7 @@ bool RecordBuffers::paste(tvCARGO& book, M_TAG* target, const Buffer& source) {
         put(book, target, BeforeChange);
         return storeEntry(book, target, f, source.text.view()) != nullptr;
     }
-    M_TAG* made = storeEntry(book, nullptr, f, source.text.view());
+    RecordTag* made = storeEntry(book, nullptr, f, source.text.view());
     if (made) put(book, made, AfterAddition);
     return made != nullptr;
 }

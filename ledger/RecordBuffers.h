@@ -10,8 +10,8 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 class RecordBuffers {
 public:
@@ -30,7 +30,7 @@ public:
         bool full = false;
         std::array<uint8_t, 64> body{};
         int code = 0;
-        M_TAG* tag = nullptr;
+        RecordTag* tag = nullptr;
         int32_t key = 0;
         int32_t kind = 0;
         MString text;
@@ -39,10 +39,10 @@ public:
     // Code 2 the copy buffer, 6 the second copy buffer, 3 (before a change), 4 (after an
     // addition) and 5 (before a deletion) the undo buffer. Only events (kinds 1-12) and entries
     // not under provisional goods.
-    bool put(tvCARGO& book, M_TAG* record, int code);
+    bool put(Ledger& book, RecordTag* record, int code);
     // Code 0 undoes (and taking again redoes); 1 pastes the copy buffer, 6 the second copy
     // buffer, onto `target` or, without one, as a new record.
-    bool take(tvCARGO& book, M_TAG* target, int code);
+    bool take(Ledger& book, RecordTag* target, int code);
 
     const Buffer& undoBuffer() const { return undo_; }
     const Buffer& copyBuffer() const { return copy_; }
@@ -51,8 +51,8 @@ public:
     void clear();
 
 private:
-    bool undo(tvCARGO& book);
-    bool paste(tvCARGO& book, M_TAG* target, const Buffer& source);
+    bool undo(Ledger& book);
+    bool paste(Ledger& book, RecordTag* target, const Buffer& source);
 
     Buffer undo_, copy_, second_;
 };

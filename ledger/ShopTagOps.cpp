@@ -3,28 +3,28 @@
 #include "foundation/LineInput.h"
 #include "foundation/MsgBox.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 
 namespace tavimo {
 
 namespace {
 
-bool isListItem(tvCARGO& book, const M_TAG* item) {
+bool isListItem(Ledger& book, const RecordTag* item) {
     return item && !item->isFree() && (item->kind == kKindShop || item->kind == kKindTag) &&
-           book.record(const_cast<M_TAG*>(item)) != nullptr;
+           book.record(const_cast<RecordTag*>(item)) != nullptr;
 }
 
-bool nameTakenByOther(tvCARGO& book, const M_TAG* item, std::u16string_view name) {
-    M_TAG* other = book.listItemByName(name, item->kind);
+bool nameTakenByOther(Ledger& book, const RecordTag* item, std::u16string_view name) {
+    RecordTag* other = book.listItemByName(name, item->kind);
     return other && other != item;
 }
 
 } // namespace
 
-M_TAG* newListItemAsked(tvCARGO& book, int32_t kind, std::optional<std::u16string_view> name) {
+RecordTag* newListItemAsked(Ledger& book, int32_t kind, std::optional<std::u16string_view> name) {
     MString text;
     if (name) {
         text = MString(*name);
@@ -45,7 +45,7 @@ M_TAG* newListItemAsked(tvCARGO& book, int32_t kind, std::optional<std::u16strin
     return book.newListItem(kind, text.view());
 }
 
-bool renameListItemTo(tvCARGO& book, M_TAG* item, std::u16string_view name) {
+bool renameListItemTo(Ledger& book, RecordTag* item, std::u16string_view name) {
     if (!isListItem(book, item)) return false;
     const MString cut = cutUnits(name, kListNameUnits);
     if (cut.empty()) return false;
@@ -58,7 +58,7 @@ bool renameListItemTo(tvCARGO& book, M_TAG* item, std::u16string_view name) {
     return true;
 }
 
-bool renameListItem(tvCARGO& book, M_TAG* item) {
+bool renameListItem(Ledger& book, RecordTag* item) {
     if (!isListItem(book, item)) return false;
     const MString title(item->kind == kKindShop ? u"お店の編集" : u"タグの編集");
     MString current = listItemName(book.record(item));
@@ -75,9 +75,9 @@ bool renameListItem(tvCARGO& book, M_TAG* item) {
     }
 }
 
-bool deleteListItem(tvCARGO& book, M_TAG* item, bool confirm) {
+bool deleteListItem(Ledger& book, RecordTag* item, bool confirm) {
     if (!isListItem(book, item)) return false;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
         const uint8_t* b = book.record(tag);
         if (!b) continue;
         if ((item->kind == kKindShop && entryShop(b) == item->slot) ||
@@ -89,7 +89,7 @@ bool deleteListItem(tvCARGO& book, M_TAG* item, bool confirm) {
     if (confirm && MsgBox(u"削除していいですか？", MString(), MsgQuestion) != 1) return false;
     const uint8_t* b = book.record(item);
     if (item->kind == kKindShop && listItemIsGroup(b)) {
-        for (M_TAG* shop : book.shopsOfGroup(listItemGroupNumber(b))) {
+        for (RecordTag* shop : book.shopsOfGroup(listItemGroupNumber(b))) {
             setListItemGroupNumber(book.record(shop), 0);
             book.markChanged(shop);
         }
@@ -97,7 +97,7 @@ bool deleteListItem(tvCARGO& book, M_TAG* item, bool confirm) {
     const bool tag = item->kind == kKindTag;
     book.tags().free(item);
     if (tag)
-        book.loadTagList();
+        book.loadRecordList();
     else
         book.loadShopList();
     return true;

@@ -9,19 +9,20 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 // Kind 69 (shop group), 70 (shop) or 73 (tag). Without a name the line input asks; a longer
 // answer is cut to 20 characters with a message. An existing record of that name is returned.
-M_TAG* newListItemAsked(tvCARGO& book, int32_t kind, std::optional<std::u16string_view> name = std::nullopt);
+RecordTag* newListItemAsked(Ledger& book, int32_t kind,
+                            std::optional<std::u16string_view> name = std::nullopt);
 // The line input asks for a new name until no other record of the kind has it; cancelling keeps
 // the old name. True when a name was stored.
-bool renameListItem(tvCARGO& book, M_TAG* item);
+bool renameListItem(Ledger& book, RecordTag* item);
 // The same without asking: false (after the message) when another record has the name.
-bool renameListItemTo(tvCARGO& book, M_TAG* item, std::u16string_view name);
+bool renameListItemTo(Ledger& book, RecordTag* item, std::u16string_view name);
 // Refused (with its message) while a dated entry refers to the item; asks first. The shops of a
 // deleted group leave the group.
-bool deleteListItem(tvCARGO& book, M_TAG* item, bool confirm = true);
+bool deleteListItem(Ledger& book, RecordTag* item, bool confirm = true);
 
 } // namespace tavimo

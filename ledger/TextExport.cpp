@@ -1,15 +1,15 @@
 #include "ledger/TextExport.h"
 
 #include "foundation/DateFormat.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
 #include "ledger/FixedCharges.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
-#include "ledger/tvCARGO.h"
 #include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 
@@ -75,40 +75,40 @@ void header(TextOut& out, std::initializer_list<std::u16string_view> titles) {
     out.endLine();
 }
 
-MString nodeName(const TNode* node, std::u16string_view none) {
+MString nodeName(const GoodsNode* node, std::u16string_view none) {
     return node ? node->name() : MString(none);
 }
 
 // Accounts whose goods the account lines make again; their private goods are left out so that an
 // import does not meet them twice.
-bool goodsOfAnAccount(tvCARGO& book, const TNode* node) {
+bool goodsOfAnAccount(Ledger& book, const GoodsNode* node) {
     return node->isAccountGoods() && book.accountOfGoods(node->id()) != nullptr;
 }
 
-void privateGoodsLines(tvCARGO& book, TextOut& out) {
-    for (M_TAG* tag : book.recordsOfKind(kKindPrivateGoods)) {
+void privateGoodsLines(Ledger& book, TextOut& out) {
+    for (RecordTag* tag : book.recordsOfKind(kKindPrivateGoods)) {
         if (tag->key != kPrivateGoodsKey) continue;
-        const TNode* node = book.goods().find(tag->value);
+        const GoodsNode* node = book.goods().find(tag->value);
         if (!node || goodsOfAnAccount(book, node)) continue;
         out.field(u"個人品名").name(node->name().view()).name(nodeName(node->parent(), u"").view());
         out.endLine();
     }
 }
 
-void accountLines(tvCARGO& book, TextOut& out) {
-    const std::vector<M_TAG*>& accounts = book.accounts();
-    for (M_TAG* a : accounts) {
+void accountLines(Ledger& book, TextOut& out) {
+    const std::vector<RecordTag*>& accounts = book.accounts();
+    for (RecordTag* a : accounts) {
         const uint8_t* b = book.record(a);
         if (!b || a->kind > kKindBank) continue;
         out.field(a->kind == kKindCash ? u"現金口座" : u"預金口座").name(accountName(b).view());
         out.number(accountInitialBalance(b));
         out.endLine();
     }
-    for (M_TAG* a : accounts) {
+    for (RecordTag* a : accounts) {
         const uint8_t* b = book.record(a);
         if (!b || a->kind != kKindCard) continue;
         const int32_t payer = accountGroupOrPayer(b);
-        M_TAG* paying = payer ? book.accountBySlot(payer) : nullptr;
+        RecordTag* paying = payer ? book.accountBySlot(payer) : nullptr;
         const uint8_t* pb = paying ? book.record(paying) : nullptr;
         const uint16_t bits = accountSettlementBits(b);
         const CardSettlement s = CardSettlement::fromBits(bits);
@@ -118,19 +118,19 @@ void accountLines(tvCARGO& book, TextOut& out) {
         out.number((bits >> 14) & 1).number(accountInitialBalance(b));
         out.endLine();
     }
-    for (M_TAG* a : accounts) {
+    for (RecordTag* a : accounts) {
         const uint8_t* b = book.record(a);
         if (!b || a->kind < kKindSavingsAccount) continue;
-        const TNode* category = Tree::ancestorAtDepth(book.goods().find(accountGoods(b)), 4);
+        const GoodsNode* category = GoodsTree::ancestorAtDepth(book.goods().find(accountGoods(b)), 4);
         out.name(category ? category->name().view() : kNameSavings).name(accountName(b).view());
         out.number(accountInitialBalance(b));
         out.endLine();
     }
 }
 
-void shopLines(tvCARGO& book, TextOut& out) {
-    std::vector<M_TAG*> withGroup, alone;
-    for (M_TAG* s : book.shops()) {
+void shopLines(Ledger& book, TextOut& out) {
+    std::vector<RecordTag*> withGroup, alone;
+    for (RecordTag* s : book.shops()) {
         const uint8_t* b = book.record(s);
         if (!b) continue;
         if (listItemIsGroup(b)) {
@@ -141,12 +141,12 @@ void shopLines(tvCARGO& book, TextOut& out) {
             (listItemGroupNumber(b) != 0 ? withGroup : alone).push_back(s);
         }
     }
-    const std::vector<M_TAG*> groups = book.groups();
-    for (M_TAG* s : withGroup) {
+    const std::vector<RecordTag*> groups = book.groups();
+    for (RecordTag* s : withGroup) {
         const uint8_t* b = book.record(s);
         const int number = listItemGroupNumber(b);
         MString groupName;
-        for (M_TAG* g : groups)
+        for (RecordTag* g : groups)
             if (const uint8_t* gb = book.record(g); gb && listItemGroupNumber(gb) == number) {
                 groupName = listItemName(gb);
                 break;
@@ -158,16 +158,16 @@ void shopLines(tvCARGO& book, TextOut& out) {
         out.field(u"お店").name(listItemName(b).view()).name(groupName.view());
         out.endLine();
     }
-    for (M_TAG* s : alone) {
+    for (RecordTag* s : alone) {
         out.field(u"お店").name(listItemName(book.record(s)).view());
         out.endLine();
     }
 }
 
-void conversionRuleLines(tvCARGO& book, TextOut& out) {
-    for (M_TAG* tag : conversionRules(book)) {
+void conversionRuleLines(Ledger& book, TextOut& out) {
+    for (RecordTag* tag : conversionRules(book)) {
         const ConversionRule rule = readConversionRule(book, tag);
-        const TNode* goods = book.goods().find(rule.goods);
+        const GoodsNode* goods = book.goods().find(rule.goods);
         if (!goods) continue;
         out.field(u"品名変換").name(goods->name().view());
         if (rule.byAmount)
@@ -179,8 +179,8 @@ void conversionRuleLines(tvCARGO& book, TextOut& out) {
     }
 }
 
-void fixedChargeLines(tvCARGO& book, TextOut& out) {
-    for (M_TAG* tag : book.recordsOfKind(kKindFixedCharge)) {
+void fixedChargeLines(Ledger& book, TextOut& out) {
+    for (RecordTag* tag : book.recordsOfKind(kKindFixedCharge)) {
         const uint8_t* b = book.record(tag);
         if (!b) continue;
         const EntryFields f = readEntry(b);
@@ -197,16 +197,16 @@ void fixedChargeLines(tvCARGO& book, TextOut& out) {
 }
 
 // Budgets and entries in list order (the order of their dates).
-void entryLines(tvCARGO& book, TextOut& out) {
-    std::vector<M_TAG*> budgets, entries;
-    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t)) {
+void entryLines(Ledger& book, TextOut& out) {
+    std::vector<RecordTag*> budgets, entries;
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t)) {
         if (!isEntryKind(t->kind)) continue;
         if (isBudget(*t))
             budgets.push_back(t);
         else if (isDatedEntry(*t))
             entries.push_back(t);
     }
-    for (M_TAG* t : budgets) {
+    for (RecordTag* t : budgets) {
         const uint8_t* b = book.record(t);
         if (!b) continue;
         const EntryFields f = readEntry(b);
@@ -215,7 +215,7 @@ void entryLines(tvCARGO& book, TextOut& out) {
         out.number(f.amount).number(f.quantity);
         out.endLine();
     }
-    for (M_TAG* t : entries) {
+    for (RecordTag* t : entries) {
         const uint8_t* b = book.record(t);
         if (!b) continue;
         const EntryFields f = readEntry(b);
@@ -245,7 +245,7 @@ void entryLines(tvCARGO& book, TextOut& out) {
 }
 
 bool writeAll(const MString& path, const std::string& bytes) {
-    MFILE file;
+    File file;
     if (!file.create(path)) return false;
     const bool ok = bytes.empty() || file.write(bytes.data(), bytes.size()) == bytes.size();
     file.close();
@@ -294,7 +294,7 @@ std::u16string_view weatherName(int code) {
     }
 }
 
-std::string householdDataText(tvCARGO& book) {
+std::string householdDataText(Ledger& book) {
     TextOut out;
     header(out, {u"区分", u"日付", u"品名", u"金額", u"数量", u"口座", u"お店", u"メモ"});
     if (const std::optional<MString> goodsFile = book.goodsFilePath(); goodsFile && !goodsFile->empty()) {
@@ -310,16 +310,16 @@ std::string householdDataText(tvCARGO& book) {
     return out.take();
 }
 
-std::string privateGoodsText(tvCARGO& book) {
+std::string privateGoodsText(Ledger& book) {
     TextOut out;
     privateGoodsLines(book, out);
     return out.take();
 }
 
-std::string eventsText(tvCARGO& book) {
+std::string eventsText(Ledger& book) {
     TextOut out;
     header(out, {u"種別", u"開始日", u"開始時刻", u"終了日", u"終了時刻", u"件名", u"メモ"});
-    for (M_TAG* tag : eventRecords(book)) {
+    for (RecordTag* tag : eventRecords(book)) {
         if (tag->kind < kEventSeasonal || tag->kind > kEventPlan) continue;
         uint8_t* b = book.record(tag);
         if (!b) continue;
@@ -345,10 +345,10 @@ std::string eventsText(tvCARGO& book) {
     return out.take();
 }
 
-std::string diaryText(tvCARGO& book) {
+std::string diaryText(Ledger& book) {
     TextOut out;
     header(out, {u"種別", u"日付", u"天気", u"日記・メモ"});
-    for (M_TAG* tag : eventRecords(book)) {
+    for (RecordTag* tag : eventRecords(book)) {
         if (tag->kind != kEventNote) continue;
         const uint8_t* b = book.record(tag);
         if (!b) continue;
@@ -362,7 +362,7 @@ std::string diaryText(tvCARGO& book) {
     return out.take();
 }
 
-bool exportTextFile(tvCARGO& book, TextFileKind kind, const MString& path) {
+bool exportTextFile(Ledger& book, TextFileKind kind, const MString& path) {
     std::string bytes;
     switch (kind) {
     case TextFileKind::HouseholdData:

@@ -11,19 +11,19 @@
 
 namespace tavimo {
 
-class tvCARGO;
+class Ledger;
 
 enum class TextFileKind { HouseholdData, Goods, Events, Diary };
 
 // The file's bytes. The events export clears note references that point to no text.
-std::string householdDataText(tvCARGO& book);
-std::string privateGoodsText(tvCARGO& book);
-std::string eventsText(tvCARGO& book);
-std::string diaryText(tvCARGO& book);
+std::string householdDataText(Ledger& book);
+std::string privateGoodsText(Ledger& book);
+std::string eventsText(Ledger& book);
+std::string diaryText(Ledger& book);
 
 // Writes the file at `path`. An events or diary file that cannot be written shows its message;
 // the household and goods files end silently. False when nothing was written.
-bool exportTextFile(tvCARGO& book, TextFileKind kind, const MString& path);
+bool exportTextFile(Ledger& book, TextFileKind kind, const MString& path);
 
 // A memo or note as one field: line breaks become two backslashes and tabs blanks.
 MString exportedMemo(std::u16string_view text);

@@ -1,10 +1,10 @@
 #include "ledger/TextImport.h"
 
-#include "foundation/CWord.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "foundation/MsgBox.h"
+#include "foundation/WordReader.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EventOps.h"
@@ -12,10 +12,10 @@
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 
@@ -91,7 +91,7 @@ MDate readDate(std::u16string_view text) {
 class LineReader {
 public:
     bool open(const MString& path) {
-        if (!file_.open(path, MFILE::ReadShared)) {
+        if (!file_.open(path, File::ReadShared)) {
             MsgBox(u"ファイルを開くことができませんでした。");
             return false;
         }
@@ -128,35 +128,35 @@ public:
     }
 
 private:
-    MFILE file_;
-    CWord words_;
+    File file_;
+    WordReader words_;
     std::vector<MString> fields_;
     int number_ = 0;
 };
 
-void markUsed(TNode* goods, int32_t bits) {
+void markUsed(GoodsNode* goods, int32_t bits) {
     if (!goods) return;
     goods->useBits |= bits;
-    Tree::markInUse(goods);
+    GoodsTree::markInUse(goods);
 }
 
 // A private goods made under `parent`, with its record.
-TNode* addPrivateGoods(tvCARGO& book, TNode* parent, std::u16string_view name) {
+GoodsNode* addPrivateGoods(Ledger& book, GoodsNode* parent, std::u16string_view name) {
     auto made = book.goods().newNode(name);
-    TNode* node = made ? book.goods().attachLastChild(parent, std::move(made)) : nullptr;
+    GoodsNode* node = made ? book.goods().attachLastChild(parent, std::move(made)) : nullptr;
     if (!node) return nullptr;
     book.addPrivateRecord(makePrivate(book.goods(), node));
     return node;
 }
 
-TNode* provisionalGoods(tvCARGO& book, std::u16string_view name) {
+GoodsNode* provisionalGoods(Ledger& book, std::u16string_view name) {
     ProvisionalGoods p = registerProvisionalGoods(book.goods(), 0, name, false);
     for (const PrivateGoodsRecord& r : p.records)
         book.addPrivateRecord(r);
     return p.node;
 }
 
-bool acceptsChildren(const TNode* parent) {
+bool acceptsChildren(const GoodsNode* parent) {
     if (parent->depth() > 3) return true;
     switch (parent->nodeClass()) {
     case kClassSpending:
@@ -171,17 +171,17 @@ bool acceptsChildren(const TNode* parent) {
 }
 
 // A "個人品名" line; false when the user ends the reading.
-bool importPrivateGoodsLine(tvCARGO& book, const LineReader& in) {
+bool importPrivateGoodsLine(Ledger& book, const LineReader& in) {
     const MString name = cutUnits(in.field(1), kListNameUnits);
     const std::u16string_view parentName = in.field(2);
     // The provisional category comes with its first goods.
     if (name.empty() || name == kNameProvisional) return true;
-    Tree& tree = book.goods();
-    if (TNode* existing = tree.find(name.view())) {
+    GoodsTree& tree = book.goods();
+    if (GoodsNode* existing = tree.find(name.view())) {
         MString t(u"インポートしようとしている品名は既に登録されています。\n\n品名：");
         t += name;
         t += u"\n\n品名のある場所：";
-        t += Tree::pathText(existing, 2, u"/");
+        t += GoodsTree::pathText(existing, 2, u"/");
         t += u"\n\nインポートを続行しますか？";
         return MsgBox(t, MString(), MsgQuestion) == 1;
     }
@@ -189,7 +189,7 @@ bool importPrivateGoodsLine(tvCARGO& book, const LineReader& in) {
         provisionalGoods(book, name.view());
         return true;
     }
-    TNode* parent = parentName.empty() ? nullptr : tree.find(parentName);
+    GoodsNode* parent = parentName.empty() ? nullptr : tree.find(parentName);
     if (parent && acceptsChildren(parent) && addPrivateGoods(book, parent, name.view())) return true;
     MString t(u"インポートしようとしている品名は登録できません。\n\n(原因)\n");
     t += parent ? u"指定した親ノード品名には子ノードを作成できません。"
@@ -203,16 +203,16 @@ bool importPrivateGoodsLine(tvCARGO& book, const LineReader& in) {
 }
 
 // A "品名変換" line; false when the user ends the reading.
-bool importRuleLine(tvCARGO& book, const LineReader& in) {
+bool importRuleLine(Ledger& book, const LineReader& in) {
     const std::u16string_view name = in.field(1);
-    TNode* goods = name.empty() ? nullptr : book.goods().find(name);
+    GoodsNode* goods = name.empty() ? nullptr : book.goods().find(name);
     ConversionRule rule;
     rule.byAmount = leadingNumber(in.field(3)) != 0;
     if (rule.byAmount)
         rule.amount = int32_t(std::trunc(std::clamp(leadingNumber(in.field(2)), -2e9, 2e9)));
     else
         rule.text = cutUnits(in.field(2), rule::kTextUnits);
-    M_TAG* made = nullptr;
+    RecordTag* made = nullptr;
     if (goods) {
         rule.goods = goods->id();
         if (goods->nodeClass() == kClassSavings) {
@@ -238,17 +238,17 @@ bool importRuleLine(tvCARGO& book, const LineReader& in) {
     return MsgBox(t, MString(), MsgQuestion) == 1;
 }
 
-void importShopLine(tvCARGO& book, const LineReader& in) {
+void importShopLine(Ledger& book, const LineReader& in) {
     const std::u16string_view name = in.field(1), group = in.field(2);
     if (name.empty()) return;
     if (name == group) {
         book.newListItem(kKindShopGroup, name);
         return;
     }
-    M_TAG* shop = book.newListItem(kKindShop, name);
+    RecordTag* shop = book.newListItem(kKindShop, name);
     uint8_t* b = shop ? book.record(shop) : nullptr;
     if (!b || listItemIsGroup(b) || group.empty()) return;
-    M_TAG* g = book.listItemByName(cutUnits(group, kListNameUnits).view(), kKindShop);
+    RecordTag* g = book.listItemByName(cutUnits(group, kListNameUnits).view(), kKindShop);
     const uint8_t* gb = g ? book.record(g) : nullptr;
     if (!gb || !listItemIsGroup(gb)) return;
     setListItemGroupNumber(b, listItemGroupNumber(gb));
@@ -257,11 +257,11 @@ void importShopLine(tvCARGO& book, const LineReader& in) {
 
 // The initial balance of an account: an adjustment dated year 44, January 1, before every real
 // date, and the value kept in the account record.
-void setInitialBalance(tvCARGO& book, M_TAG* account, int32_t value) {
+void setInitialBalance(Ledger& book, RecordTag* account, int32_t value) {
     uint8_t* ab = book.record(account);
     if (!ab || accountInitialBalance(ab) == value) return;
-    M_TAG* found = nullptr;
-    for (M_TAG* t = book.tags().firstInUse(); t && !found; t = book.tags().next(t)) {
+    RecordTag* found = nullptr;
+    for (RecordTag* t = book.tags().firstInUse(); t && !found; t = book.tags().next(t)) {
         if (t->key >= kFirstDatedKey && MDate(uint32_t(t->key)).year() > MDate::kNoYear) break;
         if (t->kind != kIdBalanceAdjustment) continue;
         const uint8_t* b = book.record(t);
@@ -271,25 +271,25 @@ void setInitialBalance(tvCARGO& book, M_TAG* account, int32_t value) {
         setEntryAmount(book.record(found), value);
         found->value = value;
         book.markChanged(found);
-    } else if (TNode* goods = ensureBalanceAdjustment(book.goods())) {
+    } else if (GoodsNode* goods = ensureBalanceAdjustment(book.goods())) {
         EntryFields f;
         f.date = MDate::make(MDate::kNoYear, 1, 1);
         f.goods = goods->id();
         f.account = account->slot;
         f.amount = value;
-        if (M_TAG* t = book.insertEntry(f)) t->flags |= kEntryIncome;
+        if (RecordTag* t = book.insertEntry(f)) t->flags |= kEntryIncome;
         markUsed(goods, kCodeEntry);
     }
     setAccountInitialBalance(book.record(account), value);
     book.markChanged(account);
 }
 
-bool isSavingsCategory(const tvCARGO& book, std::u16string_view name) {
-    const TNode* node = name.empty() ? nullptr : book.goods().find(name);
+bool isSavingsCategory(const Ledger& book, std::u16string_view name) {
+    const GoodsNode* node = name.empty() ? nullptr : book.goods().find(name);
     return node && node->nodeClass() == kClassSavings && node->depth() >= 3;
 }
 
-void importAccountLine(tvCARGO& book, const LineReader& in) {
+void importAccountLine(Ledger& book, const LineReader& in) {
     const std::u16string_view head = in.field(0);
     MString name = cutUnits(in.field(1), kListNameUnits);
     if (name.empty()) return;
@@ -298,24 +298,24 @@ void importAccountLine(tvCARGO& book, const LineReader& in) {
                    : head == u"預金口座" ? kKindBank
                    : head == u"信販口座" ? kKindCard
                                          : kKindSavingsAccount;
-    TNode* goods = book.goods().find(name.view());
+    GoodsNode* goods = book.goods().find(name.view());
     if (goods && !(goods->nodeClass() == kClassSavings && goods->depth() > 2)) {
         name = MString(kProvisionalAccount);
         kind = kKindBank;
     }
-    M_TAG* account = book.accountByName(name.view());
+    RecordTag* account = book.accountByName(name.view());
     if (!account) {
         if (goods && goods->nodeClass() == kClassSavings && goods->depth() > 4 &&
             !book.accountOfGoods(goods->id()))
             account = book.createAccount(name.view(), kind, goods->id());
         else if (kind == kKindSavingsAccount && isSavingsCategory(book, head) && head != kNameSavings) {
-            const TNode* category = book.goods().find(head);
-            const TNode* group = Tree::ancestorAtDepth(category, 4);
+            const GoodsNode* category = book.goods().find(head);
+            const GoodsNode* group = GoodsTree::ancestorAtDepth(category, 4);
             const int32_t k =
                 group && group->id() == kIdAccountGroup2 ? kKindInvestmentAccount : kKindSavingsAccount;
             account = book.createAccount(name.view(), k, 0, head);
         } else {
-            M_TAG* payer = nullptr;
+            RecordTag* payer = nullptr;
             if (kind == kKindCard) payer = book.accountByName(in.field(2));
             account = book.createAccount(name.view(), kind, 0, std::nullopt, payer);
         }
@@ -325,7 +325,7 @@ void importAccountLine(tvCARGO& book, const LineReader& in) {
     if (!b) return;
     size_t balanceField = 2;
     if (account->kind == kKindCard && kind == kKindCard) {
-        M_TAG* payer = book.accountByName(in.field(2));
+        RecordTag* payer = book.accountByName(in.field(2));
         setAccountGroupOrPayer(b, payer && payer != account ? payer->slot : 0);
         CardSettlement s;
         s.paymentDay = int(leadingNumber(in.field(3))) & 31;
@@ -343,8 +343,8 @@ void importAccountLine(tvCARGO& book, const LineReader& in) {
 }
 
 struct HouseholdImport {
-    explicit HouseholdImport(tvCARGO& target) : book(target) {}
-    tvCARGO& book;
+    explicit HouseholdImport(Ledger& target) : book(target) {}
+    Ledger& book;
     bool provisional = false;
     bool failed = false;
     int32_t lastReceiptField = 0;
@@ -359,7 +359,7 @@ struct HouseholdImport {
     // rebuilt book keeps its receipts' numbers, else the next one given out.
     int32_t newReceipt(int32_t fileNumber) {
         if (!receiptsKnown) {
-            for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+            for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t))
                 if (const uint8_t* b = t->kind != kIdBalanceAdjustment ? book.record(t) : nullptr)
                     if (const int32_t r = entryReceipt(b)) receiptsInUse.insert(r);
             receiptsKnown = true;
@@ -381,8 +381,8 @@ struct HouseholdImport {
         failed = true;
     }
 
-    M_TAG* provisionalAccount() {
-        if (M_TAG* a = book.accountByName(kProvisionalAccount)) return a;
+    RecordTag* provisionalAccount() {
+        if (RecordTag* a = book.accountByName(kProvisionalAccount)) return a;
         MsgBox(MString(u"口座を特定できないデータがありました。\n口座を特定できないデータは、すべて「仮登録の"
                        u"口座」に格納"
                        u"します。\n")
@@ -390,19 +390,19 @@ struct HouseholdImport {
         return book.createAccount(kProvisionalAccount, kKindBank);
     }
 
-    M_TAG* accountFor(std::u16string_view field) {
+    RecordTag* accountFor(std::u16string_view field) {
         if (!field.empty())
-            if (M_TAG* a = book.accountByName(field)) return a;
+            if (RecordTag* a = book.accountByName(field)) return a;
         const MString name = cutUnits(field, kListNameUnits);
         if (!name.empty()) {
-            TNode* goods = book.goods().find(name.view());
+            GoodsNode* goods = book.goods().find(name.view());
             const bool savings = goods && goods->nodeClass() == kClassSavings && goods->depth() > 2;
             if (!goods || savings) {
                 MsgBox(MString(name)
                            .append(u" は、未登録口座です。\nこの名称の口座を新たに作成し、その口座にデータを"
                                    u"格納します。\n")
                            .append(kAccountHint));
-                M_TAG* made = nullptr;
+                RecordTag* made = nullptr;
                 if (savings && !book.accountOfGoods(goods->id()))
                     made = book.createAccount(name.view(), kKindBank, goods->id());
                 if (!made) made = book.createAccount(name.view(), kKindBank);
@@ -443,8 +443,8 @@ struct HouseholdImport {
         if (quantity == 0) quantity = 1;
 
         const std::u16string_view goodsName = in.field(2);
-        TNode* goods = goodsName == kNameBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
-                                                           : book.goods().find(goodsName);
+        GoodsNode* goods = goodsName == kNameBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
+                                                               : book.goods().find(goodsName);
         if (!goods) {
             goods = provisionalGoods(book, cutUnits(goodsName, kListNameUnits).view());
             if (!goods) {
@@ -477,18 +477,20 @@ struct HouseholdImport {
                 f.receipt = receipt;
             }
             const std::u16string_view accountField = in.field(5);
-            M_TAG* account = fixed && accountField == kUnknownAccount ? nullptr : accountFor(accountField);
+            RecordTag* account =
+                fixed && accountField == kUnknownAccount ? nullptr : accountFor(accountField);
             if (!account && !(fixed && accountField == kUnknownAccount)) {
                 fail(line);
                 return false;
             }
             f.account = account ? account->slot : 0;
-            if (M_TAG* shop = in.field(6).empty() ? nullptr : book.newListItem(kKindShop, in.field(6)))
+            if (RecordTag* shop = in.field(6).empty() ? nullptr : book.newListItem(kKindShop, in.field(6)))
                 f.shop = shop->slot;
             std::u16string_view last = in.field(7);
             if (last.starts_with(u"//")) {
                 if (const size_t end = last.find(u"//", 2); end != std::u16string_view::npos) {
-                    if (M_TAG* tag = book.newListItem(kKindTag, last.substr(2, end - 2))) f.tag = tag->slot;
+                    if (RecordTag* tag = book.newListItem(kKindTag, last.substr(2, end - 2)))
+                        f.tag = tag->slot;
                     last = last.substr(end + 2);
                 }
             }
@@ -511,7 +513,7 @@ struct HouseholdImport {
             storeFixedCharge(in, f, goods);
             return true;
         }
-        M_TAG* stored = book.insertEntry(f, memo.view());
+        RecordTag* stored = book.insertEntry(f, memo.view());
         if (!stored) {
             fail(line);
             return false;
@@ -523,7 +525,7 @@ struct HouseholdImport {
     }
 
     // The template as written, its date with the n-th weekday code kept.
-    void storeFixedCharge(const LineReader& in, EntryFields f, TNode* goods) {
+    void storeFixedCharge(const LineReader& in, EntryFields f, GoodsNode* goods) {
         f.kindCode = kCodeFixedTemplate;
         f.receipt = 0;
         EntryBody b = makeEntryBody(f);
@@ -532,7 +534,7 @@ struct HouseholdImport {
         b[fixedcharge::kApplied] = leadingNumber(in.field(9)) != 0 ? 1 : 0;
         b[fixedcharge::kAutoEntry] = leadingNumber(in.field(10)) != 0 ? 1 : 0;
         b[fixedcharge::kFixedAmount] = f.quantity >= 1 ? 1 : 0;
-        M_TAG* tag = book.tags().newTag();
+        RecordTag* tag = book.tags().newTag();
         std::memcpy(tag->body, b.data(), b.size());
         tag->kind = kKindFixedCharge;
         tag->value = f.goods;
@@ -586,7 +588,7 @@ struct HouseholdImport {
         book.save();
         book.buildAccountLists();
         book.loadShopList();
-        book.loadTagList();
+        book.loadRecordList();
         book.goods().numberNodes();
         if (provisional) MsgBox(MString(kProvisionalNotice));
         return stopped ? ImportOutcome::Stopped : ImportOutcome::Done;
@@ -626,13 +628,13 @@ double leadingNumber(std::u16string_view text) {
     return digits ? std::strtod(ascii.c_str(), nullptr) : 0.0;
 }
 
-ImportOutcome importHouseholdData(tvCARGO& book, const MString& path) {
+ImportOutcome importHouseholdData(Ledger& book, const MString& path) {
     if (!book.ledgerOpen()) return ImportOutcome::Failed;
     HouseholdImport import(book);
     return import.run(path);
 }
 
-ImportOutcome importPrivateGoods(tvCARGO& book, const MString& path) {
+ImportOutcome importPrivateGoods(Ledger& book, const MString& path) {
     if (!book.ledgerOpen()) return ImportOutcome::Failed;
     LineReader in;
     if (!in.open(path)) return ImportOutcome::Failed;
@@ -646,7 +648,7 @@ ImportOutcome importPrivateGoods(tvCARGO& book, const MString& path) {
     return outcome;
 }
 
-ImportOutcome importEvents(tvCARGO& book, const MString& path) {
+ImportOutcome importEvents(Ledger& book, const MString& path) {
     if (!book.ledgerOpen()) return ImportOutcome::Failed;
     LineReader in;
     if (!in.open(path)) return ImportOutcome::Failed;
@@ -681,7 +683,7 @@ ImportOutcome importEvents(tvCARGO& book, const MString& path) {
         MDate end = readDate(in.field(3));
         parseTime(in.field(4), end);
         const MString note = cutUnits(importedMemo(in.field(6)).view(), 100);
-        M_TAG* event =
+        RecordTag* event =
             createEvent(book, start, cutUnits(in.field(5), kEventTitleUnits).view(), kind, note.view());
         if (uint8_t* b = event ? book.record(event) : nullptr) {
             setEventEndDate(b, end);
@@ -693,7 +695,7 @@ ImportOutcome importEvents(tvCARGO& book, const MString& path) {
     return outcome;
 }
 
-ImportOutcome importDiary(tvCARGO& book, const MString& path) {
+ImportOutcome importDiary(Ledger& book, const MString& path) {
     if (!book.ledgerOpen()) return ImportOutcome::Failed;
     LineReader in;
     if (!in.open(path)) return ImportOutcome::Failed;
@@ -709,8 +711,8 @@ ImportOutcome importDiary(tvCARGO& book, const MString& path) {
             }
             continue;
         }
-        M_TAG* existing = nullptr;
-        for (M_TAG* e : eventRecords(book))
+        RecordTag* existing = nullptr;
+        for (RecordTag* e : eventRecords(book))
             if (const uint8_t* b = e->kind == kEventNote ? book.record(e) : nullptr;
                 b && eventDate(b).sameDay(date)) {
                 existing = e;
@@ -727,8 +729,8 @@ ImportOutcome importDiary(tvCARGO& book, const MString& path) {
         title.cutAt(u"\r\n");
         title.cutAt(u"\n");
         if (title.empty()) title = formatDate(date, u"WL").append(u"の日記");
-        M_TAG* diary = existing ? changeEventTexts(book, existing, title.view(), text.view())
-                                : createEvent(book, date, title.view(), kEventNote, text.view());
+        RecordTag* diary = existing ? changeEventTexts(book, existing, title.view(), text.view())
+                                    : createEvent(book, date, title.view(), kEventNote, text.view());
         uint8_t* b = diary ? book.record(diary) : nullptr;
         if (!b) {
             MsgBox(u"日記を全てインポートできませんでした。");
@@ -743,7 +745,7 @@ ImportOutcome importDiary(tvCARGO& book, const MString& path) {
     return outcome;
 }
 
-bool importIntoNewBook(tvCARGO& book, const MString& textPath, const MString& newBookPath,
+bool importIntoNewBook(Ledger& book, const MString& textPath, const MString& newBookPath,
                        ImportOutcome* outcome) {
     if (outcome) *outcome = ImportOutcome::Failed;
     MString goodsName;

@@ -8,7 +8,7 @@
 
 namespace tavimo {
 
-class tvCARGO;
+class Ledger;
 
 enum class ImportOutcome {
     Done,    // the whole file was read; the book was saved
@@ -17,16 +17,16 @@ enum class ImportOutcome {
 };
 
 // Each needs an open ledger.
-ImportOutcome importHouseholdData(tvCARGO& book, const MString& path);
-ImportOutcome importPrivateGoods(tvCARGO& book, const MString& path);
-ImportOutcome importEvents(tvCARGO& book, const MString& path);
-ImportOutcome importDiary(tvCARGO& book, const MString& path);
+ImportOutcome importHouseholdData(Ledger& book, const MString& path);
+ImportOutcome importPrivateGoods(Ledger& book, const MString& path);
+ImportOutcome importEvents(Ledger& book, const MString& path);
+ImportOutcome importDiary(Ledger& book, const MString& path);
 
 // "Import and create new": `book` holds no open file. Takes the goods-name file the text names
 // (asking before the default one is used instead), makes the new book at `newBookPath`, reads the
 // household data into it, saves and closes it. False after a message; the caller then opens
 // nothing. `outcome` tells how the reading ended.
-bool importIntoNewBook(tvCARGO& book, const MString& textPath, const MString& newBookPath,
+bool importIntoNewBook(Ledger& book, const MString& textPath, const MString& newBookPath,
                        ImportOutcome* outcome = nullptr);
 
 // The leading number of a field: blanks, sign, digits and a decimal point; reading stops at the

@@ -1,7 +1,7 @@
 #include "statements/BankCsvReader.h"
 
 #include "foundation/DateParse.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "statements/StatementFields.h"
 
 #include <cstdio>
@@ -11,18 +11,18 @@ namespace tavimo {
 namespace {
 
 // The field of a column; the "no column" number reads as an empty field.
-MString column(const CWord& reader, int index) {
+MString column(const WordReader& reader, int index) {
     return index >= 0 && index < kNoColumn ? reader.word(index) : MString();
 }
 
-bool lineIsEmpty(const CWord& reader) {
+bool lineIsEmpty(const WordReader& reader) {
     for (int i = 0; i < reader.wordCount(); ++i)
         if (!trimBlanks(reader.word(i).view()).empty()) return false;
     return true;
 }
 
 // The date of the line; the three-column layout is joined as "yyyymmdd" first.
-MDate lineDate(const CWord& reader, const StatementSource& definition, MString& written) {
+MDate lineDate(const WordReader& reader, const StatementSource& definition, MString& written) {
     if (definition.dateLayout == kThreeColumnDate) {
         int parts[3];
         written = MString();
@@ -48,12 +48,12 @@ MDate lineDate(const CWord& reader, const StatementSource& definition, MString& 
 StatementRead readBankCsv(const MString& path, const StatementSource& definition, int encoding) {
     StatementRead read;
     read.format = StatementFormat::BankCsv;
-    MFILE file;
-    if (!file.open(path, MFILE::ReadShared)) {
+    File file;
+    if (!file.open(path, File::ReadShared)) {
         read.error = StatementCsvUnreadable;
         return read;
     }
-    CWord reader;
+    WordReader reader;
     int combined = 0;
     bool anyGood = false;
     for (int index = 0; reader.nextLine(file, encoding); ++index) {

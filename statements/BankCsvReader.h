@@ -1,8 +1,8 @@
 // Bank and card CSV statements, read through the institution's definition of the columns.
 #pragma once
 
-#include "foundation/CWord.h"
 #include "foundation/MString.h"
+#include "foundation/WordReader.h"
 #include "statements/BankData.h"
 #include "statements/StatementSource.h"
 

@@ -1,7 +1,7 @@
 #include "statements/EmoneyReader.h"
 
 #include "foundation/DateParse.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "statements/StatementFields.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::u16string_view kCardMark = u"カードID=";
 
-MString tripDescription(const CWord& reader) {
+MString tripDescription(const WordReader& reader) {
     MString text = trimBlanks(reader.word(9).view());
     const MString line = trimBlanks(reader.word(2).view());
     const MString station = trimBlanks(reader.word(3).view());
@@ -42,9 +42,9 @@ MString tripDescription(const CWord& reader) {
 } // namespace
 
 bool isEmoneyHistory(const MString& path, int encoding) {
-    MFILE file;
-    if (!file.open(path, MFILE::ReadShared)) return false;
-    CWord reader;
+    File file;
+    if (!file.open(path, File::ReadShared)) return false;
+    WordReader reader;
     const MString* first = reader.nextLine(file, encoding);
     return first && first->view().find(kCardMark) != std::u16string_view::npos;
 }
@@ -52,9 +52,9 @@ bool isEmoneyHistory(const MString& path, int encoding) {
 StatementRead readEmoneyHistory(const MString& path, int encoding) {
     StatementRead read;
     read.format = StatementFormat::Emoney;
-    MFILE file;
-    CWord reader;
-    const MString* first = file.open(path, MFILE::ReadShared) ? reader.nextLine(file, encoding) : nullptr;
+    File file;
+    WordReader reader;
+    const MString* first = file.open(path, File::ReadShared) ? reader.nextLine(file, encoding) : nullptr;
     if (!first || first->view().find(kCardMark) == std::u16string_view::npos) {
         read.error = OfxReadFailure;
         return read;

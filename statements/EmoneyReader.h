@@ -5,8 +5,8 @@
 // ended; 7 amount (positive: paid, else received); 8 balance after the use; 9 description.
 #pragma once
 
-#include "foundation/CWord.h"
 #include "foundation/MString.h"
+#include "foundation/WordReader.h"
 #include "statements/BankData.h"
 
 namespace tavimo {

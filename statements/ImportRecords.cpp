@@ -1,15 +1,15 @@
 #include "statements/ImportRecords.h"
 
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 
 namespace tavimo {
 
 namespace {
 
-bool isRule(const M_TAG* tag) {
+bool isRule(const RecordTag* tag) {
     return tag && !tag->isFree() && tag->kind == kKindConversionRule;
 }
 
@@ -17,16 +17,16 @@ bool isTransit(int family) {
     return family == kTransitCards;
 }
 
-M_TAG* readerSetting(tvCARGO& book, int family) {
-    for (M_TAG* tag : book.recordsOfKind(kKindEmoneyReader))
+RecordTag* readerSetting(Ledger& book, int family) {
+    for (RecordTag* tag : book.recordsOfKind(kKindEmoneyReader))
         if (const uint8_t* b = book.record(tag); b && isTransit(b[emoney::kFamily]) == isTransit(family))
             return tag;
     return nullptr;
 }
 
-M_TAG* programChain(tvCARGO& book, const uint8_t* body) {
+RecordTag* programChain(Ledger& book, const uint8_t* body) {
     const int32_t slot = getI32(body + emoney::kProgram);
-    M_TAG* head = slot != 0 ? book.tags().findSlot(slot) : nullptr;
+    RecordTag* head = slot != 0 ? book.tags().findSlot(slot) : nullptr;
     return head && head->kind == kTextKind && book.isTextHead(head) ? head : nullptr;
 }
 
@@ -46,18 +46,18 @@ ConversionRule ConversionRule::fromBody(const uint8_t* body) {
     return r;
 }
 
-std::vector<M_TAG*> conversionRules(tvCARGO& book) {
+std::vector<RecordTag*> conversionRules(Ledger& book) {
     return book.recordsOfKind(kKindConversionRule);
 }
 
-ConversionRule readConversionRule(tvCARGO& book, M_TAG* tag) {
+ConversionRule readConversionRule(Ledger& book, RecordTag* tag) {
     const uint8_t* body = isRule(tag) ? book.record(tag) : nullptr;
     return body ? ConversionRule::fromBody(body) : ConversionRule();
 }
 
-M_TAG* addConversionRule(tvCARGO& book, const ConversionRule& r) {
+RecordTag* addConversionRule(Ledger& book, const ConversionRule& r) {
     const MString name = r.byAmount ? MString::fromInt(r.amount) : r.text;
-    M_TAG* tag = book.addNamedRecord(name.view(), kKindConversionRule, r.goods);
+    RecordTag* tag = book.addNamedRecord(name.view(), kKindConversionRule, r.goods);
     uint8_t* body = tag ? book.record(tag) : nullptr;
     if (!body) return nullptr;
     if (r.byAmount) {
@@ -72,32 +72,32 @@ M_TAG* addConversionRule(tvCARGO& book, const ConversionRule& r) {
     return tag;
 }
 
-void removeConversionRule(tvCARGO& book, M_TAG* tag) {
+void removeConversionRule(Ledger& book, RecordTag* tag) {
     if (isRule(tag)) book.tags().free(tag);
 }
 
-MString emoneyReaderProgram(tvCARGO& book, int family) {
-    M_TAG* setting = readerSetting(book, family);
+MString emoneyReaderProgram(Ledger& book, int family) {
+    RecordTag* setting = readerSetting(book, family);
     const uint8_t* body = setting ? book.record(setting) : nullptr;
-    M_TAG* head = body ? programChain(book, body) : nullptr;
+    RecordTag* head = body ? programChain(book, body) : nullptr;
     return head ? book.readTextChain(head->slot) : MString();
 }
 
-void setEmoneyReaderProgram(tvCARGO& book, int family, const MString& path) {
-    M_TAG* setting = readerSetting(book, family);
+void setEmoneyReaderProgram(Ledger& book, int family, const MString& path) {
+    RecordTag* setting = readerSetting(book, family);
     if (!setting) {
         if (path.empty()) return;
         setting = book.addFixedRecord(kKindEmoneyReader);
     }
     uint8_t* body = setting ? book.record(setting) : nullptr;
     if (!body) return;
-    if (M_TAG* head = programChain(book, body)) book.freeChain(head->slot);
+    if (RecordTag* head = programChain(book, body)) book.freeChain(head->slot);
     if (path.empty()) {
         book.tags().free(setting);
         return;
     }
     body[emoney::kFamily] = static_cast<uint8_t>(isTransit(family) ? kTransitCards : kPrepaidCards);
-    M_TAG* head = book.addTextChain(path.view());
+    RecordTag* head = book.addTextChain(path.view());
     putI32(body + emoney::kProgram, head ? head->slot : 0);
     book.markChanged(setting);
 }

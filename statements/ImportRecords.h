@@ -17,8 +17,8 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 namespace rule {
 inline constexpr int kText = 4;
@@ -42,11 +42,11 @@ struct ConversionRule {
 };
 
 // In list order.
-std::vector<M_TAG*> conversionRules(tvCARGO& book);
-ConversionRule readConversionRule(tvCARGO& book, M_TAG* tag);
+std::vector<RecordTag*> conversionRules(Ledger& book);
+ConversionRule readConversionRule(Ledger& book, RecordTag* tag);
 // None for a text rule without text.
-M_TAG* addConversionRule(tvCARGO& book, const ConversionRule& rule);
-void removeConversionRule(tvCARGO& book, M_TAG* tag);
+RecordTag* addConversionRule(Ledger& book, const ConversionRule& rule);
+void removeConversionRule(Ledger& book, RecordTag* tag);
 
 namespace emoney {
 inline constexpr int kFamily = 46;
@@ -57,8 +57,8 @@ inline constexpr int kTransitCards = 10;
 inline constexpr int kPrepaidCards = 20;
 
 // The reader program stored for the family (transit or not), empty when none.
-MString emoneyReaderProgram(tvCARGO& book, int family);
+MString emoneyReaderProgram(Ledger& book, int family);
 // Stores the path in the family's setting, made when missing; an empty path removes it.
-void setEmoneyReaderProgram(tvCARGO& book, int family, const MString& path);
+void setEmoneyReaderProgram(Ledger& book, int family, const MString& path);
 
 } // namespace tavimo

@@ -2,7 +2,7 @@
 
 #include "foundation/CodePage.h"
 #include "foundation/DateParse.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "statements/StatementFields.h"
 
 #include <algorithm>
@@ -349,8 +349,8 @@ StatementRead readOfx(const MString& path) {
     StatementRead failed;
     failed.format = StatementFormat::Ofx;
     failed.error = OfxReadFailure;
-    MFILE file;
-    if (!file.open(path, MFILE::ReadShared)) return failed;
+    File file;
+    if (!file.open(path, File::ReadShared)) return failed;
     const int64_t size = file.size();
     if (size < 0 || size >= static_cast<int64_t>(kOfxSizeLimit)) return failed;
     std::string bytes(static_cast<size_t>(size), '\0');

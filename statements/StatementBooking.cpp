@@ -5,8 +5,8 @@
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 #include "statements/BankCsvReader.h"
 #include "statements/EmoneyReader.h"
 #include "statements/ImportRecords.h"
@@ -29,31 +29,31 @@ constexpr std::u16string_view kNeedsFileType =
 constexpr std::u16string_view kBooked = u"データを取り込みました。";
 constexpr int kCopyTries = 999;
 
-bool isOrdinaryGoods(const TNode* node) {
+bool isOrdinaryGoods(const GoodsNode* node) {
     return node && node->id() >= kFirstOrdinaryGoodsId;
 }
 
 // Goods that entries can be booked under.
-TNode* bookableGoods(tvCARGO& book, int32_t id) {
-    TNode* node = id >= kFirstGoodsId ? book.goods().find(id) : nullptr;
+GoodsNode* bookableGoods(Ledger& book, int32_t id) {
+    GoodsNode* node = id >= kFirstGoodsId ? book.goods().find(id) : nullptr;
     return node && node->id() >= kFirstGoodsId ? node : nullptr;
 }
 
-bool inSavingsGroup(const TNode* node) {
+bool inSavingsGroup(const GoodsNode* node) {
     for (; node; node = node->parent())
         if (node->id() == kIdSavings) return true;
     return false;
 }
 
-bool spendingSide(const TNode* node) {
+bool spendingSide(const GoodsNode* node) {
     return node->nodeClass() != kClassIncome && node->nodeClass() != kClassSavings;
 }
 
 // A goods named like the description, on the side the money went.
-TNode* goodsNamed(tvCARGO& book, const BankData& line) {
+GoodsNode* goodsNamed(Ledger& book, const BankData& line) {
     if (line.description.empty()) return nullptr;
-    TNode* found = nullptr;
-    book.goods().walk(nullptr, [&](TNode* node) {
+    GoodsNode* found = nullptr;
+    book.goods().walk(nullptr, [&](GoodsNode* node) {
         if (found || !isOrdinaryGoods(node) || node->name() != line.description) return;
         if (line.direction == DirectionOut && node->isIncome()) return;
         if (line.direction == DirectionIn && spendingSide(node)) return;
@@ -62,8 +62,8 @@ TNode* goodsNamed(tvCARGO& book, const BankData& line) {
     return found;
 }
 
-M_TAG* automaticEntryToSettle(tvCARGO& book, const BankData& line, const M_TAG* account) {
-    for (M_TAG* tag : book.entriesBetween(line.date, line.date)) {
+RecordTag* automaticEntryToSettle(Ledger& book, const BankData& line, const RecordTag* account) {
+    for (RecordTag* tag : book.entriesBetween(line.date, line.date)) {
         const uint8_t* b = book.record(tag);
         if (!b || tag->kind != line.settleGoods || entryKindCode(b) != kCodeAutomatic) continue;
         if (entryAccount(b) == account->slot || line.settleGoods == account->value) return tag;
@@ -71,7 +71,7 @@ M_TAG* automaticEntryToSettle(tvCARGO& book, const BankData& line, const M_TAG* 
     return nullptr;
 }
 
-MString memoWithDescription(tvCARGO& book, const uint8_t* body, const MString& description) {
+MString memoWithDescription(Ledger& book, const uint8_t* body, const MString& description) {
     MString memo = entryMemo(body) ? book.text(entryMemo(body)) : MString();
     if (!memo.empty() && !description.empty()) memo += u"、";
     memo += description;
@@ -139,11 +139,11 @@ MString keepStatementCopy(const MString& bookPath, const MString& path) {
     return MString();
 }
 
-void chooseGoods(tvCARGO& book, std::vector<BankData>& lines) {
+void chooseGoods(Ledger& book, std::vector<BankData>& lines) {
     std::vector<ConversionRule> rules;
-    for (M_TAG* tag : conversionRules(book))
+    for (RecordTag* tag : conversionRules(book))
         rules.push_back(readConversionRule(book, tag));
-    TNode* other = book.goods().find(kNameOther);
+    GoodsNode* other = book.goods().find(kNameOther);
 
     for (BankData& line : lines) {
         if (line.state == LineNotBookable) {
@@ -160,14 +160,14 @@ void chooseGoods(tvCARGO& book, std::vector<BankData>& lines) {
                                                                  std::u16string_view::npos;
             if (!matches) continue;
             // A rule whose goods went away is passed over rather than ending the walk.
-            TNode* goods = bookableGoods(book, rule.goods);
+            GoodsNode* goods = bookableGoods(book, rule.goods);
             if (!goods) continue;
             line.goods = goods->id();
             line.settleGoods = rule.settles ? goods->id() : 0;
             break;
         }
         if (line.goods != 0) continue;
-        if (TNode* named = goodsNamed(book, line)) {
+        if (GoodsNode* named = goodsNamed(book, line)) {
             line.goods = named->id();
         } else if (line.direction == DirectionIn) {
             line.goods = book.goods().find(kIdIncome) ? kIdIncome : 0;
@@ -177,11 +177,11 @@ void chooseGoods(tvCARGO& book, std::vector<BankData>& lines) {
     }
 }
 
-int markAlreadyBooked(tvCARGO& book, std::vector<BankData>& lines, const M_TAG* account) {
+int markAlreadyBooked(Ledger& book, std::vector<BankData>& lines, const RecordTag* account) {
     if (!account) return 0;
     // One walk over the entries: the imported ones of this account, by day and number.
     std::set<std::pair<uint32_t, int32_t>> imported;
-    for (M_TAG* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
         const uint8_t* b = book.record(tag);
         if (!b || entryKindCode(b) != kCodeStatement) continue;
         if (entryAccount(b) != account->slot && tag->kind != account->value) continue;
@@ -197,7 +197,7 @@ int markAlreadyBooked(tvCARGO& book, std::vector<BankData>& lines, const M_TAG* 
     return marked;
 }
 
-void prepareStatementLines(tvCARGO& book, std::vector<BankData>& lines, const M_TAG* account) {
+void prepareStatementLines(Ledger& book, std::vector<BankData>& lines, const RecordTag* account) {
     chooseGoods(book, lines);
     markAlreadyBooked(book, lines, account);
 }
@@ -219,7 +219,7 @@ MString statementSourceLabel(const StatementSource* definition, StatementFormat 
     return MString(u"電子マネーの履歴");
 }
 
-BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_TAG* account,
+BookingResult bookStatementLines(Ledger& book, std::vector<BankData>& lines, RecordTag* account,
                                  bool newestFirst, const MString* label) {
     BookingResult result;
     const auto& accounts = book.accounts();
@@ -239,12 +239,12 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
         }
     }
 
-    std::vector<std::pair<M_TAG*, MDate>> touched;
+    std::vector<std::pair<RecordTag*, MDate>> touched;
     for (size_t k = 0; k < lines.size(); ++k) {
         const size_t index = newestFirst ? lines.size() - 1 - k : k;
         BankData& line = lines[index];
         if (line.state != LineReady || line.goods == 0) continue;
-        TNode* goods = bookableGoods(book, line.goods);
+        GoodsNode* goods = bookableGoods(book, line.goods);
         if (!goods || line.amount <= 0 || line.amount > kAmountLimit || !isFullDate(line.date)) continue;
         const MDate date = line.date.dateOnly();
 
@@ -255,7 +255,7 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
         if (line.direction != DirectionUnknown && moneyIn != goods->isIncome()) amount = -amount;
 
         if (line.settleGoods != 0)
-            if (M_TAG* automatic = automaticEntryToSettle(book, line, account)) {
+            if (RecordTag* automatic = automaticEntryToSettle(book, line, account)) {
                 const uint8_t* b = book.record(automatic);
                 EntryFields e = readEntry(b);
                 if (e.quantity < 0) {
@@ -266,7 +266,7 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
                     e.kindCode = kCodeStatement;
                     e.statementNumber = line.transactionNumber;
                     const MString memo = memoWithDescription(book, b, line.description);
-                    if (M_TAG* stored = storeEntry(book, automatic, e, memo.view())) {
+                    if (RecordTag* stored = storeEntry(book, automatic, e, memo.view())) {
                         line.state = LineDone;
                         result.booked.push_back({index, stored, true, false});
                         continue;
@@ -285,8 +285,8 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
         bool transfer = false;
         if (moneyIn && inSavingsGroup(goods)) {
             // Money in from another account: it leaves that account and enters this one.
-            M_TAG* owner = book.accountOfGoods(goods->id());
-            TNode* ownGoods = bookableGoods(book, account->value);
+            RecordTag* owner = book.accountOfGoods(goods->id());
+            GoodsNode* ownGoods = bookableGoods(book, account->value);
             if (owner && owner != account && ownGoods) {
                 f.account = owner->slot;
                 f.goods = ownGoods->id();
@@ -295,7 +295,7 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
                 transfer = true;
             }
         }
-        M_TAG* entry = storeEntryUnderGoods(book, goods, f, line.description.view(), true);
+        RecordTag* entry = storeEntryUnderGoods(book, goods, f, line.description.view(), true);
         if (!entry) continue;
         line.state = LineDone;
         result.booked.push_back({index, entry, false, transfer});
@@ -305,7 +305,7 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
     // New entries on a card keep its automatic repayments up to date, the earlier days first.
     std::sort(touched.begin(), touched.end(), [](const auto& a, const auto& b) {
         if (a.second.dateKey() != b.second.dateKey()) return a.second.dateKey() < b.second.dateKey();
-        return std::less<const M_TAG*>()(a.first, b.first);
+        return std::less<const RecordTag*>()(a.first, b.first);
     });
     touched.erase(std::unique(touched.begin(), touched.end(),
                               [](const auto& a, const auto& b) {
@@ -322,14 +322,14 @@ BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_
     return result;
 }
 
-bool removeStatementSourceAsked(tvCARGO& book, M_TAG* definition) {
+bool removeStatementSourceAsked(Ledger& book, RecordTag* definition) {
     if (!definition) return false;
     if (MsgBox(MString(u"削除します。よろしいですか？"), MString(), MsgQuestion) != 1) return false;
     removeStatementSource(book, definition);
     return true;
 }
 
-bool recreateStatementSourcesAsked(tvCARGO& book) {
+bool recreateStatementSourcesAsked(Ledger& book) {
     if (MsgBox(MString(u"取込設定を再作成します。\nよろしいですか？"), MString(), MsgQuestion) != 1)
         return false;
     recreateStatementSources(book);

@@ -13,8 +13,8 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 // The folder beside the book that keeps a copy of every imported file.
 inline constexpr std::u16string_view kStatementCopyFolder = u"csvFile";
@@ -42,19 +42,19 @@ MString keepStatementCopy(const MString& bookPath, const MString& path);
 
 // Lines that cannot be booked get no goods; the others that have none are given one by the
 // conversion rules, then by a goods of the description's name, else by the fallback.
-void chooseGoods(tvCARGO& book, std::vector<BankData>& lines);
+void chooseGoods(Ledger& book, std::vector<BankData>& lines);
 // Ready lines already in the book (an imported entry on that day with the line's transaction
 // number, on `account` or under its goods) become done. The number of lines marked.
-int markAlreadyBooked(tvCARGO& book, std::vector<BankData>& lines, const M_TAG* account);
+int markAlreadyBooked(Ledger& book, std::vector<BankData>& lines, const RecordTag* account);
 // After a read: no goods for lines that cannot be booked, then both of the above.
-void prepareStatementLines(tvCARGO& book, std::vector<BankData>& lines, const M_TAG* account);
+void prepareStatementLines(Ledger& book, std::vector<BankData>& lines, const RecordTag* account);
 
 // "三菱UFJ銀行(CSV)", the file type's name, or the kind of history.
 MString statementSourceLabel(const StatementSource* definition, StatementFormat format);
 
 struct BookedLine {
-    size_t line = 0;        // index in the lines
-    M_TAG* entry = nullptr; // the entry made, or the automatic entry settled
+    size_t line = 0;            // index in the lines
+    RecordTag* entry = nullptr; // the entry made, or the automatic entry settled
     bool settled = false;
     bool transfer = false; // booked as money moved from another account into the target
 };
@@ -68,11 +68,11 @@ struct BookingResult {
 // histories), an automatic entry settled where a line may settle one, new imported entries
 // otherwise. With `label` the confirmation question is asked first. Booked lines become done;
 // when anything was booked the book is committed and the done message shown.
-BookingResult bookStatementLines(tvCARGO& book, std::vector<BankData>& lines, M_TAG* account,
+BookingResult bookStatementLines(Ledger& book, std::vector<BankData>& lines, RecordTag* account,
                                  bool newestFirst, const MString* label = nullptr);
 
 // Removing a definition and writing the predefined ones again, each after its question.
-bool removeStatementSourceAsked(tvCARGO& book, M_TAG* definition);
-bool recreateStatementSourcesAsked(tvCARGO& book);
+bool removeStatementSourceAsked(Ledger& book, RecordTag* definition);
+bool recreateStatementSourcesAsked(Ledger& book);
 
 } // namespace tavimo

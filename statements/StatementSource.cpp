@@ -1,9 +1,9 @@
 #include "statements/StatementSource.h"
 
 #include "ledger/AccountRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 
 #include <algorithm>
@@ -44,14 +44,14 @@ StatementSource predefined(std::u16string_view name, int kind, int header, int l
 constexpr int kNone = kNoColumn;
 
 // Writes the address chain at `offset`, reusing the chain already there.
-bool isAddressChain(tvCARGO& book, int32_t slot) {
-    M_TAG* tag = slot != 0 ? book.tags().findSlot(slot) : nullptr;
+bool isAddressChain(Ledger& book, int32_t slot) {
+    RecordTag* tag = slot != 0 ? book.tags().findSlot(slot) : nullptr;
     return tag && tag->kind == kTextKind && book.isTextHead(tag);
 }
 
-void storeAddress(tvCARGO& book, uint8_t* body, int offset, const MString& address) {
+void storeAddress(Ledger& book, uint8_t* body, int offset, const MString& address) {
     const int32_t slot = getI32(body + offset);
-    M_TAG* head = nullptr;
+    RecordTag* head = nullptr;
     if (isAddressChain(book, slot))
         head = book.updateTextChain(slot, address.view());
     else if (!address.empty())
@@ -59,17 +59,17 @@ void storeAddress(tvCARGO& book, uint8_t* body, int offset, const MString& addre
     putI32(body + offset, head ? head->slot : 0);
 }
 
-MString readAddress(tvCARGO& book, const uint8_t* body, int offset) {
+MString readAddress(Ledger& book, const uint8_t* body, int offset) {
     const int32_t slot = getI32(body + offset);
     return isAddressChain(book, slot) ? book.readTextChain(slot) : MString();
 }
 
-void freeAddress(tvCARGO& book, const uint8_t* body, int offset) {
+void freeAddress(Ledger& book, const uint8_t* body, int offset) {
     const int32_t slot = getI32(body + offset);
     if (isAddressChain(book, slot)) book.freeChain(slot);
 }
 
-bool isDefinition(const M_TAG* tag) {
+bool isDefinition(const RecordTag* tag) {
     return tag && !tag->isFree() && tag->kind == kKindStatementSource;
 }
 
@@ -135,11 +135,11 @@ const std::vector<StatementSource>& predefinedStatementSources() {
     return table;
 }
 
-std::vector<M_TAG*> statementSources(tvCARGO& book) {
+std::vector<RecordTag*> statementSources(Ledger& book) {
     return book.recordsOfKind(kKindStatementSource);
 }
 
-StatementSource readStatementSource(tvCARGO& book, M_TAG* tag) {
+StatementSource readStatementSource(Ledger& book, RecordTag* tag) {
     const uint8_t* body = isDefinition(tag) ? book.record(tag) : nullptr;
     if (!body) return {};
     StatementSource s = StatementSource::fromBody(body);
@@ -148,18 +148,18 @@ StatementSource readStatementSource(tvCARGO& book, M_TAG* tag) {
     return s;
 }
 
-M_TAG* addStatementSource(tvCARGO& book, const StatementSource& definition, bool first) {
-    const std::vector<M_TAG*> before = statementSources(book);
+RecordTag* addStatementSource(Ledger& book, const StatementSource& definition, bool first) {
+    const std::vector<RecordTag*> before = statementSources(book);
     std::array<uint8_t, 64> data{};
     definition.toBody(data.data());
-    M_TAG* tag = book.addFixedRecord(kKindStatementSource, data.data(), data.size());
+    RecordTag* tag = book.addFixedRecord(kKindStatementSource, data.data(), data.size());
     if (!tag) return nullptr;
     if (first && !before.empty()) book.tags().placeNextTo(tag, before.front());
     updateStatementSource(book, tag, definition);
     return tag;
 }
 
-bool updateStatementSource(tvCARGO& book, M_TAG* tag, const StatementSource& definition) {
+bool updateStatementSource(Ledger& book, RecordTag* tag, const StatementSource& definition) {
     uint8_t* body = isDefinition(tag) ? book.record(tag) : nullptr;
     if (!body) return false;
     definition.toBody(body);
@@ -169,10 +169,10 @@ bool updateStatementSource(tvCARGO& book, M_TAG* tag, const StatementSource& def
     return true;
 }
 
-void removeStatementSource(tvCARGO& book, M_TAG* tag) {
+void removeStatementSource(Ledger& book, RecordTag* tag) {
     const uint8_t* body = isDefinition(tag) ? book.record(tag) : nullptr;
     if (!body) return;
-    for (M_TAG* item : book.recordsOfKind(kKindAccountItem))
+    for (RecordTag* item : book.recordsOfKind(kKindAccountItem))
         if (uint8_t* b = book.record(item); b && itemSourceSlot(b) == tag->slot) {
             setItemSourceSlot(b, 0);
             book.markChanged(item);
@@ -182,8 +182,8 @@ void removeStatementSource(tvCARGO& book, M_TAG* tag) {
     book.tags().free(tag);
 }
 
-bool moveStatementSource(tvCARGO& book, M_TAG* tag, int step) {
-    const std::vector<M_TAG*> list = statementSources(book);
+bool moveStatementSource(Ledger& book, RecordTag* tag, int step) {
+    const std::vector<RecordTag*> list = statementSources(book);
     const auto at = std::find(list.begin(), list.end(), tag);
     if (at == list.end() || step == 0) return false;
     if (step < 0) {
@@ -195,15 +195,15 @@ bool moveStatementSource(tvCARGO& book, M_TAG* tag, int step) {
     return book.tags().placeNextTo(*(at + 1), tag);
 }
 
-size_t ensureStatementSources(tvCARGO& book) {
+size_t ensureStatementSources(Ledger& book) {
     if (book.countOfKind(kKindStatementSource) == 0)
         for (const StatementSource& definition : predefinedStatementSources())
             addStatementSource(book, definition, false);
     return static_cast<size_t>(book.countOfKind(kKindStatementSource));
 }
 
-void recreateStatementSources(tvCARGO& book) {
-    for (M_TAG* tag : statementSources(book))
+void recreateStatementSources(Ledger& book) {
+    for (RecordTag* tag : statementSources(book))
         if (const uint8_t* body = book.record(tag);
             body && (body[source::kAccountKind] == kKindBank || body[source::kAccountKind] == kKindCard))
             removeStatementSource(book, tag);
@@ -211,23 +211,23 @@ void recreateStatementSources(tvCARGO& book) {
         addStatementSource(book, definition, false);
 }
 
-M_TAG* accountListItem(tvCARGO& book, const M_TAG* account) {
+RecordTag* accountListItem(Ledger& book, const RecordTag* account) {
     if (!account) return nullptr;
-    for (M_TAG* item : book.recordsOfKind(kKindAccountItem))
+    for (RecordTag* item : book.recordsOfKind(kKindAccountItem))
         if (const uint8_t* b = book.record(item); b && itemAccountSlot(b) == account->slot) return item;
     return nullptr;
 }
 
-M_TAG* statementSourceOf(tvCARGO& book, const M_TAG* account) {
-    M_TAG* item = accountListItem(book, account);
+RecordTag* statementSourceOf(Ledger& book, const RecordTag* account) {
+    RecordTag* item = accountListItem(book, account);
     const uint8_t* b = item ? book.record(item) : nullptr;
     if (!b || itemSourceSlot(b) == 0) return nullptr;
-    M_TAG* tag = book.tags().findSlot(itemSourceSlot(b));
+    RecordTag* tag = book.tags().findSlot(itemSourceSlot(b));
     return isDefinition(tag) ? tag : nullptr;
 }
 
-bool linkStatementSource(tvCARGO& book, const M_TAG* account, const M_TAG* source) {
-    M_TAG* item = accountListItem(book, account);
+bool linkStatementSource(Ledger& book, const RecordTag* account, const RecordTag* source) {
+    RecordTag* item = accountListItem(book, account);
     uint8_t* b = item ? book.record(item) : nullptr;
     if (!b) return false;
     setItemSourceSlot(b, source ? source->slot : 0);

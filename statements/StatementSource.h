@@ -17,8 +17,8 @@
 
 namespace tavimo {
 
-class tvCARGO;
-struct M_TAG;
+class Ledger;
+struct RecordTag;
 
 namespace source {
 inline constexpr int kName = 4;
@@ -68,29 +68,29 @@ const std::vector<StatementSource>& predefinedStatementSources();
 
 // ---- definitions in a book ----
 // In list order.
-std::vector<M_TAG*> statementSources(tvCARGO& book);
+std::vector<RecordTag*> statementSources(Ledger& book);
 // Body and addresses of a definition record.
-StatementSource readStatementSource(tvCARGO& book, M_TAG* tag);
+StatementSource readStatementSource(Ledger& book, RecordTag* tag);
 // A new record; `first` places it before the other definitions, else after them.
-M_TAG* addStatementSource(tvCARGO& book, const StatementSource& definition, bool first = true);
+RecordTag* addStatementSource(Ledger& book, const StatementSource& definition, bool first = true);
 // Rewrites body and addresses of an existing definition.
-bool updateStatementSource(tvCARGO& book, M_TAG* tag, const StatementSource& definition);
+bool updateStatementSource(Ledger& book, RecordTag* tag, const StatementSource& definition);
 // Frees the record and its address chains, and unlinks every account that imported from it.
-void removeStatementSource(tvCARGO& book, M_TAG* tag);
+void removeStatementSource(Ledger& book, RecordTag* tag);
 // One place up (-1) or down (+1) in the list; false at either end.
-bool moveStatementSource(tvCARGO& book, M_TAG* tag, int step);
+bool moveStatementSource(Ledger& book, RecordTag* tag, int step);
 // Writes the predefined definitions when the book has none; the number of definitions.
-size_t ensureStatementSources(tvCARGO& book);
+size_t ensureStatementSources(Ledger& book);
 // Removes the bank and card definitions (kinds 42 and 43) and writes the predefined ones again;
 // the user's own definitions and the accounts linked to them stay.
-void recreateStatementSources(tvCARGO& book);
+void recreateStatementSources(Ledger& book);
 
 // ---- the link of an account (kind 40-45 record) to its definition ----
 // The account's list item (kind 38), none when it has none.
-M_TAG* accountListItem(tvCARGO& book, const M_TAG* account);
+RecordTag* accountListItem(Ledger& book, const RecordTag* account);
 // The definition the account imports from, none when unlinked or the link is stale.
-M_TAG* statementSourceOf(tvCARGO& book, const M_TAG* account);
+RecordTag* statementSourceOf(Ledger& book, const RecordTag* account);
 // `source` none unlinks. False when the account has no list item.
-bool linkStatementSource(tvCARGO& book, const M_TAG* account, const M_TAG* source);
+bool linkStatementSource(Ledger& book, const RecordTag* account, const RecordTag* source);
 
 } // namespace tavimo

@@ -1,6 +1,6 @@
 #include "store/BookCheck.h"
 
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/LittleEndian.h"
 
 #include <cstdio>
@@ -47,7 +47,7 @@ struct ChainWalk {
 
 namespace {
 
-void runChecks(CARGO& book, BookCheckResult& result, Problems& problems) {
+void runChecks(BookFile& book, BookCheckResult& result, Problems& problems) {
     // Header.
     const int32_t slotCount = book.headerSlotCount();
     const int32_t slotSize = book.slotSize();
@@ -67,12 +67,12 @@ void runChecks(CARGO& book, BookCheckResult& result, Problems& problems) {
         problems.add("directory", book.loadProblem().empty() ? "cannot be loaded" : book.loadProblem());
         return;
     }
-    TagList& list = book.tags();
+    RecordList& list = book.tags();
     std::vector<uint8_t> seen(size_t(slotCount), 0);
     size_t index = 0;
     size_t freeTags = 0;
-    const M_TAG* previous = nullptr;
-    for (M_TAG* tag = list.first(); tag; tag = list.following(tag), ++index) {
+    const RecordTag* previous = nullptr;
+    for (RecordTag* tag = list.first(); tag; tag = list.following(tag), ++index) {
         if (tag->isFree()) {
             ++freeTags;
             if (tag->key != kFreeKey)
@@ -98,20 +98,20 @@ void runChecks(CARGO& book, BookCheckResult& result, Problems& problems) {
     result.chainsChecked = true;
 
     // Chains: every head walked to its end; every continuation must belong to exactly one chain.
-    std::unordered_set<const M_TAG*> claimed;
-    auto soundSlot = [&](const M_TAG* tag) {
+    std::unordered_set<const RecordTag*> claimed;
+    auto soundSlot = [&](const RecordTag* tag) {
         return tag->slot >= 0 && tag->slot < slotCount && list.findSlot(tag->slot) == tag;
     };
-    auto walk = [&](M_TAG* head, const ChainWalk& style, std::vector<uint8_t>* units) -> size_t {
+    auto walk = [&](RecordTag* head, const ChainWalk& style, std::vector<uint8_t>* units) -> size_t {
         size_t slots = 1;
-        std::unordered_set<const M_TAG*> visited{head};
-        M_TAG* current = head;
+        std::unordered_set<const RecordTag*> visited{head};
+        RecordTag* current = head;
         for (;;) {
             const uint8_t* b = book.body(current);
             if (units) units->insert(units->end(), b + 4, b + 56);
             const int32_t next = getI32(b + 56);
             if (next == 0) return slots;
-            M_TAG* tag = list.findSlot(next);
+            RecordTag* tag = list.findSlot(next);
             if (!tag || tag->isFree()) {
                 problems.add("chain", format("slot %d links to slot %d, which %s", current->slot, next,
                                              tag ? "is free" : "does not exist"));
@@ -136,7 +136,7 @@ void runChecks(CARGO& book, BookCheckResult& result, Problems& problems) {
     };
     const ChainWalk textWalk{kTextContinuationKind, kTextContinuationKind};
     const ChainWalk dataWalk{kDataContinuationKind, fixedKey(kDataContinuationKind)};
-    for (M_TAG* tag = list.firstInUse(); tag; tag = list.next(tag)) {
+    for (RecordTag* tag = list.firstInUse(); tag; tag = list.next(tag)) {
         if (!soundSlot(tag)) continue;
         if (tag->kind == kTextKind) {
             ++result.textChains;
@@ -171,7 +171,7 @@ void runChecks(CARGO& book, BookCheckResult& result, Problems& problems) {
             walk(tag, dataWalk, nullptr);
         }
     }
-    for (M_TAG* tag = list.firstInUse(); tag; tag = list.next(tag))
+    for (RecordTag* tag = list.firstInUse(); tag; tag = list.next(tag))
         if ((tag->kind == kTextContinuationKind || tag->kind == kDataContinuationKind) && soundSlot(tag) &&
             !claimed.count(tag))
             problems.add("chain", format("continuation slot %d belongs to no chain", tag->slot));
@@ -179,7 +179,7 @@ void runChecks(CARGO& book, BookCheckResult& result, Problems& problems) {
 
 } // namespace
 
-BookCheckResult checkBook(CARGO& book) {
+BookCheckResult checkBook(BookFile& book) {
     BookCheckResult result;
     {
         Problems problems(result.problems);

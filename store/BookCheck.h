@@ -8,7 +8,7 @@
 
 namespace tavimo {
 
-class CARGO;
+class BookFile;
 
 struct BookCheckResult {
     std::vector<std::string> problems; // one line each; empty when the book is sound
@@ -21,6 +21,6 @@ struct BookCheckResult {
 
 // `book` is open (any mode). The directory is loaded when it is not yet; chains are checked when
 // the bodies can be read (unlocked).
-BookCheckResult checkBook(CARGO& book);
+BookCheckResult checkBook(BookFile& book);
 
 } // namespace tavimo

@@ -1,7 +1,7 @@
 #include "store/KeyArea.h"
 
 #include "foundation/Crypto.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "store/LittleEndian.h"
 
 #include <cstdlib>
@@ -25,11 +25,11 @@ KeyArea::~KeyArea() {
     secureWipe(bytes_, kSize);
 }
 
-bool KeyArea::read(MFILE& file) {
+bool KeyArea::read(File& file) {
     return file.seek(kOffset) == kOffset && file.read(bytes_, kSize) == long(kSize);
 }
 
-bool KeyArea::write(MFILE& file) const {
+bool KeyArea::write(File& file) const {
     return file.seek(kOffset) == kOffset && file.write(bytes_, kSize) == kSize;
 }
 

@@ -9,7 +9,7 @@
 
 namespace tavimo {
 
-class MFILE;
+class File;
 
 class KeyArea {
 public:
@@ -36,8 +36,8 @@ public:
     KeyArea(const KeyArea&) = delete;
     KeyArea& operator=(const KeyArea&) = delete;
 
-    bool read(MFILE& file);
-    bool write(MFILE& file) const;
+    bool read(File& file);
+    bool write(File& file) const;
 
     // A new random block, no password; `today` goes into the password-free state word.
     void makeKeyBlock(MDate today);

@@ -1,7 +1,7 @@
 #include "store/Snapshot.h"
 
+#include "foundation/File.h"
 #include "foundation/FileSystem.h"
-#include "foundation/MFILE.h"
 #include "store/BookHeader.h"
 
 #include <cstdint>
@@ -20,12 +20,12 @@ MString snapshotPathFor(const MString& bookPath) {
 }
 
 bool copyFileSafely(const MString& from, const MString& to) {
-    MFILE source;
-    if (!source.open(from, MFILE::ReadShared)) return false;
+    File source;
+    if (!source.open(from, File::ReadShared)) return false;
     const MString temporary = MString(to).append(u".tmp");
     bool ok;
     {
-        MFILE target;
+        File target;
         if (!target.create(temporary)) return false;
         std::vector<uint8_t> buffer(1 << 20);
         ok = true;
@@ -61,8 +61,8 @@ bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath) {
 }
 
 bool looksLikeBook(const MString& path) {
-    MFILE file;
-    if (!file.open(path, MFILE::ReadShared)) return false;
+    File file;
+    if (!file.open(path, File::ReadShared)) return false;
     uint8_t mirror[bookfile::kMirrorSize] = {};
     long got = -1;
     if (file.seek(bookfile::kHeaderOffset) == bookfile::kHeaderOffset)

@@ -1,10 +1,10 @@
 #include "app/commands/BackupRestore.h"
 
 #include "app/shell/BookSession.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SafeCopy.h"
-#include "app/shell/VEZadevOzivOvid.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 
@@ -31,7 +31,7 @@ std::optional<QString> bookNameOfBackup(const QString& baseName) {
     return baseName.mid(1, n - 8);
 }
 
-void VEZadevOzivOvid::ActionBackupRestoreExecute() {
+void MainWindow::ActionBackupRestoreExecute() {
     const QString folder = book_ ? book_->folder() : dataFolder();
     const QString backups = QDir(folder).filePath(QStringLiteral("tvBackup"));
     QDir().mkpath(backups);

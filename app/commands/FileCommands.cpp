@@ -2,10 +2,10 @@
 
 #include "app/shell/BookSession.h"
 #include "app/shell/FileNames.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SafeCopy.h"
-#include "app/shell/VEZadevOzivOvid.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
@@ -41,7 +41,7 @@ QString withBookExtension(const QString& path) {
     return toQString(changeExtension(toMString(path).view(), u"tdb"));
 }
 
-void VEZadevOzivOvid::ActionFileOpenExecute() {
+void MainWindow::ActionFileOpenExecute() {
     const QString chosen = prompts().openFile(this, kOpenTitle, dataFolder(), kBookOpenFilter);
     if (chosen.isEmpty() || !closeCheck()) return;
     leaveBook();
@@ -49,11 +49,11 @@ void VEZadevOzivOvid::ActionFileOpenExecute() {
     if (openBook(chosen) == OpenResult::Opened) refreshTitle();
 }
 
-void VEZadevOzivOvid::ActionFileSaveExecute() {
+void MainWindow::ActionFileSaveExecute() {
     if (book_ && !book_->isReadOnly()) book_->commit();
 }
 
-void VEZadevOzivOvid::ActionFileSaveAsExecute() {
+void MainWindow::ActionFileSaveAsExecute() {
     if (!book_ || !closeCheck()) return;
     QString chosen = prompts().saveFile(this, QStringLiteral("名前を付けて保存"), dataFolder(),
                                         book_->fileName(), kBookSaveFilter, true);
@@ -71,7 +71,7 @@ void VEZadevOzivOvid::ActionFileSaveAsExecute() {
     if (openBook(next) == OpenResult::Opened) refreshTitle();
 }
 
-void VEZadevOzivOvid::ActionFileNewExecute() {
+void MainWindow::ActionFileNewExecute() {
     if (!closeCheck()) return;
     QString chosen = prompts().saveFile(this, QStringLiteral("ファイルを新規作成"), dataFolder(),
                                         kDefaultBookName, kBookSaveFilter, false);
@@ -82,12 +82,12 @@ void VEZadevOzivOvid::ActionFileNewExecute() {
     if (createBook(chosen)) refreshTitle();
 }
 
-void VEZadevOzivOvid::ActionFH1Execute() {
+void MainWindow::ActionFH1Execute() {
     const auto* action = qobject_cast<QAction*>(sender());
     openRecentFile(action ? action->data().toInt() : 1);
 }
 
-void VEZadevOzivOvid::openRecentFile(int n) {
+void MainWindow::openRecentFile(int n) {
     if (!closeCheck()) return;
     leaveBook();
     closeBook();
@@ -95,13 +95,13 @@ void VEZadevOzivOvid::openRecentFile(int n) {
     if (openBook(settings_.recentFiles[n]) == OpenResult::Opened) refreshTitle();
 }
 
-void VEZadevOzivOvid::ActionExitExecute() {
+void MainWindow::ActionExitExecute() {
     close();
 }
 
 // ---- goods-name file ----
 
-bool VEZadevOzivOvid::createGoodsFile(int mode, const QString& folder) {
+bool MainWindow::createGoodsFile(int mode, const QString& folder) {
     const Folders& f = context_.folders;
     QString targetFolder = folder;
     if (targetFolder.isEmpty()) {
@@ -132,7 +132,7 @@ bool VEZadevOzivOvid::createGoodsFile(int mode, const QString& folder) {
     return true;
 }
 
-void VEZadevOzivOvid::ActionGoodsCreateExecute() {
+void MainWindow::ActionGoodsCreateExecute() {
     if (!book_) return;
     const QString path = book_->path();
     const QString folder = book_->folder();
@@ -142,15 +142,15 @@ void VEZadevOzivOvid::ActionGoodsCreateExecute() {
     if (openBook(path) == OpenResult::Opened) refreshTitle();
 }
 
-void VEZadevOzivOvid::ActionGoodsCreateMyDocumentExecute() {
+void MainWindow::ActionGoodsCreateMyDocumentExecute() {
     createGoodsFile(10);
 }
 
-void VEZadevOzivOvid::ActionGoodsCreateAllDocumentExecute() {
+void MainWindow::ActionGoodsCreateAllDocumentExecute() {
     createGoodsFile(1);
 }
 
-void VEZadevOzivOvid::ActionGoodsReNewExecute() {
+void MainWindow::ActionGoodsReNewExecute() {
     if (!book_) return;
     if (book_->updateGoodsFile(toQString(context_.folders.program))) pageChanged(PageControl->currentIndex());
 }

@@ -1,9 +1,9 @@
 #include "app/shell/Application.h"
 
 #include "app/shell/EndSignals.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/QtMessageBox.h"
 #include "app/shell/SingleInstance.h"
-#include "app/shell/VEZadevOzivOvid.h"
 #include "foundation/MsgBox.h"
 
 #include <QDir>
@@ -49,11 +49,10 @@ int runApplication(int argc, char** argv) {
     if (!instance.findRunningCopy()) instance.listen();
     ShellContext context = defaultShellContext();
     context.instance = &instance;
-    VEZadevOzivOvid window(context);
+    MainWindow window(context);
     EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::endRequested, &window, &VEZadevOzivOvid::endBySignal);
-    QObject::connect(&window, &VEZadevOzivOvid::sessionEnded, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&endSignals, &EndSignals::endRequested, &window, &MainWindow::endBySignal);
+    QObject::connect(&window, &MainWindow::sessionEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp(QCoreApplication::arguments().mid(1), QDir::currentPath()))
             QCoreApplication::exit(0);

@@ -4,7 +4,7 @@
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsOps.h"
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 
 #include <QByteArray>
 
@@ -28,7 +28,7 @@ void wipeText(QString& text) {
     text.clear();
 }
 
-BookSession::BookSession(Folders folders) : book_(std::make_unique<tvCARGO>(std::move(folders))) {
+BookSession::BookSession(Folders folders) : book_(std::make_unique<Ledger>(std::move(folders))) {
     book_->setCurrentDate(MDate::today());
 }
 
@@ -108,13 +108,13 @@ QString BookSession::goodsFilePath() const {
     return book_->goodsLoaded() ? toQString(book_->goods().path()) : QString();
 }
 
-Tree& BookSession::goods() {
+GoodsTree& BookSession::goods() {
     return book_->goods();
 }
 
 bool BookSession::updateGoodsFile(const QString& programFolder) {
     if (!book_->ledgerOpen() || book_->isReadOnly() || !book_->goodsLoaded()) return false;
-    Tree& tree = book_->goods();
+    GoodsTree& tree = book_->goods();
     const MergePlan plan = mergeUpdateFile(tree, toMString(programFolder));
     if (plan.status != MergeStatus::Merged) return false;
     // The bookings of a private goods that a new standard goods stands for move to it; the

@@ -8,7 +8,7 @@
 #include "foundation/DateValue.h"
 #include "foundation/Folders.h"
 #include "ledger/BookSettings.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@
 
 namespace tavimo {
 
-class tvCARGO;
+class Ledger;
 
 class BookSession {
 public:
@@ -61,7 +61,7 @@ public:
     bool recordGoodsFile(const QString& path);
     // The file the loaded tree came from; empty when none is loaded.
     QString goodsFilePath() const;
-    Tree& goods();
+    GoodsTree& goods();
     // Adds the standard goods the master file in `programFolder` gained since the tree was last
     // updated, then writes the goods file and commits the book. "Nothing new" has been said by
     // then; false when nothing was merged or it could not be stored. A private goods that a new
@@ -79,8 +79,8 @@ public:
     void setCurrentDate(MDate date);
 
     // ---- the ledger the pages work on ----
-    tvCARGO& ledger() { return *book_; }
-    const tvCARGO& ledger() const { return *book_; }
+    Ledger& ledger() { return *book_; }
+    const Ledger& ledger() const { return *book_; }
 
     // ---- password ----
     bool hasPassword() const;
@@ -91,7 +91,7 @@ public:
     bool removePassword();
 
 private:
-    std::unique_ptr<tvCARGO> book_;
+    std::unique_ptr<Ledger> book_;
 };
 
 // Overwrites the characters of a text that held a password.

@@ -1,6 +1,6 @@
 #include "app/shell/Prompts.h"
 
-#include "app/dialogs/TGetPassWordForm.h"
+#include "app/dialogs/PasswordPromptDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -39,7 +39,7 @@ QString Prompts::saveFile(QWidget* parent, const QString& title, const QString& 
 }
 
 std::optional<QString> Prompts::password(QWidget* parent) {
-    TGetPassWordForm form(parent);
+    PasswordPromptDialog form(parent);
     return form.ask();
 }
 

@@ -1,7 +1,7 @@
 #include "app/shell/SafeCopy.h"
 
 #include "app/shell/QtText.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "store/Snapshot.h"
 
 #include <QFileInfo>
@@ -13,8 +13,8 @@ bool copyOver(const QString& from, const QString& to) {
     if (!source.isFile()) return false;
     if (target.exists()) {
         if (source.canonicalFilePath() == target.canonicalFilePath()) return false;
-        MFILE probe;
-        if (!probe.open(toMString(to), MFILE::ReadWriteDenyWrite)) return false;
+        File probe;
+        if (!probe.open(toMString(to), File::ReadWriteDenyWrite)) return false;
         probe.close();
     }
     return copyFileSafely(toMString(from), toMString(to));

@@ -12,7 +12,7 @@
 namespace tavimo {
 
 namespace {
-constexpr char kClassName[] = "VEZadevOzivOvid";
+constexpr char kClassName[] = "MainWindow";
 constexpr int kHeaderBytes = 8;
 // A copy that connects and then says nothing is dropped after this long.
 constexpr int kIdleMs = 5000;

@@ -2,7 +2,7 @@
 
 #include "app/shell/QtText.h"
 #include "ledger/GoodsFile.h"
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,7 +97,7 @@ bool ShellHome::makeBook(const QString& path, const QString& password) {
             QDir(QCoreApplication::applicationDirPath()).filePath(toQString(MString(kMasterGoodsFileName))),
             goods))
         return false;
-    tvCARGO book;
+    Ledger book;
     if (!book.loadGoodsFile(toMString(goods)) || !book.newLedger(toMString(path))) return false;
     if (!password.isEmpty()) {
         std::string bytes = password.toStdString();

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/shell/Application.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/Prompts.h"
-#include "app/shell/VEZadevOzivOvid.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 

@@ -41,7 +41,7 @@ private slots:
         ShellHome home;
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         BookSession* open = window.book();
         prompts.files = {home.data() + "/tvBackup/家計簿~240131.bak"};
@@ -59,7 +59,7 @@ private slots:
         QVERIFY(ShellHome::makeBook(backup));
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         prompts.files = {backup};
         window.ActionBackupRestore->trigger();
         QCOMPARE(prompts.folders, QStringList({home.data() + "/tvBackup"}));
@@ -74,14 +74,14 @@ private slots:
         ShellHome home;
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         const QString book = window.book()->path();
         // Closing writes today's backup; the book is then changed.
         window.closeBook();
         const QStringList backups = QDir(home.data() + "/tvBackup").entryList({"*.bak"});
         QCOMPARE(backups.size(), 1);
-        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Opened);
+        QCOMPARE(window.openBook(book), MainWindow::OpenResult::Opened);
         window.refreshTitle();
         window.ActionViewMonth->trigger();
         QVERIFY(window.book()->settings().monthSoFar());
@@ -107,7 +107,7 @@ private slots:
         ShellHome home;
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QDir(home.data()).mkpath("tvBackup");
         const QString backup = home.data() + "/tvBackup/~ユーザーの家計簿~240131.bak";

@@ -3,8 +3,8 @@
 #include "app/commands/FileCommands.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
-#include "foundation/MFILE.h"
-#include "store/CARGO.h"
+#include "foundation/File.h"
+#include "store/BookFile.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -34,7 +34,7 @@ class FileCommandsTest : public QObject {
         ShellHome home;
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window{home.context};
+        MainWindow window{home.context};
         Started() { window.startUp({}, home.root()); }
         QString data(const QString& name) const { return home.data() + "/" + name; }
     };
@@ -76,8 +76,8 @@ private slots:
         const QString held = s.data("使用中.tdb");
         QVERIFY(ShellHome::makeBook(held));
         const QByteArray before = digest(held);
-        MFILE holder;
-        QVERIFY(holder.open(toMString(held), MFILE::ReadWriteDenyWrite));
+        File holder;
+        QVERIFY(holder.open(toMString(held), File::ReadWriteDenyWrite));
         s.prompts.files = {held};
         s.window.ActionFileSaveAs->trigger();
         QCOMPARE(test::messageTexts(s.messages), QStringList({"新しいファイルの作成に失敗しました。\n\n作成し"
@@ -140,10 +140,10 @@ private slots:
         Started s;
         s.window.ActionViewMonth->trigger();
         s.window.ActionFileSave->trigger();
-        CARGO look;
-        QCOMPARE(look.openForInspection(toMString(s.data(kDefaultBook))), int(CARGO::Opened));
+        BookFile look;
+        QCOMPARE(look.openForInspection(toMString(s.data(kDefaultBook))), int(BookFile::Opened));
         QVERIFY(look.loadRecords());
-        M_TAG* block = look.tags().findKindValue(30, 132);
+        RecordTag* block = look.tags().findKindValue(30, 132);
         QVERIFY(block);
         QCOMPARE(int(look.body(block)[4 + 38]), 1);
     }

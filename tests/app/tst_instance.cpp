@@ -28,7 +28,7 @@ private slots:
         QVERIFY(running.listen());
         home.context.instance = &running;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         window.showMinimized();
 
@@ -58,7 +58,7 @@ private slots:
         touch(home.root() + "/book.tdb");
         QDir(home.root()).mkpath("folder.csv");
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         window.receiveFile(path.replace("%ROOT%", home.root()));
         QVERIFY(!window.importRequest().pending);
@@ -68,7 +68,7 @@ private slots:
     void anOpenDialogRefusesTheFile() {
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QDialog dialog(&window);
         dialog.setWindowTitle("口座の管理");
@@ -86,7 +86,7 @@ private slots:
     void withoutABookTheFileIsDropped() {
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         window.receiveFile(touch(home.root() + "/a.ofx"));
         QVERIFY(!window.importRequest().pending);
     }
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(running.listen());
         home.context.instance = &running;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
 
         QProcess second;

@@ -2,10 +2,10 @@
 // the look follows the book's settings, a password set from the dialog locks the next start,
 // and the session's end signals close the book in order (in this process and in the program).
 #include "ShellTestSupport.h"
-#include "app/dialogs/TSetPassWordForm.h"
+#include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/EndSignals.h"
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,13 +45,13 @@ private slots:
         const QString book = home.data() + "/" + kBook;
         {
             ScriptedMessages messages;
-            VEZadevOzivOvid window(home.context);
+            MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
             QVERIFY(messages.empty());
-            const tvCARGO& ledger = window.book()->ledger();
+            const Ledger& ledger = window.book()->ledger();
             QVERIFY(ledger.ledgerOpen());
             QCOMPARE(ledger.accounts().size(), size_t(3));
-            QCOMPARE(const_cast<tvCARGO&>(ledger).groups().size(), size_t(8));
+            QCOMPARE(const_cast<Ledger&>(ledger).groups().size(), size_t(8));
             QCOMPARE(ledger.tagRecords().size(), size_t(2));
             QVERIFY(QFileInfo::exists(snapshotOf(book)));
             window.move(120, 90);
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(backupsOf(book), QStringList({"~ユーザーの家計簿~" + today + ".bak"}));
 
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QVERIFY(messages.empty());
         QCOMPARE(window.book()->path(), book);
@@ -78,7 +78,7 @@ private slots:
     void lookFollowsTheBookSettings() {
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QMenuBar* menu = window.findChild<QMenuBar*>("MainMenu");
         QVERIFY(menu);
@@ -116,9 +116,9 @@ private slots:
         ShellHome home;
         {
             ScriptedMessages messages;
-            VEZadevOzivOvid window(home.context);
+            MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
-            TSetPassWordForm form(*window.book(), &window);
+            PasswordSettingsDialog form(*window.book(), &window);
             form.EditPassWord1->setText("abcd1234");
             form.EditPassWord2->setText("abcd1234");
             form.BtnSetPassWordClick();
@@ -129,7 +129,7 @@ private slots:
             ScriptedMessages messages;
             ScriptedPrompts prompts;
             prompts.passwords = {QStringLiteral("abcd1235"), QStringLiteral("abcd1234")};
-            VEZadevOzivOvid window(home.context);
+            MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
             QCOMPARE(test::messageTexts(messages),
                      QStringList({"パスワードが一致しません。\n\n正しいパスワードを入力してください。"}));
@@ -140,7 +140,7 @@ private slots:
         ScriptedMessages messages;
         ScriptedPrompts prompts;
         prompts.passwords = {std::nullopt};
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QVERIFY(!window.book());
         QCOMPARE(window.windowTitle(), QStringLiteral("Tavimo - 開いているファイルはありません"));
@@ -152,12 +152,12 @@ private slots:
         ShellHome home;
         const QString book = home.data() + "/" + kBook;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         EndSignals endSignals;
         QVERIFY(endSignals.installed());
-        connect(&endSignals, &EndSignals::endRequested, &window, &VEZadevOzivOvid::endBySignal);
-        QSignalSpy ended(&window, &VEZadevOzivOvid::sessionEnded);
+        connect(&endSignals, &EndSignals::endRequested, &window, &MainWindow::endBySignal);
+        QSignalSpy ended(&window, &MainWindow::sessionEnded);
         // The close question is not asked at the session's end.
         window.book()->settings().setByte(BookSettingsBlock::kConfirmClose, 1);
         window.book()->settings().setMonthSoFar(true);

@@ -28,9 +28,9 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void captionWithoutBook() {
-        VEZadevOzivOvid window;
+        MainWindow window;
         QCOMPARE(window.windowTitle(), QStringLiteral("Tavimo - 開いているファイルはありません"));
-        QCOMPARE(window.objectName(), QStringLiteral("VEZadevOzivOvid"));
+        QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
         QVERIFY(!window.isVisible());
     }
 
@@ -38,12 +38,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("sheet"); // -1: the input sheets are not looked at
-        QTest::newRow("none") << 0 << int(VEZadevOzivOvid::InputPage) << int(VEZadevOzivOvid::DaySheet);
-        QTest::newRow("receipt") << 12 << int(VEZadevOzivOvid::InputPage)
-                                 << int(VEZadevOzivOvid::ReceiptSheet);
-        QTest::newRow("month calendar") << 41 << int(VEZadevOzivOvid::CalendarPage) << -1;
-        QTest::newRow("six months") << 42 << int(VEZadevOzivOvid::CalendarPage) << -1;
-        QTest::newRow("other") << 99 << int(VEZadevOzivOvid::InputPage) << int(VEZadevOzivOvid::DaySheet);
+        QTest::newRow("none") << 0 << int(MainWindow::InputPage) << int(MainWindow::DaySheet);
+        QTest::newRow("receipt") << 12 << int(MainWindow::InputPage) << int(MainWindow::ReceiptSheet);
+        QTest::newRow("month calendar") << 41 << int(MainWindow::CalendarPage) << -1;
+        QTest::newRow("six months") << 42 << int(MainWindow::CalendarPage) << -1;
+        QTest::newRow("other") << 99 << int(MainWindow::InputPage) << int(MainWindow::DaySheet);
     }
     void startPageFromTheBook() {
         QFETCH(int, code);
@@ -51,9 +50,9 @@ private slots:
         QFETCH(int, sheet);
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        window.InputSheets->setCurrentIndex(VEZadevOzivOvid::ReceiptSheet);
+        window.InputSheets->setCurrentIndex(MainWindow::ReceiptSheet);
         window.book()->settings().bytes[27] = uint8_t(code);
         window.refreshTitle();
         QCOMPARE(window.PageControl->currentIndex(), page);
@@ -63,7 +62,7 @@ private slots:
     void dateBarStepsByMonthAndDay() {
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QVERIFY(!window.BtnGoToday->isEnabled());
         window.book()->setCurrentDate(MDate::make(2025, 1, 31));
@@ -81,7 +80,7 @@ private slots:
     void colourSchemeComesFromTheBook() {
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QCOMPARE(window.book()->settings().colourScheme(), kDefaultScheme);
         QCOMPARE(activeColours()[10], QColor(0xF0, 0xF0, 0xF0));

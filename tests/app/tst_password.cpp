@@ -1,7 +1,7 @@
 // The password dialogs: the checks of a new password, setting and removing it.
 #include "ShellTestSupport.h"
-#include "app/dialogs/TGetPassWordForm.h"
-#include "app/dialogs/TSetPassWordForm.h"
+#include "app/dialogs/PasswordPromptDialog.h"
+#include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/shell/BookSession.h"
 
 #include <QCheckBox>
@@ -69,7 +69,7 @@ private slots:
     void settingShowsTheLockedState() {
         OpenBook b;
         ScriptedMessages messages;
-        TSetPassWordForm form(*b.book);
+        PasswordSettingsDialog form(*b.book);
         QCOMPARE(form.LblStatus->text(),
                  QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
         QVERIFY(!form.BtnRemovePassWord->isEnabled());
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(password.isEmpty());
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        TSetPassWordForm form(*b.book);
+        PasswordSettingsDialog form(*b.book);
         prompts.passwords = {QStringLiteral("wrong"), std::nullopt};
         form.BtnRemovePassWordClick();
         QVERIFY(b.book->hasPassword());
@@ -121,7 +121,7 @@ private slots:
     }
 
     void entryMasksWithStarsUntilAskedNotTo() {
-        TGetPassWordForm form;
+        PasswordPromptDialog form;
         QCOMPARE(form.windowTitle(), QStringLiteral("パスワードを入力"));
         QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
         QCOMPARE(form.EditPassWord->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,

@@ -4,8 +4,8 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SingleInstance.h"
-#include "foundation/MFILE.h"
-#include "store/CARGO.h"
+#include "foundation/File.h"
+#include "store/BookFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -63,7 +63,7 @@ private slots:
     void firstStartMakesTheDataFolderAndTheDefaultBook() {
         ShellHome home;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QVERIFY(messages.empty());
         QVERIFY(QFileInfo::exists(home.data() + "/tv品名ファイル.tvf"));
@@ -88,7 +88,7 @@ private slots:
         const QString book = home.root() + "/My Files/家計簿 2024.tdb";
         QVERIFY(ShellHome::makeBook(book));
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({home.root() + "/My", "Files/家計簿", "2024.tdb"}, home.root()));
         QVERIFY(window.book());
         QCOMPARE(window.book()->path(), book);
@@ -101,7 +101,7 @@ private slots:
         const QString statement = home.root() + "/明細.txt";
         QFile(statement).open(QIODevice::WriteOnly);
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({statement}, home.root()));
         QVERIFY(window.book());
         QCOMPARE(window.book()->fileName(), kDefaultBook);
@@ -116,7 +116,7 @@ private slots:
         QPoint origin;
         {
             ScriptedMessages messages;
-            VEZadevOzivOvid window(home.context);
+            MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
             window.showMaximized();
             QTRY_VERIFY(window.isMaximized());
@@ -124,7 +124,7 @@ private slots:
             QVERIFY(window.close());
         }
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         const BookSettingsBlock& stored = window.book()->settings();
         QCOMPARE(QPoint(stored.windowLeft(), stored.windowTop()), origin + QPoint(8, 8));
@@ -148,7 +148,7 @@ private slots:
             session.close(false);
         }
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QCOMPARE(window.geometry(), QRect(190, 65, 1539, 950));
         QVERIFY(!window.isMaximized());
@@ -176,10 +176,10 @@ private slots:
         for (const QString& p : {a, b, c})
             QVERIFY(ShellHome::makeBook(p));
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         auto open = [&](const QString& p) {
             window.closeBook();
-            QCOMPARE(window.openBook(p), VEZadevOzivOvid::OpenResult::Opened);
+            QCOMPARE(window.openBook(p), MainWindow::OpenResult::Opened);
         };
         open(a);
         open(b);
@@ -214,7 +214,7 @@ private slots:
         }
         ScriptedMessages messages;
         {
-            VEZadevOzivOvid window(home.context);
+            MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
             QVERIFY(window.close());
             QVERIFY(!window.book());
@@ -228,7 +228,7 @@ private slots:
     void closeCheckAsksWhenTheBookSaysSo() {
         ShellHome home;
         ScriptedMessages messages({0});
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         window.book()->settings().bytes[9] = 1;
         QVERIFY(!window.close());
@@ -244,11 +244,11 @@ private slots:
         home.prepareData();
         const QString book = home.data() + "/held.tdb";
         QVERIFY(ShellHome::makeBook(book));
-        MFILE holder; // stands for another program holding the book
-        QVERIFY(holder.open(toMString(book), MFILE::ReadWriteDenyWrite));
+        File holder; // stands for another program holding the book
+        QVERIFY(holder.open(toMString(book), File::ReadWriteDenyWrite));
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
-        QCOMPARE(window.openBook(book, true), VEZadevOzivOvid::OpenResult::Failed);
+        MainWindow window(home.context);
+        QCOMPARE(window.openBook(book, true), MainWindow::OpenResult::Failed);
         QCOMPARE(test::messageTexts(messages),
                  QStringList({"このファイルは、\n他のユーザーまたはアプリが使用中です。"}));
         QVERIFY(!window.book());
@@ -259,8 +259,8 @@ private slots:
         home.prepareData();
         const QString book = home.data() + "/held.tdb";
         QVERIFY(ShellHome::makeBook(book));
-        MFILE holder;
-        QVERIFY(holder.open(toMString(book), MFILE::ReadWriteDenyWrite));
+        File holder;
+        QVERIFY(holder.open(toMString(book), File::ReadWriteDenyWrite));
         const QString name = home.root() + "/instance";
         SingleInstance running(name);
         QVERIFY(running.listen());
@@ -268,12 +268,12 @@ private slots:
         QVERIFY(second.findRunningCopy());
         home.context.instance = &second;
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(!window.startUp({book}, home.root()));
         QVERIFY(messages.empty());
         QVERIFY(!window.isVisible());
         // A command of a running copy never ends it: the book is only refused.
-        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Failed);
+        QCOMPARE(window.openBook(book), MainWindow::OpenResult::Failed);
     }
 
     void passwordIsAskedUntilRightOrCancelled() {
@@ -283,15 +283,15 @@ private slots:
         QVERIFY(ShellHome::makeBook(book, "abcd1234"));
         ScriptedMessages messages;
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("abcd1234")};
-        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Opened);
+        QCOMPARE(window.openBook(book), MainWindow::OpenResult::Opened);
         QCOMPARE(test::messageTexts(messages),
                  QStringList({"パスワードが一致しません。\n\n正しいパスワードを入力してください。"}));
         window.closeBook();
         messages.clear();
         prompts.passwords = {QStringLiteral("nope"), std::nullopt};
-        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Failed);
+        QCOMPARE(window.openBook(book), MainWindow::OpenResult::Failed);
         QCOMPARE(messages.shown().size(), size_t(1));
         QVERIFY(!window.book());
         // The password went nowhere near the settings.
@@ -307,8 +307,8 @@ private slots:
         const QString book = home.data() + "/家計簿.tdb";
         QVERIFY(ShellHome::makeBook(book));
         ScriptedMessages messages({0, 1}); // no: make one beside the book; yes: use it from now on
-        VEZadevOzivOvid window(home.context);
-        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Opened);
+        MainWindow window(home.context);
+        QCOMPARE(window.openBook(book), MainWindow::OpenResult::Opened);
         const QString made = home.data() + "/tv品名ファイル.tvf";
         QVERIFY(QFileInfo::exists(made));
         const QStringList texts = test::messageTexts(messages);
@@ -325,16 +325,16 @@ private slots:
         const QString book = home.data() + "/家計簿.tdb";
         QVERIFY(ShellHome::makeBook(book));
         {
-            CARGO raw;
-            QCOMPARE(raw.open(toMString(book)), int(CARGO::Opened));
+            BookFile raw;
+            QCOMPARE(raw.open(toMString(book)), int(BookFile::Opened));
             QVERIFY(raw.loadRecords());
             QVERIFY(raw.setGoodsFilePath(toMString("/nowhere/自分の品名.tvf")));
             raw.close();
         }
         ScriptedMessages messages({1}); // yes: choose another, then the dialog is cancelled
         ScriptedPrompts prompts;
-        VEZadevOzivOvid window(home.context);
-        QCOMPARE(window.openBook(book), VEZadevOzivOvid::OpenResult::Failed);
+        MainWindow window(home.context);
+        QCOMPARE(window.openBook(book), MainWindow::OpenResult::Failed);
         const QStringList texts = test::messageTexts(messages);
         QCOMPARE(texts.size(), 2);
         QVERIFY(texts[0].contains("\n\n必要な品名ファイル：\n/nowhere/自分の品名.tvf\n\n"));
@@ -351,7 +351,7 @@ private slots:
         file.write(QByteArray(2000, 'x'));
         file.close();
         ScriptedMessages messages;
-        VEZadevOzivOvid window(home.context);
+        MainWindow window(home.context);
         QVERIFY(window.startUp({broken}, home.root()));
         QVERIFY(!window.book());
         QVERIFY(test::messageTexts(messages).contains("家計簿ファイルを開くことができませんでした。"));

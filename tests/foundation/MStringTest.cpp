@@ -21,12 +21,12 @@ TEST_P(MStringCut, NeverSplitsAPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MStringCut,
-                         testing::Values(CutCase{u"あいう", 0, u"あい"},             // 0 cuts the last character
-                                         CutCase{u"a\U0001F600", 0, u"a"},           // a whole pair goes
-                                         CutCase{u"ab\U0001F600c", 3, u"ab"},        // cut on the low half
-                                         CutCase{u"ab\U0001F600c", 2, u"ab"},        // cut before the pair
+                         testing::Values(CutCase{u"あいう", 0, u"あい"},      // 0 cuts the last character
+                                         CutCase{u"a\U0001F600", 0, u"a"},    // a whole pair goes
+                                         CutCase{u"ab\U0001F600c", 3, u"ab"}, // cut on the low half
+                                         CutCase{u"ab\U0001F600c", 2, u"ab"}, // cut before the pair
                                          CutCase{u"ab\U0001F600c", 4, u"ab\U0001F600"},
-                                         CutCase{u"abc", 3, u"abc"},                 // at the length: unchanged
+                                         CutCase{u"abc", 3, u"abc"}, // at the length: unchanged
                                          CutCase{u"abc", 9, u"abc"}, CutCase{u"", 0, u""}));
 
 TEST(MString, FieldsAndBetween) {

@@ -119,16 +119,16 @@ void touch(const std::filesystem::path& p) {
 
 TEST(UniqueFileName, CountsUpFromOne) {
     test::TempDir dir;
-    const MString path = dir.mfile("家計簿.tdb");
+    const MString path = dir.pathOf("家計簿.tdb");
     EXPECT_EQ(uniqueFileName(path), path);
     touch(dir.file("家計簿.tdb"));
-    EXPECT_EQ(uniqueFileName(path), dir.mfile("家計簿(1).tdb"));
+    EXPECT_EQ(uniqueFileName(path), dir.pathOf("家計簿(1).tdb"));
     touch(dir.file("家計簿(1).tdb"));
     std::filesystem::create_directory(dir.file("家計簿(2).tdb")); // a folder takes the name too
-    EXPECT_EQ(uniqueFileName(path), dir.mfile("家計簿(3).tdb"));
+    EXPECT_EQ(uniqueFileName(path), dir.pathOf("家計簿(3).tdb"));
 
     touch(dir.file("memo"));
-    EXPECT_EQ(uniqueFileName(dir.mfile("memo")), dir.mfile("memo(1)"));
+    EXPECT_EQ(uniqueFileName(dir.pathOf("memo")), dir.pathOf("memo(1)"));
 }
 
 TEST(UniqueFileName, GivesUpAfter1023) {
@@ -136,9 +136,9 @@ TEST(UniqueFileName, GivesUpAfter1023) {
     touch(dir.file("a.txt"));
     for (int n = 1; n < 1024; ++n)
         touch(dir.file("a(" + std::to_string(n) + ").txt"));
-    EXPECT_TRUE(uniqueFileName(dir.mfile("a.txt")).empty());
+    EXPECT_TRUE(uniqueFileName(dir.pathOf("a.txt")).empty());
     std::filesystem::remove(dir.file("a(1023).txt"));
-    EXPECT_EQ(uniqueFileName(dir.mfile("a.txt")), dir.mfile("a(1023).txt"));
+    EXPECT_EQ(uniqueFileName(dir.pathOf("a.txt")), dir.pathOf("a(1023).txt"));
 }
 
 TEST(AmountFromText, DropsSeparatorsAndYen) {

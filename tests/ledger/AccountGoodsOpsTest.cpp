@@ -14,7 +14,7 @@ namespace {
 using AccountOps = EntryBook;
 
 TEST_F(AccountOps, ReservedAccountsAreNotDeleted) {
-    for (M_TAG* account : {cash, bank}) {
+    for (RecordTag* account : {cash, bank}) {
         EXPECT_FALSE(deleteAccount(book, account));
         EXPECT_EQ(messages.last(), u"この口座は削除できません。\n\nシステムで予約されています。");
         EXPECT_FALSE(account->isFree());
@@ -22,14 +22,14 @@ TEST_F(AccountOps, ReservedAccountsAreNotDeleted) {
 }
 
 TEST_F(AccountOps, DeletingAnAccountTakesItsYear44AdjustmentAlong) {
-    M_TAG* savings = book.createAccount(u"へそくり", kKindBank);
+    RecordTag* savings = book.createAccount(u"へそくり", kKindBank);
     ASSERT_TRUE(savings);
     EntryFields initial;
     initial.date = MDate::make(MDate::kNoYear, 1, 1);
     initial.goods = kIdBalanceAdjustment;
     initial.account = savings->slot;
     initial.amount = 50000;
-    M_TAG* adjustment = book.insertEntry(initial, u"初期残高");
+    RecordTag* adjustment = book.insertEntry(initial, u"初期残高");
     ASSERT_TRUE(adjustment);
     const int32_t goodsId = savings->value;
     messages.answer(1);
@@ -42,30 +42,30 @@ TEST_F(AccountOps, DeletingAnAccountTakesItsYear44AdjustmentAlong) {
 }
 
 TEST_F(AccountOps, UsedAccountsAreRefusedAndNoKeepsThem) {
-    M_TAG* other = book.createAccount(u"財布2", kKindCash);
+    RecordTag* other = book.createAccount(u"財布2", kKindCash);
     add(day(2025, 3, 1), kBread, 100, other);
     EXPECT_FALSE(deleteAccount(book, other));
     EXPECT_NE(messages.last().find(u"固定費または予算データがあります"), std::u16string::npos);
 
-    M_TAG* third = book.createAccount(u"財布3", kKindCash);
-    M_TAG* entry = add(day(2025, 3, 1), kBread, 100, cash);
+    RecordTag* third = book.createAccount(u"財布3", kKindCash);
+    RecordTag* entry = add(day(2025, 3, 1), kBread, 100, cash);
     ASSERT_TRUE(keepUsualItem(book, entry));
     EntryFields f = fieldsOf(entry);
     f.account = third->slot;
-    M_TAG* moved = storeEntry(book, nullptr, f);
+    RecordTag* moved = storeEntry(book, nullptr, f);
     keepUsualItem(book, moved);
     deleteEntry(book, moved, false);
     EXPECT_FALSE(deleteAccount(book, third));
     EXPECT_NE(messages.last().find(u"この口座の出金または入金データがあります"), std::u16string::npos);
 
-    M_TAG* unused = book.createAccount(u"財布4", kKindCash);
+    RecordTag* unused = book.createAccount(u"財布4", kKindCash);
     messages.answer(0);
     EXPECT_FALSE(deleteAccount(book, unused));
     EXPECT_FALSE(unused->isFree());
 }
 
 TEST_F(AccountOps, MergingAccountsOfDifferentKinds) {
-    M_TAG* source = book.createAccount(u"旧口座", kKindBank);
+    RecordTag* source = book.createAccount(u"旧口座", kKindBank);
     add(day(2025, 3, 1), kBread, 100, source);
     add(day(2025, 3, 2), source->value, 5000, cash); // a transfer into the source
     add(day(2025, 3, 3), kSalary, 900, source, u"給料");
@@ -74,7 +74,7 @@ TEST_F(AccountOps, MergingAccountsOfDifferentKinds) {
     messages.answer(1);
     ASSERT_TRUE(mergeAccounts(book, cash, source, true));
     EXPECT_EQ(messages.shown()[0].text, u"口座の種別が異なります。本当に、よろしいですか？");
-    for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t)) {
+    for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t)) {
         EXPECT_NE(fieldsOf(t).account, source->slot);
         EXPECT_NE(t->kind, source->value);
     }
@@ -82,7 +82,7 @@ TEST_F(AccountOps, MergingAccountsOfDifferentKinds) {
     EXPECT_FALSE(source->isFree()) << "the source account stays";
     EXPECT_EQ(accountBalance(book, cash->value, day(2026, 1, 1)), before);
 
-    M_TAG* sameKind = book.createAccount(u"もう一つ", kKindBank);
+    RecordTag* sameKind = book.createAccount(u"もう一つ", kKindBank);
     messages.clear();
     messages.answer(0);
     EXPECT_FALSE(mergeAccounts(book, bank, sameKind, true));
@@ -94,15 +94,15 @@ TEST_F(AccountOps, ReplaceGoodsAddsUpTheBudgetsOfOneMonth) {
     add(MDate::make(2025, 3, 0), kBread, 3000, cash);
     add(MDate::make(2025, 3, 0), kVegetables, 2000, cash);
     add(MDate::make(2025, 4, 0), kBread, 500, cash);
-    M_TAG* dated = add(day(2025, 3, 5), kBread, 120, cash, u"朝");
+    RecordTag* dated = add(day(2025, 3, 5), kBread, 120, cash, u"朝");
     messages.answer(1); // old name into the memos
     messages.answer(1); // budgets too
-    TNode* bread = book.goods().find(kBread);
-    TNode* vegetables = book.goods().find(kVegetables);
+    GoodsNode* bread = book.goods().find(kBread);
+    GoodsNode* vegetables = book.goods().find(kVegetables);
     ASSERT_TRUE(replaceGoods(book, vegetables, bread, true));
     EXPECT_EQ(messages.shown()[1].text, u"パン に予算データがありました。\n\n予算データも付け替えますか？");
     std::map<int, int32_t> budgets;
-    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t)) {
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t)) {
         if (!isBudget(*t)) continue;
         EXPECT_EQ(t->kind, kVegetables);
         EXPECT_FALSE(budgets.count(MDate(uint32_t(t->key)).month())) << "one budget a month";
@@ -120,8 +120,8 @@ TEST_F(AccountOps, ReplaceGoodsAddsUpTheBudgetsOfOneMonth) {
 }
 
 TEST_F(AccountOps, UseBitsFollowWhatIsLeft) {
-    TNode* lunch = book.goods().find(kLunch);
-    M_TAG* e = add(day(2025, 3, 5), kLunch, 800, cash);
+    GoodsNode* lunch = book.goods().find(kLunch);
+    RecordTag* e = add(day(2025, 3, 5), kLunch, 800, cash);
     EXPECT_TRUE(lunch->inUse());
     EXPECT_TRUE(lunch->parent()->inUse());
     deleteEntry(book, e, false);
@@ -129,19 +129,19 @@ TEST_F(AccountOps, UseBitsFollowWhatIsLeft) {
     EXPECT_FALSE(lunch->parent()->inUse()) << "nothing else keeps the category";
 
     // A pending receipt line keeps its goods in use until it is discarded.
-    M_TAG* line = book.tags().makeTag();
+    RecordTag* line = book.tags().makeTag();
     EntryFields f;
     f.date = MDate(uint32_t(kListCodeReceiptLine));
     f.goods = kLunch;
     f.kindCode = kCodeReceiptLine;
     const EntryBody b = makeEntryBody(f);
     std::memcpy(line->body, b.data(), b.size());
-    if (M_TAG* memo = book.addTextChain(u"未確定")) setEntryMemo(line->body, memo->slot);
+    if (RecordTag* memo = book.addTextChain(u"未確定")) setEntryMemo(line->body, memo->slot);
     mirrorEntryTag(line->body, *line, false);
     lunch->useBits |= kCodeReceiptLine;
-    Tree::markInUse(lunch);
+    GoodsTree::markInUse(lunch);
     const int32_t memoSlot = entryMemo(line->body);
-    std::vector<M_TAG*> lines{line};
+    std::vector<RecordTag*> lines{line};
     discardPendingReceiptLines(book, lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(book.tags().findSlot(memoSlot)->isFree());
@@ -153,23 +153,23 @@ TEST_F(AccountOps, RenamesAndTheAccountOfASavingsGoods) {
     EXPECT_EQ(book.accountNameOf(bank->slot).length(), kListNameUnits);
     EXPECT_EQ(book.goods().find(bank->value)->name(), book.accountNameOf(bank->slot));
 
-    TNode* group = book.goods().find(kIdAccountGroup1);
+    GoodsNode* group = book.goods().find(kIdAccountGroup1);
     EXPECT_EQ(accountForSavingsGoods(book, group), nullptr) << "depth 4 cannot be booked";
     EXPECT_EQ(messages.last(), u"この品名は使用できません。");
-    TNode* fund = book.goods().attachLastChild(group, book.goods().newNode(u"定期預金"));
+    GoodsNode* fund = book.goods().attachLastChild(group, book.goods().newNode(u"定期預金"));
     ASSERT_TRUE(fund);
     messages.answer(1);
     EXPECT_EQ(accountForSavingsGoods(book, fund), fund);
-    M_TAG* account = book.accountOfGoods(fund->id());
+    RecordTag* account = book.accountOfGoods(fund->id());
     ASSERT_TRUE(account);
     EXPECT_EQ(account->kind, kKindSavingsAccount);
     EXPECT_EQ(accountForSavingsGoods(book, fund), fund) << "now it has its account";
 
-    TNode* other = book.goods().attachLastChild(group, book.goods().newNode(u"積立"));
+    GoodsNode* other = book.goods().attachLastChild(group, book.goods().newNode(u"積立"));
     messages.answer(-1);
     const LineInputHandler previous = installLineInputHandler(
         [](const MString&, const MString&, const MString&, int) { return MString(u"子供の積立"); });
-    TNode* child = accountForSavingsGoods(book, other);
+    GoodsNode* child = accountForSavingsGoods(book, other);
     installLineInputHandler(previous);
     ASSERT_TRUE(child);
     EXPECT_EQ(child->parent(), other);
@@ -180,20 +180,20 @@ TEST_F(AccountOps, RenamesAndTheAccountOfASavingsGoods) {
 }
 
 TEST_F(AccountOps, ShopsAndTags) {
-    M_TAG* medical = book.listItemByName(u"医療費", kKindTag);
+    RecordTag* medical = book.listItemByName(u"医療費", kKindTag);
     ASSERT_TRUE(medical);
     EXPECT_EQ(newListItemAsked(book, kKindTag, u"医療費"), medical) << "an existing tag is returned";
     const LineInputHandler previous =
         installLineInputHandler([](const MString&, const MString&, const MString&, int) {
             return MString(u"とても長い名前のお店をここに書いてみました");
         });
-    M_TAG* shop = newListItemAsked(book, kKindShop);
+    RecordTag* shop = newListItemAsked(book, kKindShop);
     installLineInputHandler(previous);
     ASSERT_TRUE(shop);
     EXPECT_EQ(messages.last(), u"文字数を制限内に調整しました。");
     EXPECT_EQ(listItemName(book.record(shop)).length(), kListNameUnits);
 
-    M_TAG* work = book.listItemByName(u"仕事経費", kKindTag);
+    RecordTag* work = book.listItemByName(u"仕事経費", kKindTag);
     EXPECT_FALSE(renameListItemTo(book, work, u"医療費"));
     EXPECT_EQ(messages.last(), u"同じ名称のデータがあります");
     EXPECT_TRUE(renameListItemTo(book, work, u"出張"));
@@ -207,17 +207,17 @@ TEST_F(AccountOps, ShopsAndTags) {
     EXPECT_FALSE(deleteListItem(book, work));
     EXPECT_EQ(messages.last(), u"削除できません。\n\n使用している項目です。");
     messages.answer(1);
-    M_TAG* group = book.groups()[0];
-    M_TAG* member = book.newListItem(kKindShop, u"近所のスーパー");
+    RecordTag* group = book.groups()[0];
+    RecordTag* member = book.newListItem(kKindShop, u"近所のスーパー");
     setListItemGroupNumber(book.record(member), listItemGroupNumber(book.record(group)));
     EXPECT_TRUE(deleteListItem(book, group));
     EXPECT_EQ(listItemGroupNumber(book.record(member)), 0) << "its shops leave the group";
 }
 
 TEST_F(AccountOps, UsualItemsReplaceTheirTwin) {
-    M_TAG* first = add(day(2025, 3, 1), kBread, 100, cash, u"いつもの");
-    M_TAG* second = add(day(2025, 3, 2), kBread, 120, cash);
-    M_TAG* item = keepUsualItem(book, first);
+    RecordTag* first = add(day(2025, 3, 1), kBread, 100, cash, u"いつもの");
+    RecordTag* second = add(day(2025, 3, 2), kBread, 120, cash);
+    RecordTag* item = keepUsualItem(book, first);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->key, kListCodeUsual);
     EXPECT_EQ(fieldsOf(item).kindCode, kCodeUsual);

@@ -1,6 +1,6 @@
 // tavimo-cli calendar, holidays and event on a new book.
 #include "ledger/EventOps.h"
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
 #include "tests/store/CliRunner.h"
@@ -22,7 +22,7 @@ bool has(const std::string& text, const std::string& part) {
 class CalendarCli : public testing::Test {
 protected:
     void SetUp() override {
-        tvCARGO made(place.folders);
+        Ledger made(place.folders);
         ASSERT_TRUE(made.newLedger(place.book()));
         made.closeLedger(false);
     }
@@ -133,13 +133,13 @@ TEST_F(CalendarCli, EventsAddedShowInTheCalendarAndGoAgain) {
 TEST_F(CalendarCli, RemovingFromASeriesTakesOneDayOrAll) {
     std::vector<int32_t> slots;
     {
-        tvCARGO b(place.folders);
-        ASSERT_EQ(b.open(place.book()), CARGO::Opened);
+        Ledger b(place.folders);
+        ASSERT_EQ(b.open(place.book()), BookFile::Opened);
         ASSERT_TRUE(b.openLedger());
         std::vector<MDate> days;
         for (int i = 0; i < 5; ++i)
             days.push_back(MDate::make(2025, 4, 2).addDays(7 * i));
-        for (M_TAG* plan : createPlanSeries(b, days, u"水泳", kEventPlan))
+        for (RecordTag* plan : createPlanSeries(b, days, u"水泳", kEventPlan))
             slots.push_back(plan->slot);
         b.closeLedger(false);
     }

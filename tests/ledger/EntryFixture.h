@@ -4,8 +4,8 @@
 
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
 
@@ -26,9 +26,9 @@ protected:
         messages.clear();
     }
 
-    M_TAG* add(MDate date, int32_t goods, int32_t amount, M_TAG* account,
-               std::optional<std::u16string_view> memo = std::nullopt, int32_t quantity = 1,
-               int32_t receipt = 0, int32_t shop = 0) {
+    RecordTag* add(MDate date, int32_t goods, int32_t amount, RecordTag* account,
+                   std::optional<std::u16string_view> memo = std::nullopt, int32_t quantity = 1,
+                   int32_t receipt = 0, int32_t shop = 0) {
         EntryFields f;
         f.date = date;
         f.goods = goods;
@@ -39,8 +39,8 @@ protected:
         f.shop = shop;
         return storeEntry(book, nullptr, f, memo);
     }
-    EntryFields fieldsOf(M_TAG* entry) { return readEntry(book.record(entry)); }
-    MString memoOf(M_TAG* entry) {
+    EntryFields fieldsOf(RecordTag* entry) { return readEntry(book.record(entry)); }
+    MString memoOf(RecordTag* entry) {
         const int32_t slot = entryMemo(book.record(entry));
         return slot ? book.text(slot) : MString();
     }
@@ -53,19 +53,19 @@ protected:
         setAccountSettlementBits(book.record(card), s.bits());
         book.markChanged(card);
     }
-    std::vector<M_TAG*> entriesOf(int32_t goods) {
-        std::vector<M_TAG*> found;
-        for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+    std::vector<RecordTag*> entriesOf(int32_t goods) {
+        std::vector<RecordTag*> found;
+        for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t))
             if (t->kind == goods) found.push_back(t);
         return found;
     }
 
     LedgerPlace place;
     ScriptedMessages messages;
-    tvCARGO book{place.folders};
-    M_TAG* cash = nullptr;
-    M_TAG* bank = nullptr;
-    M_TAG* card = nullptr;
+    Ledger book{place.folders};
+    RecordTag* cash = nullptr;
+    RecordTag* bank = nullptr;
+    RecordTag* card = nullptr;
 };
 
 inline MDate day(int y, int m, int d) {

@@ -34,11 +34,11 @@ TEST_F(EntryOps, ChangingOneLineOfAReceiptAsksAboutTheOthers) {
     for (const Case c : {Case{1, 3, 3}, Case{0, 1, 2}}) {
         SCOPED_TRACE(c.answer);
         LedgerPlace here;
-        tvCARGO other(here.folders);
+        Ledger other(here.folders);
         ASSERT_TRUE(other.newLedger(here.book()));
-        M_TAG* wallet = other.accountByName(u"現金支払");
-        M_TAG* bankHere = other.accountByName(u"メインの金融機関");
-        std::vector<M_TAG*> lines;
+        RecordTag* wallet = other.accountByName(u"現金支払");
+        RecordTag* bankHere = other.accountByName(u"メインの金融機関");
+        std::vector<RecordTag*> lines;
         for (int32_t goods : {kBread, kVegetables, kLunch}) {
             EntryFields f;
             f.date = day(2025, 3, 7);
@@ -56,7 +56,7 @@ TEST_F(EntryOps, ChangingOneLineOfAReceiptAsksAboutTheOthers) {
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_NE(messages.last().find(u"レシート入力されています"), std::u16string::npos);
         int onBank = 0, onReceipt = 0;
-        for (M_TAG* line : lines) {
+        for (RecordTag* line : lines) {
             const EntryFields f = readEntry(other.record(line));
             onBank += f.account == bankHere->slot;
             onReceipt += f.receipt == 7;
@@ -68,7 +68,7 @@ TEST_F(EntryOps, ChangingOneLineOfAReceiptAsksAboutTheOthers) {
 }
 
 TEST_F(EntryOps, AnEmptyMemoRemovesItAndNoMemoKeepsIt) {
-    M_TAG* e = add(day(2025, 3, 7), kBread, 300, cash, u"朝市で");
+    RecordTag* e = add(day(2025, 3, 7), kBread, 300, cash, u"朝市で");
     ASSERT_TRUE(e);
     const int32_t chain = entryMemo(book.record(e));
     ASSERT_NE(chain, 0);
@@ -85,8 +85,8 @@ TEST_F(EntryOps, AnEmptyMemoRemovesItAndNoMemoKeepsIt) {
 }
 
 TEST_F(EntryOps, EntriesSharingAMemoChainKeepTheirOwnMemos) {
-    M_TAG* first = add(day(2025, 3, 7), kBread, 300, cash, u"共有のメモ");
-    M_TAG* copy = add(day(2025, 3, 8), kBread, 300, cash);
+    RecordTag* first = add(day(2025, 3, 7), kBread, 300, cash, u"共有のメモ");
+    RecordTag* copy = add(day(2025, 3, 8), kBread, 300, cash);
     const int32_t chain = entryMemo(book.record(first));
     // A copied entry refers to the same chain.
     setEntryMemo(book.record(copy), chain);
@@ -105,7 +105,7 @@ TEST_F(EntryOps, EntriesSharingAMemoChainKeepTheirOwnMemos) {
 }
 
 TEST_F(EntryOps, DeleteAsksWithTheGoodsNameAndFreesTheMemo) {
-    M_TAG* e = add(day(2025, 3, 7), kBread, 300, cash, u"朝市で");
+    RecordTag* e = add(day(2025, 3, 7), kBread, 300, cash, u"朝市で");
     const int32_t chain = entryMemo(book.record(e));
     messages.answer(0);
     EXPECT_FALSE(deleteEntry(book, e, true));
@@ -120,19 +120,19 @@ TEST_F(EntryOps, DeleteAsksWithTheGoodsNameAndFreesTheMemo) {
 
 TEST_F(EntryOps, StoringMarksTheGoodsInUseWithItsKindCode) {
     add(day(2025, 3, 7), kBread, 300, cash);
-    TNode* bread = book.goods().find(kBread);
+    GoodsNode* bread = book.goods().find(kBread);
     EXPECT_EQ(bread->useBits & 0x04, 0x04);
     EXPECT_TRUE(bread->inUse());
     EXPECT_TRUE(bread->parent()->inUse());
-    M_TAG* salary = add(day(2025, 3, 25), kSalary, 250000, bank);
+    RecordTag* salary = add(day(2025, 3, 25), kSalary, 250000, bank);
     EXPECT_TRUE(salary->flags & kEntryIncome);
 }
 
 TEST_F(EntryOps, ChangeReceiptMovesEveryLineButNotAnAdjustment) {
-    M_TAG* a = add(day(2025, 3, 7), kBread, 100, cash, std::nullopt, 1, 9);
-    M_TAG* b = add(day(2025, 3, 7), kLunch, 200, cash, std::nullopt, 1, 9);
+    RecordTag* a = add(day(2025, 3, 7), kBread, 100, cash, std::nullopt, 1, 9);
+    RecordTag* b = add(day(2025, 3, 7), kLunch, 200, cash, std::nullopt, 1, 9);
     // An adjustment keeps its wanted balance in the receipt field: 9 here, by chance.
-    M_TAG* adj = add(day(2025, 3, 7), kIdBalanceAdjustment, 9, bank);
+    RecordTag* adj = add(day(2025, 3, 7), kIdBalanceAdjustment, 9, bank);
     ASSERT_TRUE(adj);
     EntryFields f = fieldsOf(a);
     f.date = day(2025, 3, 9);
@@ -149,7 +149,7 @@ TEST_F(EntryOps, ChangeReceiptMovesEveryLineButNotAnAdjustment) {
 TEST_F(EntryOps, SetBalanceBooksTheDifferenceAfterTheDay) {
     add(day(2025, 3, 7), kSalary, 1000, cash);
     add(day(2025, 3, 7), kBread, 300, cash);
-    M_TAG* adj = add(day(2025, 3, 7), kIdBalanceAdjustment, 500, cash, u"財布を数えた");
+    RecordTag* adj = add(day(2025, 3, 7), kIdBalanceAdjustment, 500, cash, u"財布を数えた");
     ASSERT_TRUE(adj);
     const EntryFields f = fieldsOf(adj);
     EXPECT_EQ(f.amount, -200);
@@ -181,7 +181,7 @@ TEST_F(EntryOps, SetBalanceRefusals) {
     EXPECT_EQ(book.tags().freeCount(), 1) << "and it is free again";
 
     add(day(2025, 3, 8), kBread, 2000000000, cash);
-    M_TAG* adj = add(day(2025, 3, 9), kIdBalanceAdjustment, 2000000000, cash);
+    RecordTag* adj = add(day(2025, 3, 9), kIdBalanceAdjustment, 2000000000, cash);
     ASSERT_TRUE(adj);
     EXPECT_NE(messages.last().find(u"調整額が限度を超えてしまいます。"), std::u16string::npos);
     EXPECT_EQ(fieldsOf(adj).amount, 2000000000);
@@ -191,7 +191,7 @@ TEST_F(EntryOps, SetBalanceRefusals) {
 
 class FixedChargeTest : public EntryBook {
 protected:
-    M_TAG* charge(int month, int dayCode, int move, int32_t amount = 5000, M_TAG* account = nullptr) {
+    RecordTag* charge(int month, int dayCode, int move, int32_t amount = 5000, RecordTag* account = nullptr) {
         FixedChargeTemplate t;
         t.month = month;
         t.day = dayCode;
@@ -228,7 +228,7 @@ TEST_F(FixedChargeTest, DatesOfTheAccountingMonth) {
                      << c.asked.month() << "/" << c.asked.day() << " template " << c.month << "/" << c.dayCode
                      << " move " << c.move << " closing " << c.closingDay);
         LedgerPlace here;
-        tvCARGO other(here.folders);
+        Ledger other(here.folders);
         ASSERT_TRUE(other.newLedger(here.book()));
         other.settings().setByte(BookSettingsBlock::kClosingDay, uint8_t(c.closingDay));
         FixedChargeTemplate t;
@@ -240,7 +240,7 @@ TEST_F(FixedChargeTest, DatesOfTheAccountingMonth) {
         t.fields.quantity = -1;
         t.fields.account = other.accountByName(u"現金支払")->slot;
         ASSERT_TRUE(addFixedChargeTemplate(other, t));
-        const std::vector<M_TAG*> made = enterFixedCharges(other, c.asked);
+        const std::vector<RecordTag*> made = enterFixedCharges(other, c.asked);
         if (c.expected.isNull()) {
             EXPECT_TRUE(made.empty());
             continue;
@@ -274,7 +274,7 @@ TEST_F(FixedChargeTest, OnlyTemplatesWithAutomaticEntry) {
 TEST_F(EntryOps, CardChargeIsRepaidFromThePayingAccount) {
     setCard(15, 1, 10, 1);
     ASSERT_TRUE(add(day(2025, 3, 20), kLunch, 3000, card));
-    const std::vector<M_TAG*> repayments = entriesOf(card->value);
+    const std::vector<RecordTag*> repayments = entriesOf(card->value);
     ASSERT_EQ(repayments.size(), 1u);
     const EntryFields f = fieldsOf(repayments[0]);
     EXPECT_EQ(f.date, day(2025, 5, 12)) << "2025-05-10 is a Saturday";
@@ -290,9 +290,9 @@ TEST_F(EntryOps, CardChargeIsRepaidFromThePayingAccount) {
 
 TEST_F(EntryOps, RepaymentsFollowChangesAndGoWhenNothingIsOwed) {
     setCard(15, 1, 10, 1);
-    M_TAG* march = add(day(2025, 3, 20), kLunch, 3000, card);
+    RecordTag* march = add(day(2025, 3, 20), kLunch, 3000, card);
     add(day(2025, 4, 1), kBread, 500, card);
-    M_TAG* may = add(day(2025, 4, 20), kBread, 700, card); // next period, repaid in June
+    RecordTag* may = add(day(2025, 4, 20), kBread, 700, card); // next period, repaid in June
     ASSERT_EQ(entriesOf(card->value).size(), 2u);
     EXPECT_EQ(fieldsOf(entriesOf(card->value)[0]).amount, 3500);
     EXPECT_EQ(fieldsOf(entriesOf(card->value)[1]).amount, 700);
@@ -311,7 +311,7 @@ TEST_F(EntryOps, RepaymentsFollowChangesAndGoWhenNothingIsOwed) {
     EXPECT_EQ(fieldsOf(entriesOf(card->value)[1]).amount, 4700);
 
     // A fixed amount is left alone.
-    M_TAG* june = entriesOf(card->value)[1];
+    RecordTag* june = entriesOf(card->value)[1];
     EntryFields fixed = fieldsOf(june);
     fixed.quantity = 1;
     fixed.amount = 5000;
@@ -321,7 +321,7 @@ TEST_F(EntryOps, RepaymentsFollowChangesAndGoWhenNothingIsOwed) {
     EXPECT_EQ(fieldsOf(june).amount, 5000);
 
     // Deleting every charge of a period removes its repayment.
-    for (M_TAG* e : entriesOf(kBread))
+    for (RecordTag* e : entriesOf(kBread))
         deleteEntry(book, e, false);
     EXPECT_EQ(entriesOf(card->value).size(), 1u) << "only the fixed June repayment stays";
 }
@@ -331,7 +331,7 @@ TEST_F(EntryOps, TwoMonthOffsetCountsTheRepaymentInBetween) {
     add(day(2025, 1, 10), kLunch, 1000, card);
     add(day(2025, 2, 10), kLunch, 2000, card);
     add(day(2025, 3, 10), kLunch, 4000, card);
-    const std::vector<M_TAG*> repayments = entriesOf(card->value);
+    const std::vector<RecordTag*> repayments = entriesOf(card->value);
     ASSERT_EQ(repayments.size(), 3u);
     EXPECT_EQ(fieldsOf(repayments[0]).date, day(2025, 3, 27));
     EXPECT_EQ(fieldsOf(repayments[0]).amount, 1000);
@@ -406,8 +406,8 @@ TEST_F(FixedChargeTest, OpeningInANewMonthOffersTheFixedCharges) {
     };
     for (const Case& c : cases) {
         ScriptedMessages answers({c.answer});
-        tvCARGO reopened(place.folders);
-        ASSERT_EQ(reopened.open(place.book()), CARGO::Opened);
+        Ledger reopened(place.folders);
+        ASSERT_EQ(reopened.open(place.book()), BookFile::Opened);
         ASSERT_TRUE(reopened.openLedger(c.openedOn));
         const bool asked = !answers.empty() &&
                            answers.last().find(u"今月分の固定費を自動記入しますか？") != std::u16string::npos;
@@ -416,7 +416,7 @@ TEST_F(FixedChargeTest, OpeningInANewMonthOffersTheFixedCharges) {
             EXPECT_NE(answers.last().find(u"記入対象期間："), std::u16string::npos);
         }
         size_t made = 0;
-        for (M_TAG* t = reopened.firstEntry(); t; t = reopened.nextEntry(t))
+        for (RecordTag* t = reopened.firstEntry(); t; t = reopened.nextEntry(t))
             if (t->kind == kLunch) ++made;
         EXPECT_EQ(made, c.entered);
         reopened.closeWithoutSaving();

@@ -1,8 +1,8 @@
 // Events and plans of a book: series kept together by the questions, deletions that can be put
 // back, and the one-line text of an event.
 #include "ledger/EventOps.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
 
@@ -24,29 +24,29 @@ protected:
     void SetUp() override { ASSERT_TRUE(book.newLedger(place.book())); }
 
     // Five Wednesdays from 2025-03-05, each with its own note.
-    std::vector<M_TAG*> weeklySeries(std::u16string_view title = u"英会話") {
+    std::vector<RecordTag*> weeklySeries(std::u16string_view title = u"英会話") {
         std::vector<MDate> days;
         for (int i = 0; i < 5; ++i)
             days.push_back(MDate::make(2025, 3, 5).addDays(7 * i));
-        std::vector<M_TAG*> plans = createPlanSeries(book, days, title, kEventPlan, u"駅前");
+        std::vector<RecordTag*> plans = createPlanSeries(book, days, title, kEventPlan, u"駅前");
         EXPECT_EQ(plans.size(), 5u);
         return plans;
     }
-    std::vector<M_TAG*> plansTitled(std::u16string_view title) {
-        std::vector<M_TAG*> found;
-        for (M_TAG* tag : eventRecords(book))
+    std::vector<RecordTag*> plansTitled(std::u16string_view title) {
+        std::vector<RecordTag*> found;
+        for (RecordTag* tag : eventRecords(book))
             if (eventTitle(book.record(tag)) == title) found.push_back(tag);
         return found;
     }
 
     LedgerPlace place;
     ScriptedMessages messages;
-    tvCARGO book{place.folders};
+    Ledger book{place.folders};
 };
 
 TEST_F(EventOps, ASeriesSharesTheFirstPlansSlotAndSortsByDate) {
-    const std::vector<M_TAG*> plans = weeklySeries();
-    for (M_TAG* plan : plans) {
+    const std::vector<RecordTag*> plans = weeklySeries();
+    for (RecordTag* plan : plans) {
         EXPECT_EQ(eventSeries(book.record(plan)), plans[0]->slot);
         EXPECT_EQ(plan->kind, kEventPlan);
         EXPECT_EQ(plan->value, 2025);
@@ -65,7 +65,7 @@ TEST_F(EventOps, DeletingOneDayOfASeriesAsksThisDayOrAll) {
     } cases[] = {{kYes, true, 1}, {kNo, true, 5}, {kCancel, false, 0}};
     for (const Case& c : cases) {
         const std::u16string title = u"講座" + std::u16string(1, char16_t(u'0' + c.answer + 1));
-        const std::vector<M_TAG*> plans = weeklySeries(title);
+        const std::vector<RecordTag*> plans = weeklySeries(title);
         const int32_t slot = plans[2]->slot;
         messages.clear();
         messages.answer(c.answer);
@@ -86,7 +86,7 @@ TEST_F(EventOps, DeletingOneDayOfASeriesAsksThisDayOrAll) {
 }
 
 TEST_F(EventOps, DeletingWithoutQuestionsTakesTheSeriesUnlessOnlyThisDayIsMeant) {
-    std::vector<M_TAG*> plans = weeklySeries(u"一回だけ");
+    std::vector<RecordTag*> plans = weeklySeries(u"一回だけ");
     EXPECT_EQ(deleteEvent(book, plans[0], EventDeleteMode::ThisDayOnly).removed.size(), 1u);
     EXPECT_EQ(plansTitled(u"一回だけ").size(), 4u);
     plans = weeklySeries(u"まとめて");
@@ -96,11 +96,11 @@ TEST_F(EventOps, DeletingWithoutQuestionsTakesTheSeriesUnlessOnlyThisDayIsMeant)
 }
 
 TEST_F(EventOps, ANewSeriesInTheSlotOfADeletedFirstPlanStaysApart) {
-    const std::vector<M_TAG*> first = weeklySeries(u"古い");
+    const std::vector<RecordTag*> first = weeklySeries(u"古い");
     const int32_t oldSeries = first[0]->slot;
     // Only the first day goes: its slot is free again while four days keep its number.
     ASSERT_EQ(deleteEvent(book, first[0], EventDeleteMode::ThisDayOnly).removed.size(), 1u);
-    const std::vector<M_TAG*> second =
+    const std::vector<RecordTag*> second =
         createPlanSeries(book, {MDate::make(2025, 6, 2), MDate::make(2025, 6, 9)}, u"新しい", kEventPlan);
     ASSERT_EQ(second.size(), 2u);
     const int32_t newSeries = eventSeries(book.record(second[0]));
@@ -112,7 +112,7 @@ TEST_F(EventOps, ANewSeriesInTheSlotOfADeletedFirstPlanStaysApart) {
 }
 
 TEST_F(EventOps, ChangingTheTextsOfASeriesAsksThisDayOrAll) {
-    const std::vector<M_TAG*> plans = weeklySeries(u"ヨガ");
+    const std::vector<RecordTag*> plans = weeklySeries(u"ヨガ");
     messages.answer(kCancel);
     EXPECT_EQ(changeEventTexts(book, plans[1], u"ピラティス", std::nullopt), nullptr);
     EXPECT_EQ(messages.last(), kSeriesChange);
@@ -120,12 +120,12 @@ TEST_F(EventOps, ChangingTheTextsOfASeriesAsksThisDayOrAll) {
 
     messages.answer(kYes);
     EXPECT_EQ(changeEventTexts(book, plans[1], u"ピラティス", u""), plans[1]);
-    EXPECT_EQ(plansTitled(u"ピラティス"), std::vector<M_TAG*>{plans[1]});
+    EXPECT_EQ(plansTitled(u"ピラティス"), std::vector<RecordTag*>{plans[1]});
     EXPECT_EQ(eventNote(book.record(plans[1])), 0) << "an empty note removes it";
 
     messages.answer(kNo);
     EXPECT_EQ(changeEventTexts(book, plans[3], std::nullopt, u"公民館"), plans[3]);
-    for (M_TAG* plan : plans)
+    for (RecordTag* plan : plans)
         EXPECT_EQ(book.text(eventNote(book.record(plan))), MString(u"公民館"));
     EXPECT_EQ(plansTitled(u"ヨガ").size(), 4u) << "only the note was given";
 
@@ -136,7 +136,7 @@ TEST_F(EventOps, ChangingTheTextsOfASeriesAsksThisDayOrAll) {
 }
 
 TEST_F(EventOps, KindsDecideWhetherToAskDeleteOrKeep) {
-    M_TAG* note = createEvent(book, MDate::make(2025, 5, 1), u"日記", kEventNote, u"晴れ");
+    RecordTag* note = createEvent(book, MDate::make(2025, 5, 1), u"日記", kEventNote, u"晴れ");
     ASSERT_TRUE(note);
     const int32_t chain = eventNote(book.record(note));
     messages.answer(0);
@@ -148,16 +148,16 @@ TEST_F(EventOps, KindsDecideWhetherToAskDeleteOrKeep) {
     EXPECT_TRUE(book.text(chain).empty()) << "the note chain is freed";
 
     // Put back as the undo buffer would: title, date, kind and note.
-    M_TAG* back = restoreEvent(book, deletion.removed.at(0));
+    RecordTag* back = restoreEvent(book, deletion.removed.at(0));
     ASSERT_TRUE(back);
     EXPECT_EQ(eventTitle(book.record(back)), MString(u"日記"));
     EXPECT_EQ(back->kind, kEventNote);
     EXPECT_EQ(book.text(eventNote(book.record(back))), MString(u"晴れ"));
 
     messages.clear();
-    M_TAG* term = nullptr;
-    M_TAG* holiday = nullptr;
-    for (M_TAG* tag : eventRecords(book)) {
+    RecordTag* term = nullptr;
+    RecordTag* holiday = nullptr;
+    for (RecordTag* tag : eventRecords(book)) {
         if (!term && tag->kind == kEventSolarTerm) term = tag;
         if (!holiday && tag->kind == kEventNationalHoliday) holiday = tag;
     }
@@ -167,7 +167,7 @@ TEST_F(EventOps, KindsDecideWhetherToAskDeleteOrKeep) {
     EXPECT_TRUE(deleteEvent(book, holiday, EventDeleteMode::Ask).done);
     EXPECT_TRUE(messages.empty()) << "holidays and solar terms go without asking";
 
-    M_TAG* kept = book.addEvent(makeEventBody(MDate::make(2025, 5, 2), 13, MDate(), u"その他"));
+    RecordTag* kept = book.addEvent(makeEventBody(MDate::make(2025, 5, 2), 13, MDate(), u"その他"));
     const EventDeletion keep = deleteEvent(book, kept, EventDeleteMode::Silently);
     EXPECT_TRUE(keep.done);
     EXPECT_TRUE(keep.removed.empty());
@@ -182,7 +182,7 @@ TEST_F(EventOps, CreateAndChangeRefuseWhatIsNoEvent) {
     EXPECT_EQ(createEvent(book, MDate::make(2025, 5, 1), u"x", 0), nullptr);
     EXPECT_EQ(createEvent(book, MDate::make(2025, 5, 1), u"x", 23), nullptr);
     EXPECT_EQ(createEvent(book, MDate(), u"x", kEventPlan), nullptr);
-    M_TAG* plan =
+    RecordTag* plan =
         createEvent(book, MDate::make(2025, 5, 1), u"あいうえおかきくけこさしすせそたちつてとな", kEventPlan);
     ASSERT_TRUE(plan);
     EXPECT_EQ(eventTitle(book.record(plan)).length(), 20u);
@@ -192,7 +192,7 @@ TEST_F(EventOps, CreateAndChangeRefuseWhatIsNoEvent) {
 }
 
 TEST_F(EventOps, AMovedPlanIsRefiledAndTheCalendarFollows) {
-    M_TAG* plan = createEvent(book, MDate::make(2025, 7, 1), u"休暇", kEventHolidayPlan);
+    RecordTag* plan = createEvent(book, MDate::make(2025, 7, 1), u"休暇", kEventHolidayPlan);
     ASSERT_TRUE(plan);
     EXPECT_FALSE(book.isBusinessDay(MDate::make(2025, 7, 1)));
     // The dialog sets the kind on the tag; moving makes the body follow it.
@@ -207,10 +207,10 @@ TEST_F(EventOps, AMovedPlanIsRefiledAndTheCalendarFollows) {
     EXPECT_EQ(info->furtherEvents[0].title(), MString(u"通院"));
     // Still found where the list files it.
     bool found = false;
-    for (M_TAG* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag))
+    for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag))
         found = found || tag == plan;
     EXPECT_TRUE(found);
-    EXPECT_EQ(plansTitled(u"通院"), std::vector<M_TAG*>{plan});
+    EXPECT_EQ(plansTitled(u"通院"), std::vector<RecordTag*>{plan});
 }
 
 TEST(EventText, PartsByFlag) {

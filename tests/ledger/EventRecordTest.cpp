@@ -1,7 +1,7 @@
 #include "ledger/EventRecord.h"
 #include "ledger/BuiltinCalendar.h"
 #include "store/LittleEndian.h"
-#include "store/M_TAG.h"
+#include "store/RecordTag.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(EventRecordTest, TitleIsCutToTwentyUnitsWithoutSplittingAPair) {
 
 TEST(EventRecordTest, TagKeyCarriesTheKindOnlyForADateWithoutTime) {
     const MDate day = MDate::make(2025, 5, 3);
-    M_TAG tag;
+    RecordTag tag;
     EventBody body = makeEventBody(day, kEventPlan, MDate(), u"x");
     mirrorEventTag(body.data(), tag);
     EXPECT_EQ(tag.kind, kEventPlan);

@@ -20,17 +20,17 @@ constexpr std::u16string_view kMissingGoodsStart = u"登録されていない品
 class GoodsBookTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::loadSample(tree)); }
-    TNode* node(std::u16string_view name) { return tree.find(name); }
-    Tree tree;
+    GoodsNode* node(std::u16string_view name) { return tree.find(name); }
+    GoodsTree tree;
 };
 
 TEST_F(GoodsBookTest, APrivateGoodsLeavesTheFileAndComesBackFromItsRecord) {
     TempDir dir;
     test::writeBytes(dir.file("goods.tvf"), test::goodsFileBytes(test::sampleNodes(), 30, 44000006));
-    Tree first;
-    ASSERT_TRUE(first.load(dir.mfile("goods.tvf"), true));
+    GoodsTree first;
+    ASSERT_TRUE(first.load(dir.pathOf("goods.tvf"), true));
     first.find(u"食費")->setTaxClass(kTaxReduced);
-    TNode* mine =
+    GoodsNode* mine =
         first.attachAfter(first.find(u"野菜"), first.newNode(u"ぬか漬けの材料をまとめて買った日の品名です"));
     mine->display |= kDispHidden;
     const PrivateGoodsRecord record = makePrivate(first, mine);
@@ -42,13 +42,13 @@ TEST_F(GoodsBookTest, APrivateGoodsLeavesTheFileAndComesBackFromItsRecord) {
     ASSERT_TRUE(first.save());
     first.closeFile();
 
-    Tree second;
-    ASSERT_TRUE(second.load(dir.mfile("goods.tvf"), true));
+    GoodsTree second;
+    ASSERT_TRUE(second.load(dir.pathOf("goods.tvf"), true));
     EXPECT_EQ(second.find(record.id), nullptr);
     const PrivateAttachResult result = attachPrivateGoods(second, std::span(&record, 1));
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(result.removedIds.empty());
-    TNode* back = second.find(record.id);
+    GoodsNode* back = second.find(record.id);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(shape(second.find(u"食費")->child()), u"野菜," + record.name.str() + u",パン");
     EXPECT_TRUE(back->isPrivate());
@@ -104,12 +104,12 @@ TEST_F(GoodsBookTest, ProvisionalGoodsForAnUnknownId) {
     EXPECT_TRUE(messages.last().ends_with(
         u"この品名を、支出の部/仮登録品名/に仮登録します。[品名の管理]ページで確認してください。"));
 
-    EXPECT_EQ(Tree::pathText(first.node, 2, u"/"), u"支出の部/仮登録品名/品名不明");
+    EXPECT_EQ(GoodsTree::pathText(first.node, 2, u"/"), u"支出の部/仮登録品名/品名不明");
     EXPECT_EQ(first.node->id(), 55555555);
     EXPECT_TRUE(first.node->isProvisional());
     EXPECT_TRUE(first.node->isPrivate());
     EXPECT_TRUE(node(u"支出の部")->inUse());
-    TNode* category = first.node->parent();
+    GoodsNode* category = first.node->parent();
     EXPECT_EQ(category->id(), kIdProvisional);
     EXPECT_TRUE(category->isReserved());
     ASSERT_EQ(first.records.size(), 2u); // the category first, then the goods
@@ -139,7 +139,7 @@ TEST_F(GoodsBookTest, ProvisionalGoodsWithoutTheSpendingSection) {
 TEST_F(GoodsBookTest, ALeftoverEmptyProvisionalCategoryIsRemoved) {
     ScriptedMessages messages;
     std::vector<PrivateGoodsRecord> records = registerProvisionalGoods(tree, 55555555).records;
-    Tree other;
+    GoodsTree other;
     test::loadSample(other);
     records.pop_back(); // its goods was replaced meanwhile: only the category is left
     const PrivateAttachResult result = attachPrivateGoods(other, records);
@@ -181,16 +181,16 @@ TEST_F(GoodsBookTest, DefaultTaxClasses) {
 
 TEST_F(GoodsBookTest, UseMarksAndTheBalanceAdjustment) {
     node(u"パン")->useBits = 0x04;
-    Tree::markInUse(node(u"パン"));
+    GoodsTree::markInUse(node(u"パン"));
     const std::vector<GoodsUseMark> marks = collectUseMarks(tree);
     ASSERT_EQ(marks.size(), 4u); // パン and its three ancestors
-    Tree other;
+    GoodsTree other;
     test::loadSample(other);
     applyUseMarks(other, marks);
     EXPECT_EQ(other.find(u"パン")->useBits, 0x04);
     EXPECT_TRUE(other.find(u"家計簿の分類")->inUse());
 
-    TNode* adjustment = ensureBalanceAdjustment(tree);
+    GoodsNode* adjustment = ensureBalanceAdjustment(tree);
     ASSERT_NE(adjustment, nullptr);
     EXPECT_EQ(adjustment->parent(), tree.top());
     EXPECT_TRUE(adjustment->isIncome());
@@ -214,7 +214,7 @@ protected:
         insertAfter(u"ビール", {4, 44000010, 0, u"ワイン"});
         ASSERT_TRUE(update.loadFromBytes(test::goodsFileBytes(nodes, 30, 44000010), MString(u"u.msr")));
     }
-    Tree update;
+    GoodsTree update;
 };
 
 TEST_F(GoodsMergeTest, NewStandardGoodsFindTheirPlaces) {
@@ -222,7 +222,7 @@ TEST_F(GoodsMergeTest, NewStandardGoodsFindTheirPlaces) {
     ScriptedMessages messages;
     // The user made "カフェ" (same class) and "賞与" under the spending side (another class) and
     // has a default goods named "ワイン" elsewhere.
-    TNode* cafe = tree.attachLastChild(node(u"その他"), tree.newNode(u"カフェ", 130000001));
+    GoodsNode* cafe = tree.attachLastChild(node(u"その他"), tree.newNode(u"カフェ", 130000001));
     makePrivate(tree, cafe);
     makePrivate(tree, tree.attachLastChild(node(u"雑費"), tree.newNode(u"賞与", 130000002)));
     tree.attachLastChild(node(u"食費"), tree.newNode(u"ワイン", 44000003 + 1000));
@@ -237,7 +237,7 @@ TEST_F(GoodsMergeTest, NewStandardGoodsFindTheirPlaces) {
     EXPECT_EQ(tree.find(44000009)->nodeClass(), kClassIncome);
     EXPECT_EQ(tree.find(44000010), nullptr); // a default goods of that name exists
     // The private "カフェ" is replaced: the new node waits right after it.
-    TNode* merged = tree.find(44000008);
+    GoodsNode* merged = tree.find(44000008);
     ASSERT_EQ(plan.replacements.size(), 1u);
     EXPECT_EQ(plan.replacements[0], std::make_pair(cafe, merged));
     EXPECT_EQ(cafe->link, merged);
@@ -255,7 +255,7 @@ TEST_F(GoodsMergeTest, NothingNewOrNoFile) {
     EXPECT_EQ(mergeUpdateFile(tree, MString::fromUtf8(dir.path().string())).status, MergeStatus::NotLoaded);
 
     // From the program folder: the master file's name, its extension kept.
-    ASSERT_TRUE(update.save(dir.mfile("x")));
+    ASSERT_TRUE(update.save(dir.pathOf("x")));
     std::filesystem::rename(dir.file("x.tvf"), dir.path() / "tv品名ファイル.msr");
     tree.setStandardLevel(44000006);
     EXPECT_EQ(mergeUpdateFile(tree, MString::fromUtf8(dir.path().string())).added, 4);

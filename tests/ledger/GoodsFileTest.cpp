@@ -2,7 +2,7 @@
 
 #include "foundation/CodePage.h"
 #include "ledger/GoodsIds.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "tests/ledger/GoodsFixtures.h"
@@ -36,7 +36,7 @@ TEST_P(GoodsFileDepths, AttachByDepth) {
     for (size_t i = 0; i < c.depths.size(); ++i)
         nodes.push_back({c.depths[i], 44000001 + int32_t(i), 0, std::u16string(1, char16_t(u'A' + i))});
     ScriptedMessages messages;
-    Tree tree;
+    GoodsTree tree;
     ASSERT_TRUE(tree.loadFromBytes(goodsFileBytes(nodes), MString(u"x.tvf")));
     EXPECT_EQ(shape(tree.top()), c.shape) << c.what;
     int broken = 0;
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(GoodsFile, DepthsAreKeptAsRead) {
-    Tree tree;
+    GoodsTree tree;
     ASSERT_TRUE(tree.loadFromBytes(goodsFileBytes({{1, 1, 0, u"A"}, {3, 2, 0, u"B"}}), MString(u"x")));
     EXPECT_EQ(tree.find(2)->depth(), 3);
     EXPECT_EQ(tree.find(2)->parent(), tree.find(1));
@@ -77,14 +77,14 @@ class GoodsFileRefused : public testing::TestWithParam<RefusedCase> {};
 TEST_P(GoodsFileRefused, FailsWithTheMessageAndKeepsTheTree) {
     TempDir dir;
     test::writeBytes(dir.file("bad.tvf"), GetParam().bytes);
-    Tree tree;
+    GoodsTree tree;
     test::loadSample(tree);
     ScriptedMessages messages;
-    EXPECT_FALSE(tree.load(dir.mfile("bad.tvf"), true)) << GetParam().what;
+    EXPECT_FALSE(tree.load(dir.pathOf("bad.tvf"), true)) << GetParam().what;
     ASSERT_EQ(messages.shown().size(), 1u);
     const std::u16string& text = messages.shown()[0].text;
     EXPECT_EQ(text.rfind(GetParam().messageStart, 0), 0u) << GetParam().what;
-    EXPECT_TRUE(text.ends_with(u"\n\nファイル名：\n" + dir.mfile("bad.tvf").str()));
+    EXPECT_TRUE(text.ends_with(u"\n\nファイル名：\n" + dir.pathOf("bad.tvf").str()));
     EXPECT_NE(tree.find(u"給与"), nullptr);
 }
 
@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GoodsFile, MissingFileFailsQuietly) {
     TempDir dir;
     ScriptedMessages messages;
-    Tree tree;
-    EXPECT_FALSE(tree.load(dir.mfile("none.tvf"), true));
+    GoodsTree tree;
+    EXPECT_FALSE(tree.load(dir.pathOf("none.tvf"), true));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -118,12 +118,12 @@ TEST(GoodsFile, ReadingStopsAtTheFirstInvalidRecord) {
     TempDir dir;
     for (const std::string& tail : tails) {
         test::writeBytes(dir.file("x.tvf"), good + tail);
-        Tree tree;
-        ASSERT_TRUE(tree.load(dir.mfile("x.tvf"), false));
+        GoodsTree tree;
+        ASSERT_TRUE(tree.load(dir.pathOf("x.tvf"), false));
         EXPECT_EQ(shape(tree.top()), u"A[B]");
     }
     // Skipped bytes after a name are passed over.
-    Tree tree;
+    GoodsTree tree;
     ASSERT_TRUE(tree.loadFromBytes(goodsFileBytes({{1, 1, 0, u"A", 5}, {2, 2, 0, u"B"}}), MString(u"x")));
     EXPECT_EQ(shape(tree.top()), u"A[B]");
 }
@@ -138,30 +138,30 @@ TEST(GoodsFile, OldVersionNamesAreInTheAnsiCodePage) {
     test::put16(bytes, 0);
     test::put16(bytes, 0);
     bytes += name;
-    Tree tree;
+    GoodsTree tree;
     ASSERT_TRUE(tree.loadFromBytes(bytes, MString(u"old.tvf")));
     EXPECT_EQ(tree.top()->name(), u"食費");
 }
 
 TEST(GoodsFile, SaveLeavesOutPrivateAndRunTimeNodesWithTheirSubtrees) {
     TempDir dir;
-    Tree tree;
+    GoodsTree tree;
     test::loadSample(tree);
-    TNode* food = tree.find(u"食費");
-    TNode* mine = tree.attachLastChild(food, tree.newNode(u"自家製パン", 130000001));
+    GoodsNode* food = tree.find(u"食費");
+    GoodsNode* mine = tree.attachLastChild(food, tree.newNode(u"自家製パン", 130000001));
     mine->display |= kDispPrivate;
     tree.attachLastChild(mine, tree.newNode(u"天然酵母", 130000002))->display |= kDispPrivate;
     tree.attachLastChild(tree.top(), tree.newNode(u"残高調整", kIdBalanceAdjustment))->flags |= kFlagRuntime;
     const size_t before = tree.size();
 
-    ASSERT_TRUE(tree.save(dir.mfile("copy.txt"))); // a copy gets the goods-name extension
+    ASSERT_TRUE(tree.save(dir.pathOf("copy.txt"))); // a copy gets the goods-name extension
     ASSERT_TRUE(std::filesystem::exists(dir.file("copy.tvf")));
-    Tree back;
-    ASSERT_TRUE(back.load(dir.mfile("copy.tvf"), false));
+    GoodsTree back;
+    ASSERT_TRUE(back.load(dir.pathOf("copy.tvf"), false));
     EXPECT_EQ(back.size(), before - 3);
     EXPECT_EQ(back.find(u"自家製パン"), nullptr);
     EXPECT_EQ(back.find(u"残高調整"), nullptr);
-    Tree sample;
+    GoodsTree sample;
     test::loadSample(sample);
     EXPECT_EQ(shape(back.top()), shape(sample.top()));
     EXPECT_EQ(back.standardLevel(), 44000006);
@@ -172,15 +172,15 @@ TEST(GoodsFile, SaveLeavesOutPrivateAndRunTimeNodesWithTheirSubtrees) {
 TEST(GoodsFile, SavingBackAfterRemovingNodesLeavesNoOldRecords) {
     TempDir dir;
     test::writeBytes(dir.file("goods.tvf"), goodsFileBytes(test::sampleNodes(), 30, 44000006));
-    Tree tree;
-    ASSERT_TRUE(tree.load(dir.mfile("goods.tvf"), true));
+    GoodsTree tree;
+    ASSERT_TRUE(tree.load(dir.pathOf("goods.tvf"), true));
     // The last section: the old file's tail holds exactly its four records.
     ASSERT_TRUE(tree.remove(tree.find(u"資産の部")));
     ASSERT_TRUE(tree.save());
     tree.closeFile();
 
-    Tree back;
-    ASSERT_TRUE(back.load(dir.mfile("goods.tvf"), true));
+    GoodsTree back;
+    ASSERT_TRUE(back.load(dir.pathOf("goods.tvf"), true));
     EXPECT_EQ(back.size(), test::sampleNodes().size() - 4);
     EXPECT_EQ(back.find(u"資産の部"), nullptr);
     EXPECT_EQ(back.created().year(), MDate::today().year());
@@ -191,26 +191,26 @@ TEST(GoodsFile, SavingBackAfterRemovingNodesLeavesNoOldRecords) {
 TEST(GoodsFile, SaveWithoutAnOpenFileCreatesTheRememberedFile) {
     TempDir dir;
     ScriptedMessages messages;
-    Tree tree;
+    GoodsTree tree;
     test::loadSample(tree);
     tree.setPath(MString());
     EXPECT_FALSE(tree.save()); // no path: nothing happens
-    tree.setPath(dir.mfile("new.tvf"));
+    tree.setPath(dir.pathOf("new.tvf"));
     EXPECT_TRUE(tree.save());
     ASSERT_EQ(messages.shown().size(), 2u);
     EXPECT_EQ(messages.shown()[1].text, u"新しいツリーファイルを作成します");
     EXPECT_EQ(messages.shown()[1].caption, u"確認");
-    Tree back;
-    ASSERT_TRUE(back.load(dir.mfile("new.tvf"), false));
+    GoodsTree back;
+    ASSERT_TRUE(back.load(dir.pathOf("new.tvf"), false));
     EXPECT_EQ(back.size(), tree.size());
 }
 
 TEST(GoodsFile, ASecondUserGetsTheFileReadOnly) {
     TempDir dir;
     test::writeBytes(dir.file("goods.tvf"), goodsFileBytes(test::sampleNodes()));
-    Tree first, second;
-    ASSERT_TRUE(first.load(dir.mfile("goods.tvf"), true));
-    ASSERT_TRUE(second.load(dir.mfile("goods.tvf"), true));
+    GoodsTree first, second;
+    ASSERT_TRUE(first.load(dir.pathOf("goods.tvf"), true));
+    ASSERT_TRUE(second.load(dir.pathOf("goods.tvf"), true));
     EXPECT_FALSE(first.fileReadOnly());
     EXPECT_TRUE(second.fileReadOnly());
     EXPECT_FALSE(second.save());
@@ -218,13 +218,13 @@ TEST(GoodsFile, ASecondUserGetsTheFileReadOnly) {
 
 TEST(GoodsFile, TextDump) {
     TempDir dir;
-    Tree tree;
+    GoodsTree tree;
     ASSERT_TRUE(tree.loadFromBytes(
         goodsFileBytes({{1, 40000001, 0x80, u"家計簿の分類"}, {2, 44000001, 0x01, u"給与"}}, 30, 44000001),
         MString(u"x")));
-    TNode* mine = tree.attachLastChild(tree.top(), tree.newNode(u"私の品名", 130000001));
+    GoodsNode* mine = tree.attachLastChild(tree.top(), tree.newNode(u"私の品名", 130000001));
     mine->display |= kDispPrivate;
-    ASSERT_TRUE(tree.saveAsText(dir.mfile("dump.txt")));
+    ASSERT_TRUE(tree.saveAsText(dir.pathOf("dump.txt")));
     const std::string bytes = test::readBytes(dir.file("dump.txt"));
     std::u16string text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
@@ -248,7 +248,7 @@ TEST(GoodsFile, FindsTheBookFileInItsFourPlaces) {
     const MString sharedFolder = MString::fromUtf8(shared.string());
     const std::string bytes = goodsFileBytes(test::sampleNodes());
     ScriptedMessages messages;
-    Tree tree;
+    GoodsTree tree;
 
     // Nothing anywhere.
     EXPECT_EQ(findGoodsFile(tree, MString(u"/gone/away/mine.tvf"), bookPath, dataFolder, sharedFolder), 0);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/MString.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -91,14 +91,14 @@ inline std::vector<RawNode> sampleNodes() {
     };
 }
 
-inline bool loadSample(Tree& tree, int32_t level = 44000006) {
+inline bool loadSample(GoodsTree& tree, int32_t level = 44000006) {
     return tree.loadFromBytes(goodsFileBytes(sampleNodes(), 30, level), MString(u"sample.tvf"));
 }
 
 // The tree's shape as nested names: "A[B,C[D]],E".
-inline std::u16string shape(const TNode* first) {
+inline std::u16string shape(const GoodsNode* first) {
     std::u16string out;
-    for (const TNode* n = first; n; n = n->next()) {
+    for (const GoodsNode* n = first; n; n = n->next()) {
         if (!out.empty()) out += u',';
         out += n->name().str();
         if (n->child()) out += u"[" + shape(n->child()) + u"]";

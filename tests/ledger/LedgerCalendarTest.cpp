@@ -1,6 +1,6 @@
 // The calendar of an open ledger: its own event records read through the calendar, business days.
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
 
@@ -14,7 +14,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(book.newLedger(place.book())); }
     LedgerPlace place;
     ScriptedMessages messages;
-    tvCARGO book{place.folders};
+    Ledger book{place.folders};
 };
 
 TEST_F(LedgerCalendar, BusinessDaysSkipWeekendsAndTheDaysOffOfTheBook) {

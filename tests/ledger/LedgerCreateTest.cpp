@@ -2,10 +2,10 @@
 #include "ledger/AccountRecord.h"
 #include "ledger/BuiltinCalendar.h"
 #include "ledger/GoodsRecords.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/BookCheck.h"
 #include "store/LittleEndian.h"
 #include "support/ScriptedMessages.h"
@@ -21,24 +21,25 @@ namespace {
 namespace fs = std::filesystem;
 
 // Tags by slot number: the order in which the records were made.
-std::vector<M_TAG*> bySlot(tvCARGO& book) {
-    std::vector<M_TAG*> tags;
-    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+std::vector<RecordTag*> bySlot(Ledger& book) {
+    std::vector<RecordTag*> tags;
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
         tags.push_back(t);
-    std::sort(tags.begin(), tags.end(), [](const M_TAG* a, const M_TAG* b) { return a->slot < b->slot; });
+    std::sort(tags.begin(), tags.end(),
+              [](const RecordTag* a, const RecordTag* b) { return a->slot < b->slot; });
     return tags;
 }
 
 class LedgerCreate : public testing::Test {
 protected:
     void SetUp() override {
-        tvCARGO book(place.folders);
+        Ledger book(place.folders);
         ASSERT_TRUE(book.newLedger(place.book()));
         EXPECT_TRUE(messages.empty()) << MString(messages.last()).toUtf8();
         book.closeLedger();
     }
-    bool reopen(tvCARGO& book) {
-        return book.openForInspection(place.book()) == CARGO::Opened && book.openLedger();
+    bool reopen(Ledger& book) {
+        return book.openForInspection(place.book()) == BookFile::Opened && book.openLedger();
     }
     LedgerPlace place;
     ScriptedMessages messages;
@@ -46,10 +47,10 @@ protected:
 
 TEST_F(LedgerCreate, HoldsTheInitialRecordsInTheirOrder) {
     // The records as the file holds them (opening the ledger would add its placeholder).
-    tvCARGO book(place.folders);
-    ASSERT_EQ(book.openForInspection(place.book()), CARGO::Opened);
+    Ledger book(place.folders);
+    ASSERT_EQ(book.openForInspection(place.book()), BookFile::Opened);
     ASSERT_TRUE(book.loadRecords());
-    const std::vector<M_TAG*> tags = bySlot(book);
+    const std::vector<RecordTag*> tags = bySlot(book);
     // Marker, 2 mail titles, 85 calendar rows, 3 x (private goods, account, account item), 2 tags,
     // 8 shop groups, then the use marks written at close.
     ASSERT_EQ(tags.size(), 1 + 2 + 85 + 9 + 2 + 8 + 1u);
@@ -65,7 +66,7 @@ TEST_F(LedgerCreate, HoldsTheInitialRecordsInTheirOrder) {
     EXPECT_EQ(readUnits(book.record(tags[2]), 4, 25), u"★帰りに買ってきてください★");
     const auto rows = builtinCalendarRows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        M_TAG* t = tags[3 + i];
+        RecordTag* t = tags[3 + i];
         EXPECT_EQ(t->kind, rows[i].kind) << i;
         EXPECT_EQ(eventTitle(book.record(t)), rows[i].name) << i;
         EXPECT_EQ(t->key, eventTagKey(eventDate(book.record(t)), t->kind)) << i;
@@ -79,11 +80,11 @@ TEST_F(LedgerCreate, HoldsTheInitialRecordsInTheirOrder) {
     const Expected accounts[] = {
         {kAccountCash, 40, true}, {kAccountMainBank, 42, true}, {kAccountCard, 43, false}};
     size_t at = 88;
-    M_TAG* bank = nullptr;
+    RecordTag* bank = nullptr;
     for (const Expected& e : accounts) {
-        M_TAG* goods = tags[at];
-        M_TAG* account = tags[at + 1];
-        M_TAG* item = tags[at + 2];
+        RecordTag* goods = tags[at];
+        RecordTag* account = tags[at + 1];
+        RecordTag* item = tags[at + 2];
         at += 3;
         const PrivateGoodsRecord node = decodePrivateGoods(book.record(goods));
         EXPECT_EQ(goods->kind, kKindPrivateGoods);
@@ -130,18 +131,18 @@ TEST_F(LedgerCreate, HoldsTheInitialRecordsInTheirOrder) {
 
 TEST_F(LedgerCreate, ReopensWithTheSameListsAndTheAccountGoodsBackFromTheirRecords) {
     // The goods-name file does not hold the account goods: they are private.
-    Tree file;
+    GoodsTree file;
     ASSERT_TRUE(file.load(MString::fromUtf8(place.goodsFile().string()), false));
-    const TNode* savings = file.find(kIdSavings);
+    const GoodsNode* savings = file.find(kIdSavings);
     ASSERT_NE(savings, nullptr);
     EXPECT_EQ(file.children(savings).size(), 2u) << "only the two account groups";
     EXPECT_GT(file.idBase(), 0) << "ids were given out and the file saved";
     file.closeFile();
 
-    tvCARGO book(place.folders);
+    Ledger book(place.folders);
     ASSERT_TRUE(reopen(book));
     std::vector<std::u16string> names;
-    for (M_TAG* a : book.accounts())
+    for (RecordTag* a : book.accounts())
         names.push_back(accountName(book.record(a)).str());
     EXPECT_EQ(names, (std::vector<std::u16string>{u"現金支払", u"メインの金融機関", u"クレジットカード"}));
     EXPECT_EQ(book.accountsInUse().size(), 3u);
@@ -149,8 +150,8 @@ TEST_F(LedgerCreate, ReopensWithTheSameListsAndTheAccountGoodsBackFromTheirRecor
     EXPECT_EQ(book.accountGoods()[0]->name(), u"現金支払");
     EXPECT_EQ(book.accountGoods()[3]->id(), kIdAccountGroup1);
     EXPECT_EQ(book.accountGoods()[4]->id(), kIdAccountGroup2);
-    for (M_TAG* a : book.accounts()) {
-        const TNode* goods = book.goods().find(a->value);
+    for (RecordTag* a : book.accounts()) {
+        const GoodsNode* goods = book.goods().find(a->value);
         ASSERT_NE(goods, nullptr);
         EXPECT_TRUE(goods->isPrivate());
         EXPECT_TRUE(goods->isAccountGoods()) << "the account mark comes back from the use marks";
@@ -171,19 +172,19 @@ TEST_F(LedgerCreate, ReopensWithTheSameListsAndTheAccountGoodsBackFromTheirRecor
 
 TEST_F(LedgerCreate, FirstWritingOpenAddsThePlaceholderAndStoresTheSettingsOnce) {
     {
-        tvCARGO book(place.folders);
-        ASSERT_EQ(book.open(place.book()), CARGO::Opened);
+        Ledger book(place.folders);
+        ASSERT_EQ(book.open(place.book()), BookFile::Opened);
         ASSERT_TRUE(book.openLedger());
         EXPECT_TRUE(book.settings().taxClassesApplied());
         EXPECT_EQ(book.goods().find(u"パン")->taxClass(), kTaxReduced);
         EXPECT_EQ(book.goods().find(u"ランチ")->taxClass(), kTaxStandard);
         book.closeLedger();
     }
-    tvCARGO book(place.folders);
+    Ledger book(place.folders);
     ASSERT_TRUE(reopen(book));
     EXPECT_EQ(book.tags().firstInUse()->kind, kKindPlaceholder);
     ASSERT_EQ(book.countOfKind(kKindSettings), 1);
-    M_TAG* settings = book.recordsOfKind(kKindSettings)[0];
+    RecordTag* settings = book.recordsOfKind(kKindSettings)[0];
     const uint8_t* b = book.record(settings);
     EXPECT_EQ(settings->key, kKindSettings);
     EXPECT_EQ(settings->value, kSettingsValue);
@@ -198,7 +199,7 @@ TEST_F(LedgerCreate, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     const auto before = readBytes(fs::path(place.book().toUtf8()));
     {
         ScriptedMessages no({0});
-        tvCARGO book(place.folders);
+        Ledger book(place.folders);
         EXPECT_FALSE(book.newLedger(place.book()));
         ASSERT_EQ(no.shown().size(), 1u);
         EXPECT_EQ(no.shown()[0].text,
@@ -209,7 +210,7 @@ TEST_F(LedgerCreate, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     }
     EXPECT_EQ(readBytes(fs::path(place.book().toUtf8())), before);
     ScriptedMessages yes({1});
-    tvCARGO book(place.folders);
+    Ledger book(place.folders);
     ASSERT_TRUE(book.newLedger(place.book()));
     book.closeLedger();
     EXPECT_NE(readBytes(fs::path(place.book().toUtf8())), before);
@@ -218,10 +219,10 @@ TEST_F(LedgerCreate, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 TEST(LedgerCreateWithoutGoods, RefusesBeforeTouchingTheFile) {
     TempDir dir;
     Folders folders;
-    folders.data = dir.mfile("data");
+    folders.data = dir.pathOf("data");
     ScriptedMessages messages;
-    tvCARGO book(folders);
-    EXPECT_FALSE(book.newLedger(dir.mfile("x.tdb")));
+    Ledger book(folders);
+    EXPECT_FALSE(book.newLedger(dir.pathOf("x.tdb")));
     EXPECT_EQ(messages.last(), u"品名ファイルが見つかりません。");
     EXPECT_FALSE(fs::exists(dir.file("x.tdb")));
 }

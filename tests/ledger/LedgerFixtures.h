@@ -23,13 +23,13 @@ public:
     LedgerPlace() {
         std::filesystem::create_directories(dir.file("data"));
         std::filesystem::create_directories(dir.file("shared"));
-        folders.data = dir.mfile("data");
-        folders.sharedDocuments = dir.mfile("shared");
+        folders.data = dir.pathOf("data");
+        folders.sharedDocuments = dir.pathOf("shared");
         folders.program = MString::fromUtf8(dir.path().string());
         writeBytes(goodsFile(), goodsFileBytes(sampleNodes(), 30, 44000006));
     }
     std::filesystem::path goodsFile() const { return dir.file("tv品名ファイル.tvf"); }
-    MString book(const std::string& name = "家計簿.tdb") const { return dir.mfile(name); }
+    MString book(const std::string& name = "家計簿.tdb") const { return dir.pathOf(name); }
 
     TempDir dir;
     Folders folders;
@@ -69,7 +69,8 @@ inline uint8_t rawKeyByte(size_t i) {
 // The file of a book whose records are `records`, in list order; record i lives in slot i.
 // The goods words say the book last saw the sample tree's standard level.
 inline std::vector<uint8_t> rawBook(const std::vector<RawRecord>& records, int32_t formatDate = 20101108,
-                                    const std::string& goodsPath = std::string(), int32_t goodsLevel = 44000006) {
+                                    const std::string& goodsPath = std::string(),
+                                    int32_t goodsLevel = 44000006) {
     const size_t count = records.size();
     std::vector<uint8_t> file(808 + 64 * count + 20 + 24 * count, 0);
     uint8_t* f = file.data();

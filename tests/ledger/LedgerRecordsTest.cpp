@@ -4,9 +4,9 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsRecords.h"
 #include "ledger/IndicatorRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
-#include "ledger/tvCARGO.h"
 #include "store/LittleEndian.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
@@ -30,7 +30,7 @@ TEST(EntryTag, MirrorsTheBody) {
         f.quantity = c.quantity;
         f.amount = 480;
         const EntryBody body = makeEntryBody(f);
-        M_TAG tag;
+        RecordTag tag;
         tag.flags = kTagLoaded | kEntryRough | kEntryIncome; // stale marks go
         mirrorEntryTag(body.data(), tag, c.income);
         EXPECT_EQ(tag.flags, kTagLoaded | c.flags) << c.quantity;
@@ -102,14 +102,14 @@ protected:
     }
     void reopen() {
         book.closeLedger();
-        ASSERT_EQ(book.open(place.book()), CARGO::Opened);
+        ASSERT_EQ(book.open(place.book()), BookFile::Opened);
         ASSERT_TRUE(book.openLedger());
     }
 
     LedgerPlace place;
     ScriptedMessages messages;
-    tvCARGO book{place.folders};
-    M_TAG* cash = nullptr;
+    Ledger book{place.folders};
+    RecordTag* cash = nullptr;
 };
 
 TEST_F(LedgerRecords, EntriesOfOneDayKeepTheOrderInWhichTheyWereStored) {
@@ -121,13 +121,13 @@ TEST_F(LedgerRecords, EntriesOfOneDayKeepTheOrderInWhichTheyWereStored) {
     book.insertEntry(entry(day, kLunch, 300));
     auto amounts = [&] {
         std::vector<int32_t> out;
-        for (M_TAG* e : book.entriesBetween(MDate(), MDate()))
+        for (RecordTag* e : book.entriesBetween(MDate(), MDate()))
             out.push_back(e->value);
         return out;
     };
     const std::vector<int32_t> expected{300000, 100, 200, 300, 900};
     EXPECT_EQ(amounts(), expected);
-    M_TAG* rough = book.entriesBetween(day, day)[1];
+    RecordTag* rough = book.entriesBetween(day, day)[1];
     EXPECT_EQ(rough->flags & kEntryRough, kEntryRough);
     EXPECT_EQ(entryQuantity(book.record(rough)), -1);
     EXPECT_EQ(book.text(entryMemo(book.record(rough))), u"まとめ買い");
@@ -139,7 +139,7 @@ TEST_F(LedgerRecords, EntriesOfOneDayKeepTheOrderInWhichTheyWereStored) {
 
 TEST_F(LedgerRecords, NamesAreCutTo20UnitsAndFoundByTheirFirst20) {
     const std::u16string name21 = u"一二三四五六七八九十一二三四五六七八九十超";
-    M_TAG* account = book.createAccount(name21, kKindBank);
+    RecordTag* account = book.createAccount(name21, kKindBank);
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(accountName(book.record(account)).str(), name21.substr(0, 20));
     EXPECT_EQ(getU16(book.record(account) + 12 + 40), 0) << "terminator after 20 units";
@@ -149,9 +149,9 @@ TEST_F(LedgerRecords, NamesAreCutTo20UnitsAndFoundByTheirFirst20) {
 
     // A pair that would be split by the cut goes whole.
     const std::u16string pair = u"一二三四五六七八九十一二三四五六七八九\U0002000B";
-    M_TAG* shop = book.newListItem(kKindShop, pair);
+    RecordTag* shop = book.newListItem(kKindShop, pair);
     EXPECT_EQ(listItemName(book.record(shop)).str(), pair.substr(0, 19));
-    M_TAG* tag = book.newListItem(kKindTag, name21);
+    RecordTag* tag = book.newListItem(kKindTag, name21);
     EXPECT_EQ(listItemName(book.record(tag)).str(), name21.substr(0, 20));
     reopen();
     EXPECT_NE(book.accountByName(name21), nullptr);
@@ -159,17 +159,17 @@ TEST_F(LedgerRecords, NamesAreCutTo20UnitsAndFoundByTheirFirst20) {
 }
 
 TEST_F(LedgerRecords, ShopsGroupsAndTags) {
-    M_TAG* drug = book.listItemByName(u"ドラッグストア", kKindShop);
+    RecordTag* drug = book.listItemByName(u"ドラッグストア", kKindShop);
     ASSERT_NE(drug, nullptr);
     EXPECT_EQ(book.newListItem(kKindShopGroup, u"ドラッグストア"), drug) << "an existing record comes back";
     EXPECT_EQ(book.newListItem(kKindTag, u"医療費"), book.tagRecords()[0]);
     EXPECT_EQ(book.newListItem(kKindTag, u""), nullptr);
     EXPECT_EQ(book.newListItem(kKindMailTitle, u"件名"), nullptr);
 
-    M_TAG* group = book.newListItem(kKindShopGroup, u"本屋");
+    RecordTag* group = book.newListItem(kKindShopGroup, u"本屋");
     EXPECT_EQ(listItemGroupNumber(book.record(group)), 9);
     EXPECT_TRUE(listItemIsGroup(book.record(group)));
-    M_TAG* shop = book.newListItem(kKindShop, u"駅前書店");
+    RecordTag* shop = book.newListItem(kKindShop, u"駅前書店");
     EXPECT_FALSE(listItemIsGroup(book.record(shop)));
     EXPECT_EQ(listItemGroupNumber(book.record(shop)), 0);
     EXPECT_EQ(shop->key, kKindShop);
@@ -182,7 +182,7 @@ TEST_F(LedgerRecords, ShopsGroupsAndTags) {
     EXPECT_EQ(book.highestGroupNumber(), 9);
     EXPECT_EQ(book.shops().size(), 10u);
     EXPECT_EQ(book.groups().size(), 9u);
-    M_TAG* flowers = book.newListItem(kKindShopGroup, u"花屋");
+    RecordTag* flowers = book.newListItem(kKindShopGroup, u"花屋");
     EXPECT_EQ(book.shops().back(), flowers);
     EXPECT_EQ(listItemGroupNumber(book.record(book.shops().back())), 10);
 }
@@ -190,15 +190,15 @@ TEST_F(LedgerRecords, ShopsGroupsAndTags) {
 TEST_F(LedgerRecords, MarkersAreMadeOnFirstUseAndWalksStartThere) {
     EXPECT_EQ(book.countOfKind(kKindEntryMarker), 0);
     EXPECT_EQ(book.firstEntry(), nullptr);
-    M_TAG* marker = book.entryMarker();
+    RecordTag* marker = book.entryMarker();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->key, kKindEntryMarker);
     EXPECT_EQ(book.entryMarker(), marker);
-    M_TAG* text = book.textMarker();
+    RecordTag* text = book.textMarker();
     EXPECT_EQ(text->key, kKindTextMarker);
     EXPECT_EQ(book.tags().next(text), marker) << "after the tags, before the entries";
     EXPECT_EQ(book.eventMarker()->slot, 0);
-    M_TAG* first = book.insertEntry(entry(MDate::make(1990, 1, 1), kBread, 1));
+    RecordTag* first = book.insertEntry(entry(MDate::make(1990, 1, 1), kBread, 1));
     EXPECT_EQ(book.tags().next(marker), first);
     EXPECT_EQ(book.firstEntry(), first);
 }
@@ -217,7 +217,7 @@ TEST_F(LedgerRecords, SettingsBlocksAreStoredWhenChanged) {
     EXPECT_EQ(book.displaySettings().weeklyHolidays(), 0x04);
     EXPECT_EQ(book.displaySettings().background(2), 0xF8EEFFu);
     EXPECT_EQ(book.displaySettings().textColour(6), 0x0000FFu) << "the rest as in the defaults";
-    M_TAG* display = book.firstOfKindValue(kKindSettings, kDisplaySettingsValue);
+    RecordTag* display = book.firstOfKindValue(kKindSettings, kDisplaySettingsValue);
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->key, fixedKey(kKindSettings));
 }
@@ -244,7 +244,7 @@ TEST(SettingsDefaults, NewLedgerAndDisplay) {
 }
 
 TEST_F(LedgerRecords, EntryListTextJoinsTagAndMemo) {
-    M_TAG* tag = book.tagRecords()[0];
+    RecordTag* tag = book.tagRecords()[0];
     struct Case {
         bool withTag;
         std::u16string memo;
@@ -256,7 +256,7 @@ TEST_F(LedgerRecords, EntryListTextJoinsTagAndMemo) {
                           Case{true, m26, u"医療費," + m26.substr(0, 25) + u"..."}}) {
         EntryFields f = entry(MDate::make(2025, 1, 1), kBread, 1);
         f.tag = c.withTag ? tag->slot : 0;
-        M_TAG* e = book.insertEntry(f, c.memo);
+        RecordTag* e = book.insertEntry(f, c.memo);
         EXPECT_EQ(book.entryListText(e).str(), c.expected) << MString(c.memo).toUtf8();
     }
 }

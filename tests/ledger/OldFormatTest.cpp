@@ -4,9 +4,9 @@
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
-#include "ledger/tvCARGO.h"
 #include "store/BookCheck.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
@@ -86,7 +86,7 @@ protected:
         writeRawBook(file(), original);
     }
     fs::path file() const { return fs::path(place.book().toUtf8()); }
-    void expectTexts(tvCARGO& book) {
+    void expectTexts(Ledger& book) {
         EXPECT_EQ(book.accountNameOf(1), u"お財布");
         EXPECT_EQ(eventTitle(book.record(book.tags().findSlot(2))), u"結婚記念日");
         EXPECT_EQ(book.text(8), u"ケーキを予約");
@@ -108,8 +108,8 @@ protected:
 
 TEST_F(OldFormat, ConvertsTheTextsAndKeepsACopyOfTheFileAsItWas) {
     {
-        tvCARGO book(place.folders);
-        ASSERT_EQ(book.open(place.book()), CARGO::Opened);
+        Ledger book(place.folders);
+        ASSERT_EQ(book.open(place.book()), BookFile::Opened);
         EXPECT_TRUE(book.isOldFormat());
         ASSERT_TRUE(book.openLedger());
         expectTexts(book);
@@ -120,8 +120,8 @@ TEST_F(OldFormat, ConvertsTheTextsAndKeepsACopyOfTheFileAsItWas) {
     EXPECT_EQ(readBytes(copy), std::string(original.begin(), original.end()));
 
     // Written as the current format: read again without a second conversion.
-    tvCARGO book(place.folders);
-    ASSERT_EQ(book.open(place.book()), CARGO::Opened);
+    Ledger book(place.folders);
+    ASSERT_EQ(book.open(place.book()), BookFile::Opened);
     EXPECT_FALSE(book.isOldFormat());
     EXPECT_EQ(book.formatDate(), 20101108);
     ASSERT_TRUE(book.openLedger());
@@ -134,16 +134,16 @@ TEST_F(OldFormat, ConvertsTheTextsAndKeepsACopyOfTheFileAsItWas) {
 
 TEST_F(OldFormat, ASecondCopyTakesAFreeName) {
     writeBytes(place.dir.file("家計簿(ShiftJIS).TDB"), "an earlier copy");
-    tvCARGO book(place.folders);
-    ASSERT_EQ(book.open(place.book()), CARGO::Opened);
+    Ledger book(place.folders);
+    ASSERT_EQ(book.open(place.book()), BookFile::Opened);
     ASSERT_TRUE(book.openLedger());
     EXPECT_EQ(readBytes(place.dir.file("家計簿(ShiftJIS).TDB")), "an earlier copy");
     EXPECT_TRUE(fs::exists(place.dir.file("家計簿(ShiftJIS)(1).TDB")));
 }
 
 TEST_F(OldFormat, LookingOnlyConvertsInMemory) {
-    tvCARGO book(place.folders);
-    ASSERT_EQ(book.openForInspection(place.book()), CARGO::Opened);
+    Ledger book(place.folders);
+    ASSERT_EQ(book.openForInspection(place.book()), BookFile::Opened);
     ASSERT_TRUE(book.openLedger());
     expectTexts(book);
     book.closeLedger();

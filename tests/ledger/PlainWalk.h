@@ -4,9 +4,9 @@
 
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/PeriodTotals.h"
-#include "ledger/tvCARGO.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@
 namespace tavimo::test::ledgertest {
 
 struct Plain {
-    tvCARGO& book;
+    Ledger& book;
 
     template <class F>
     void eachDated(F&& f) {
-        for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+        for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
             if (isEntryKind(t->kind) && t->key >= kFirstDatedKey && MDate(uint32_t(t->key)).day() != 0)
                 f(*t, readEntry(book.record(t)));
     }
-    double balance(M_TAG* account, int32_t keyLimit) {
+    double balance(RecordTag* account, int32_t keyLimit) {
         double sum = 0;
-        eachDated([&](const M_TAG& t, const EntryFields& e) {
+        eachDated([&](const RecordTag& t, const EntryFields& e) {
             if (t.key >= keyLimit) return;
             const bool income = book.goods().find(e.goods) && book.goods().find(e.goods)->isIncome();
             if (e.account == account->slot) sum += income ? e.amount : -double(e.amount);
@@ -44,18 +44,18 @@ struct Plain {
     // `dayFrom`..`dayTo`, on each entry's goods and its account's goods.
     Periods periods(MDate from, MDate to, int closingDay, MDate dayFrom, MDate dayTo) {
         Periods p;
-        eachDated([&](const M_TAG& t, const EntryFields& e) {
+        eachDated([&](const RecordTag& t, const EntryFields& e) {
             const MDate d(uint32_t(t.key));
-            const TNode* g = book.goods().find(e.goods);
+            const GoodsNode* g = book.goods().find(e.goods);
             const bool income = g && g->isIncome();
-            M_TAG* account = book.accountBySlot(e.account);
+            RecordTag* account = book.accountBySlot(e.account);
             auto post = [&](Cells& into, int index) {
                 into[{e.goods, index}] += e.amount;
                 if (account) into[{account->value, index}] += income ? e.amount : -double(e.amount);
             };
             if (!d.before(from) && !d.after(to)) post(p.months, d.accountingMonth(closingDay) + 2);
             bool savings = false;
-            for (const TNode* n = g; n; n = n->parent())
+            for (const GoodsNode* n = g; n; n = n->parent())
                 savings = savings || n->id() == kIdSavings;
             if (d.before(from) && savings) post(p.carried, 2);
             if (!d.before(dayFrom) && !d.after(dayTo)) post(p.days, d.day() + 2);
@@ -66,7 +66,7 @@ struct Plain {
     void expectCells(const Cells& expected, const char* what) {
         SCOPED_TRACE(what);
         for (const auto& [key, value] : expected) {
-            const TNode::Sums* s = nodeArray(book, key.first);
+            const GoodsNode::Sums* s = nodeArray(book, key.first);
             ASSERT_TRUE(s);
             EXPECT_EQ((*s)[size_t(key.second)], value) << key.first << " index " << key.second;
         }

@@ -11,7 +11,7 @@ using RecordBufferTest = EntryBook;
 
 TEST_F(RecordBufferTest, UndoOfAnAdditionDeletesIt) {
     RecordBuffers buffers;
-    M_TAG* e = add(day(2025, 3, 7), kBread, 300, cash, u"メモ");
+    RecordTag* e = add(day(2025, 3, 7), kBread, 300, cash, u"メモ");
     ASSERT_TRUE(buffers.put(book, e, RecordBuffers::AfterAddition));
     EXPECT_EQ(buffers.undoBuffer().text, u"メモ");
     ASSERT_TRUE(buffers.take(book, nullptr, RecordBuffers::TakeUndo));
@@ -23,7 +23,7 @@ TEST_F(RecordBufferTest, UndoOfAnAdditionDeletesIt) {
 
 TEST_F(RecordBufferTest, UndoOfAChangeRestoresAndTakingAgainRedoes) {
     RecordBuffers buffers;
-    M_TAG* e = add(day(2025, 3, 7), kBread, 300, cash, u"前");
+    RecordTag* e = add(day(2025, 3, 7), kBread, 300, cash, u"前");
     ASSERT_TRUE(buffers.put(book, e, RecordBuffers::BeforeChange));
     EntryFields f = fieldsOf(e);
     f.amount = 999;
@@ -41,12 +41,12 @@ TEST_F(RecordBufferTest, UndoOfAChangeRestoresAndTakingAgainRedoes) {
 TEST_F(RecordBufferTest, UndoOfADeletionBringsTheEntryBack) {
     RecordBuffers buffers;
     setCard(15, 1, 10, 1);
-    M_TAG* e = add(day(2025, 3, 20), kLunch, 3000, card, u"昼");
+    RecordTag* e = add(day(2025, 3, 20), kLunch, 3000, card, u"昼");
     ASSERT_TRUE(buffers.put(book, e, RecordBuffers::BeforeDeletion));
     deleteEntry(book, e, false);
     EXPECT_TRUE(entriesOf(card->value).empty());
     ASSERT_TRUE(buffers.take(book, nullptr, RecordBuffers::TakeUndo));
-    const std::vector<M_TAG*> back = entriesOf(kLunch);
+    const std::vector<RecordTag*> back = entriesOf(kLunch);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(memoOf(back[0]), u"昼");
     ASSERT_EQ(entriesOf(card->value).size(), 1u) << "the repayment is made again";
@@ -56,12 +56,12 @@ TEST_F(RecordBufferTest, UndoOfADeletionBringsTheEntryBack) {
 
 TEST_F(RecordBufferTest, PasteAnEntryAsNewAndOntoATarget) {
     RecordBuffers buffers;
-    M_TAG* source = add(day(2025, 3, 7), kBread, 300, cash, u"コピー元", 1, 4);
-    M_TAG* target = add(day(2025, 4, 1), kLunch, 800, bank);
+    RecordTag* source = add(day(2025, 3, 7), kBread, 300, cash, u"コピー元", 1, 4);
+    RecordTag* target = add(day(2025, 4, 1), kLunch, 800, bank);
     ASSERT_TRUE(buffers.put(book, source, RecordBuffers::Copy));
     book.setCurrentDate(day(2025, 5, 5));
     ASSERT_TRUE(buffers.take(book, nullptr, RecordBuffers::Paste));
-    M_TAG* made = buffers.undoBuffer().tag;
+    RecordTag* made = buffers.undoBuffer().tag;
     ASSERT_TRUE(made && made != source);
     EXPECT_EQ(buffers.undoBuffer().code, RecordBuffers::AfterAddition);
     EntryFields f = fieldsOf(made);
@@ -82,9 +82,9 @@ TEST_F(RecordBufferTest, PasteAnEntryAsNewAndOntoATarget) {
 
 TEST_F(RecordBufferTest, EventsKeepTheirTimeAndLengthAndStayEvents) {
     RecordBuffers buffers;
-    M_TAG* trip = book.addEvent(makeEventBody(MDate::make(2025, 3, 7).withTime(9, 30), kEventPlan,
-                                              MDate::make(2025, 3, 9).withTime(18, 0), u"旅行"));
-    M_TAG* entry = add(day(2025, 3, 7), kBread, 300, cash);
+    RecordTag* trip = book.addEvent(makeEventBody(MDate::make(2025, 3, 7).withTime(9, 30), kEventPlan,
+                                                  MDate::make(2025, 3, 9).withTime(18, 0), u"旅行"));
+    RecordTag* entry = add(day(2025, 3, 7), kBread, 300, cash);
     ASSERT_TRUE(buffers.put(book, trip, RecordBuffers::SecondCopy));
     EXPECT_FALSE(buffers.take(book, entry, RecordBuffers::SecondCopy)) << "an event only into an event";
     book.setCurrentDate(day(2025, 6, 1));

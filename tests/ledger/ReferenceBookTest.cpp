@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(bench::generateBook(dir.path(), master, plan, &report));
         folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(dir.path().string());
         book.setFolders(folders);
-        ASSERT_EQ(book.open(MString::fromUtf8((dir.path() / bench::kBookFileName).string())), CARGO::Opened);
+        ASSERT_EQ(book.open(MString::fromUtf8((dir.path() / bench::kBookFileName).string())),
+                  BookFile::Opened);
         ASSERT_TRUE(book.openLedger(MDate::make(2100, 1, 1)));
     }
     void TearDown() override { book.closeLedger(false); }
@@ -35,7 +36,7 @@ protected:
     TempDir dir;
     ScriptedMessages messages;
     Folders folders;
-    tvCARGO book;
+    Ledger book;
     bench::BookReport report;
 };
 
@@ -47,8 +48,8 @@ TEST_F(ReferenceBook, BalancesAndTotalsEqualThePlainWalk) {
     EXPECT_NEAR(double(report.withMemo) / double(report.entries), 0.2, 0.03);
     ASSERT_EQ(book.accounts().size(), 6u);
     size_t repayments = 0, adjustments = 0;
-    M_TAG* card = book.accountByName(u"クレジットカード");
-    plain.eachDated([&](const M_TAG& t, const EntryFields&) {
+    RecordTag* card = book.accountByName(u"クレジットカード");
+    plain.eachDated([&](const RecordTag& t, const EntryFields&) {
         repayments += t.kind == card->value && (t.flags & kEntryRough);
         adjustments += t.kind == kIdBalanceAdjustment;
     });
@@ -65,7 +66,7 @@ TEST_F(ReferenceBook, BalancesAndTotalsEqualThePlainWalk) {
     }
 
     const MDate yearStart = MDate::make(2024, 1, 1), yearEnd = MDate::make(2024, 12, 31);
-    for (M_TAG* account : book.accounts()) {
+    for (RecordTag* account : book.accounts()) {
         const std::vector<double> days = dailyBalances(book, account->value, yearStart, yearEnd);
         ASSERT_EQ(days.size(), 366u);
         for (size_t i = 0; i < days.size(); i += 11)
@@ -90,18 +91,18 @@ TEST_F(ReferenceBook, BalancesAndTotalsEqualThePlainWalk) {
     Plain::Cells budgets, moved;
     const int32_t budgetFrom = int32_t(MDate::make(2024, 3, 0).word()),
                   budgetTo = int32_t(MDate::make(2024, 8, 31).word());
-    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
         if (isBudget(*t) && t->key >= budgetFrom && t->key <= budgetTo)
             budgets[{t->kind, MDate(uint32_t(t->key)).month() + 2}] = t->value;
     ASSERT_GT(budgets.size(), 100u);
     gatherBudgets(book, MDate::make(2024, 3, 1), MDate::make(2024, 8, 31));
     plain.expectCells(budgets, "budgets");
-    plain.eachDated([&](const M_TAG& t, const EntryFields& e) {
+    plain.eachDated([&](const RecordTag& t, const EntryFields& e) {
         if (t.key < int32_t(MDate::make(2024, 3, 1).word()) ||
             t.key >= int32_t(MDate::make(2024, 6, 1).word()))
             return;
-        const TNode* g = book.goods().find(e.goods);
-        M_TAG* account = book.accountBySlot(e.account);
+        const GoodsNode* g = book.goods().find(e.goods);
+        RecordTag* account = book.accountBySlot(e.account);
         for (int index : {0, 1}) {
             moved[{e.goods, index}] += e.amount;
             if (account) moved[{account->value, index}] += g && g->isIncome() ? e.amount : -double(e.amount);
@@ -112,7 +113,7 @@ TEST_F(ReferenceBook, BalancesAndTotalsEqualThePlainWalk) {
 
     const int32_t milk = book.goods().find(u"牛乳")->id();
     int32_t lowest = 0;
-    plain.eachDated([&](const M_TAG& t, const EntryFields& e) {
+    plain.eachDated([&](const RecordTag& t, const EntryFields& e) {
         const MDate d(uint32_t(t.key));
         if (e.goods != milk || d.before(MDate::make(2023, 3, 1)) || d.after(MDate::make(2024, 2, 29)) ||
             e.amount < 0)

@@ -2,7 +2,7 @@
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsFile.h"
 #include "ledger/GoodsIds.h"
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +21,12 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(master)) << master;
         ASSERT_TRUE(tree.load(MString::fromUtf8(master.string()), false));
     }
-    TNode* named(std::u16string_view name) {
-        TNode* n = tree.find(name);
+    GoodsNode* named(std::u16string_view name) {
+        GoodsNode* n = tree.find(name);
         EXPECT_NE(n, nullptr) << MString(name).toUtf8();
         return n;
     }
-    Tree tree;
+    GoodsTree tree;
 };
 
 TEST_F(StandardGoods, TheNodesTheLedgerReliesOn) {
@@ -47,15 +47,15 @@ TEST_F(StandardGoods, TheNodesTheLedgerReliesOn) {
     EXPECT_EQ(named(kNameSavings)->nodeClass(), kClassSavings);
     EXPECT_EQ(tree.find(kIdAccountGroup1)->parent(), named(kNameSavings));
     EXPECT_EQ(tree.find(kIdAccountGroup2)->parent(), named(kNameSavings));
-    TNode* adjustment = tree.find(kIdBalanceAdjustment);
+    GoodsNode* adjustment = tree.find(kIdBalanceAdjustment);
     EXPECT_EQ(adjustment->name(), kNameBalanceAdjustment);
     EXPECT_TRUE(adjustment->isIncome());
     EXPECT_TRUE(adjustment->isReserved());
     EXPECT_EQ(tree.find(kIdProvisional), nullptr); // made by a book when it needs it
     // Nothing here may be a name the system keeps for itself, except the adjustment goods.
-    tree.walk(nullptr, [&](TNode* n) {
+    tree.walk(nullptr, [&](GoodsNode* n) {
         if (n != adjustment) {
-            EXPECT_FALSE(Tree::isReservedName(n->name().view())) << n->name().toUtf8();
+            EXPECT_FALSE(GoodsTree::isReservedName(n->name().view())) << n->name().toUtf8();
         }
     });
     EXPECT_TRUE(messages.empty());
@@ -65,7 +65,7 @@ TEST_F(StandardGoods, ShapeIdsAndLevel) {
     int categories = 0, goods = 0;
     int32_t highest = 0;
     std::set<std::u16string> names;
-    tree.walk(nullptr, [&](TNode* n) {
+    tree.walk(nullptr, [&](GoodsNode* n) {
         EXPECT_TRUE(names.insert(n->name().str()).second) << "twice: " << n->name().toUtf8();
         EXPECT_GE(n->id(), kFirstGoodsId);
         highest = std::max(highest, n->id());

@@ -25,7 +25,7 @@ class TextExchange : public EntryBook {
 protected:
     MString writeText(const std::string& name, const std::string& body) {
         writeBytes(place.dir.file(name), "\xEF\xBB\xBF" + body);
-        return place.dir.mfile(name);
+        return place.dir.pathOf(name);
     }
     std::vector<std::string> lines(const std::string& text) {
         std::vector<std::string> out;
@@ -34,15 +34,15 @@ protected:
             out.push_back(text.substr(start, end - start));
         return out;
     }
-    std::vector<M_TAG*> entries() {
-        std::vector<M_TAG*> out;
-        for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+    std::vector<RecordTag*> entries() {
+        std::vector<RecordTag*> out;
+        for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t))
             out.push_back(t);
         return out;
     }
-    TNode* privateGoods(std::u16string_view name, std::u16string_view parent) {
+    GoodsNode* privateGoods(std::u16string_view name, std::u16string_view parent) {
         auto made = book.goods().newNode(name);
-        TNode* node = book.goods().attachLastChild(book.goods().find(parent), std::move(made));
+        GoodsNode* node = book.goods().attachLastChild(book.goods().find(parent), std::move(made));
         book.addPrivateRecord(makePrivate(book.goods(), node));
         return node;
     }
@@ -55,9 +55,9 @@ protected:
 
 TEST_F(TextExchange, HouseholdExportWritesEveryKindOfLineInOrder) {
     privateGoods(u"おやつ", u"食費");
-    TNode* lunch = book.goods().find(u"ランチ");
-    M_TAG* tag = book.newListItem(kKindTag, u"医療費");
-    M_TAG* shop = book.newListItem(kKindShop, u"角の店");
+    GoodsNode* lunch = book.goods().find(u"ランチ");
+    RecordTag* tag = book.newListItem(kKindTag, u"医療費");
+    RecordTag* shop = book.newListItem(kKindShop, u"角の店");
     EntryFields f;
     f.date = day(2025, 3, 7);
     f.goods = lunch->id();
@@ -179,15 +179,15 @@ TEST_F(TextExchange, UnknownGoodsAndAccountsAreMadeWithTheirNotices) {
                                                 u"0\t2025/03/07\t野菜\t100\t1\t食費\r\n"
                                                 u"0\t2025/03/08\t支出の部\t100\t1\t現金支払\r\n"));
     ASSERT_EQ(importHouseholdData(book, path), ImportOutcome::Done);
-    TNode* odd = book.goods().find(u"謎の品");
+    GoodsNode* odd = book.goods().find(u"謎の品");
     ASSERT_TRUE(odd);
     EXPECT_TRUE(odd->isProvisional());
     EXPECT_EQ(odd->parent()->id(), kIdProvisional);
     EXPECT_TRUE(hasMessage(u"新しい銀行 は、未登録口座です。"));
     EXPECT_TRUE(hasMessage(u"口座を特定できないデータがありました。"));
     EXPECT_TRUE(hasMessage(u"登録されていない品名がありました。"));
-    M_TAG* made = book.accountByName(u"新しい銀行");
-    M_TAG* provisional = book.accountByName(u"仮登録の口座");
+    RecordTag* made = book.accountByName(u"新しい銀行");
+    RecordTag* provisional = book.accountByName(u"仮登録の口座");
     ASSERT_TRUE(made && provisional);
     EXPECT_EQ(made->kind, kKindBank);
     const auto e = entries();
@@ -251,9 +251,9 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
                                u"品名変換\t給与\tキュウヨ\t0\t0\r\n"
                                u"固定費\t0000/毎月/第2火曜\t雑費\t3000\t1\t口座不明\t\t\t2\t0\t1\r\n"));
     ASSERT_EQ(importHouseholdData(book, path), ImportOutcome::Done);
-    M_TAG* net = book.accountByName(u"ネット銀行");
-    M_TAG* blue = book.accountByName(u"青いカード");
-    M_TAG* term = book.accountByName(u"定期預金");
+    RecordTag* net = book.accountByName(u"ネット銀行");
+    RecordTag* blue = book.accountByName(u"青いカード");
+    RecordTag* term = book.accountByName(u"定期預金");
     ASSERT_TRUE(net && blue && term);
     EXPECT_EQ(accountInitialBalance(book.record(net)), 5000);
     EXPECT_EQ(accountBalance(book, getI32(book.record(net) + 4), day(2025, 1, 1)), 5000);
@@ -270,8 +270,8 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
     EXPECT_EQ(accountBalance(book, getI32(book.record(blue) + 4), day(2025, 1, 1)), -300);
     EXPECT_TRUE(book.accountByName(u"仮登録の口座")) << "an account named like a spending goods";
 
-    M_TAG* shop = book.listItemByName(u"角の八百屋", kKindShop);
-    M_TAG* group = book.listItemByName(u"八百屋さん", kKindShop);
+    RecordTag* shop = book.listItemByName(u"角の八百屋", kKindShop);
+    RecordTag* group = book.listItemByName(u"八百屋さん", kKindShop);
     ASSERT_TRUE(shop && group);
     EXPECT_TRUE(listItemIsGroup(book.record(group)));
     EXPECT_EQ(listItemGroupNumber(book.record(shop)), listItemGroupNumber(book.record(group)));
@@ -300,9 +300,9 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
 TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) {
     privateGoods(u"おやつ", u"食費");
     privateGoods(u"駄菓子", u"おやつ");
-    M_TAG* net = book.createAccount(u"ネット銀行", kKindBank);
-    M_TAG* term = book.createAccount(u"定期預金", kKindSavingsAccount, 0, u"貯蓄");
-    M_TAG* fund = book.createAccount(u"投資信託", kKindInvestmentAccount, 0, u"投資");
+    RecordTag* net = book.createAccount(u"ネット銀行", kKindBank);
+    RecordTag* term = book.createAccount(u"定期預金", kKindSavingsAccount, 0, u"貯蓄");
+    RecordTag* fund = book.createAccount(u"投資信託", kKindInvestmentAccount, 0, u"投資");
     ASSERT_TRUE(net && term && fund);
     setCard(15, 1, 10, 1);
     setAccountSettlementBits(book.record(card), accountSettlementBits(book.record(card)) | (1u << 14));
@@ -314,17 +314,17 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
     ensureBalanceAdjustment(book.goods());
     book.insertEntry(initial)->flags |= kEntryIncome;
     setAccountInitialBalance(book.record(net), 70000);
-    M_TAG* shop = book.newListItem(kKindShop, u"まるや");
+    RecordTag* shop = book.newListItem(kKindShop, u"まるや");
     setListItemGroupNumber(book.record(shop), 1);
-    M_TAG* loose = book.newListItem(kKindShop, u"角の店");
-    M_TAG* tag = book.newListItem(kKindTag, u"医療費");
+    RecordTag* loose = book.newListItem(kKindShop, u"角の店");
+    RecordTag* tag = book.newListItem(kKindTag, u"医療費");
 
     add(day(2025, 1, 25), 44000001, 250000, bank, u"一月分");
     add(day(2025, 2, 1), 44000002, 320, cash, u"二行の\r\nメモ\tタブ", 3, 4, shop->slot);
     add(day(2025, 2, 1), 44000003, 180, cash, std::nullopt, 1, 4, shop->slot);
     add(day(2025, 2, 2), 44000004, 900, card, u"//ではない", 1, 0, loose->slot);
     add(day(2025, 2, 3), 44000005, 600, cash, std::nullopt, -1);
-    M_TAG* tagged = add(day(2025, 2, 4), 44000006, 1500, cash, u"薬");
+    RecordTag* tagged = add(day(2025, 2, 4), 44000006, 1500, cash, u"薬");
     EntryFields tf = fieldsOf(tagged);
     tf.tag = tag->slot;
     storeEntry(book, tagged, tf);
@@ -370,29 +370,29 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
     ASSERT_EQ(readBytes(place.dir.file("first.txt")), first);
 
     messages.clear();
-    tvCARGO copy(place.folders);
+    Ledger copy(place.folders);
     ImportOutcome outcome;
     ASSERT_TRUE(importIntoNewBook(copy, text, place.book("copy.tdb"), &outcome));
     EXPECT_EQ(outcome, ImportOutcome::Done);
     EXPECT_TRUE(messages.empty()) << u8(messages.last());
-    ASSERT_EQ(copy.open(place.book("copy.tdb")), CARGO::Opened);
+    ASSERT_EQ(copy.open(place.book("copy.tdb")), BookFile::Opened);
     ASSERT_TRUE(copy.openLedger(day(2025, 2, 10)));
     EXPECT_EQ(householdDataText(copy), first);
 
     // Balances of every account, and month totals of goods and accounts.
     const MDate end = day(2025, 3, 31);
-    for (M_TAG* a : book.accounts()) {
+    for (RecordTag* a : book.accounts()) {
         const MString name = accountName(book.record(a));
-        M_TAG* other = copy.accountByName(name.view());
+        RecordTag* other = copy.accountByName(name.view());
         ASSERT_TRUE(other) << u8(name.view());
         EXPECT_EQ(balancesAt(book, {a}, end)[0], balancesAt(copy, {other}, end)[0]) << u8(name.view());
     }
     gatherMonths(book, day(2025, 1, 1), end, false);
     gatherMonths(copy, day(2025, 1, 1), end, false);
     int compared = 0;
-    book.goods().walk(nullptr, [&](const TNode* n) {
+    book.goods().walk(nullptr, [&](const GoodsNode* n) {
         if (!n->sums) return;
-        const TNode* other = copy.goods().find(n->name().view());
+        const GoodsNode* other = copy.goods().find(n->name().view());
         ASSERT_TRUE(other && other->sums) << u8(n->name().view());
         EXPECT_EQ(*n->sums, *other->sums) << u8(n->name().view());
         ++compared;
@@ -403,7 +403,7 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
 TEST_F(TextExchange, EventsAndDiaryGoOutAndComeBack) {
     createEvent(book, day(2025, 5, 3).withTime(9, 30), u"旅行", kEventPlan, u"持ち物\r\n傘");
     createEvent(book, MDate::make(MDate::kLastYear, 6, 1), u"記念日", kEventAnniversary);
-    M_TAG* diary = createEvent(book, day(2025, 5, 4), u"晴れた日", kEventNote, u"散歩した\r\n楽しかった");
+    RecordTag* diary = createEvent(book, day(2025, 5, 4), u"晴れた日", kEventNote, u"散歩した\r\n楽しかった");
     putI32(book.record(diary) + 8, 2);
     const std::string events = eventsText(book), diaries = diaryText(book);
     const auto l = lines(events);
@@ -413,16 +413,16 @@ TEST_F(TextExchange, EventsAndDiaryGoOutAndComeBack) {
     EXPECT_NE(std::find(l.begin(), l.end(), u8(u"記念\t9999/06/01\t\t0\t0\t記念日")), l.end());
     EXPECT_EQ(lines(diaries).at(1), u8(u"日記\t2025/05/04\t晴れ\t散歩した\\\\楽しかった"));
 
-    tvCARGO copy(place.folders);
+    Ledger copy(place.folders);
     ASSERT_TRUE(copy.newLedger(place.book("copy.tdb")));
     writeText("ev.txt", events.substr(3) + u8(u"予約\tx\r\n謎\t2025/01/01\r\n"));
     writeText("di.txt", diaries.substr(3) + u8(u"日記\t2025/05/05\t雹\t\r\n"));
     messages.answer(1);
-    EXPECT_EQ(importEvents(copy, place.dir.mfile("ev.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importEvents(copy, place.dir.pathOf("ev.txt")), ImportOutcome::Done);
     ASSERT_EQ(messages.shown().size(), 1u) << "予約 passes, an unknown label asks";
     EXPECT_TRUE(
         messages.last().starts_with(u"「予定・記念日データ」のインポート中に種別不明のデータがありました。"));
-    EXPECT_EQ(importDiary(copy, place.dir.mfile("di.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importDiary(copy, place.dir.pathOf("di.txt")), ImportOutcome::Done);
     std::vector<std::string> back;
     for (const auto& s : lines(eventsText(copy)))
         if (s.rfind(u8(u"予約"), 0) != 0) back.push_back(s);
@@ -438,7 +438,7 @@ TEST_F(TextExchange, EventsAndDiaryGoOutAndComeBack) {
     // The same day again asks before it is rewritten.
     messages.clear();
     messages.answer(0);
-    EXPECT_EQ(importDiary(copy, place.dir.mfile("di.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importDiary(copy, place.dir.pathOf("di.txt")), ImportOutcome::Done);
     EXPECT_TRUE(messages.shown().at(0).text.starts_with(
         u"インポートしようとしているデータと同じ日の日記があります。"));
     copy.closeLedger(false);
@@ -450,10 +450,10 @@ TEST_F(TextExchange, GoodsFileCarriesOnlyPrivateGoodsAndComesBack) {
     const std::string text = privateGoodsText(book);
     EXPECT_EQ(lines(text),
               (std::vector<std::string>{u8(u"個人品名\tおやつ\t食費"), u8(u"個人品名\t駄菓子\tおやつ")}));
-    tvCARGO copy(place.folders);
+    Ledger copy(place.folders);
     ASSERT_TRUE(copy.newLedger(place.book("copy.tdb")));
     writeBytes(place.dir.file("g.txt"), text + u8(u"0\t2025/01/01\tパン\t1\r\n"));
-    EXPECT_EQ(importPrivateGoods(copy, place.dir.mfile("g.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importPrivateGoods(copy, place.dir.pathOf("g.txt")), ImportOutcome::Done);
     EXPECT_EQ(privateGoodsText(copy), text);
     EXPECT_EQ(copy.firstEntry(), nullptr);
     copy.closeLedger(false);

@@ -27,7 +27,7 @@ TEST_F(Totals, BalancesOfIncomeSpendingTransferAndAdjustment) {
     EXPECT_EQ(accountBalance(book, cash->value, day(2025, 3, 9)), 5700);
 
     // An adjustment of -2,000 lowers its account by 2,000.
-    M_TAG* adj = add(day(2025, 3, 10), kIdBalanceAdjustment, 3700, cash);
+    RecordTag* adj = add(day(2025, 3, 10), kIdBalanceAdjustment, 3700, cash);
     ASSERT_TRUE(adj);
     EXPECT_EQ(fieldsOf(adj).amount, -2000);
     EXPECT_EQ(accountBalance(book, cash->value, day(2025, 3, 11)), 3700);
@@ -50,14 +50,14 @@ TEST_F(Totals, MonthsDaysAndBudgets) {
     add(day(2025, 4, 25), kSalary, 5000, bank);
     add(MDate::make(2025, 4, 0), kBread, 30000, cash);
     gatherMonths(book, day(2025, 3, 21), day(2025, 5, 20), false);
-    const TNode::Sums& bread = *nodeArray(book, kBread);
+    const GoodsNode::Sums& bread = *nodeArray(book, kBread);
     EXPECT_EQ(bread[4 + 2], 100);
     EXPECT_EQ(bread[5 + 2], 200);
     EXPECT_EQ((*nodeArray(book, cash->value))[5 + 2], -200);
     EXPECT_EQ((*nodeArray(book, bank->value))[5 + 2], 5000) << "income adds to its account";
 
-    TNode::Sums out;
-    TNode* food = book.goods().find(kBread)->parent();
+    GoodsNode::Sums out;
+    GoodsNode* food = book.goods().find(kBread)->parent();
     EXPECT_EQ(sumSubtree(food, out, 12, true), 300);
     EXPECT_EQ(out[7], 200);
     EXPECT_EQ(sumSubtree(food, out, 12, false), 0) << "the category itself has no entries";
@@ -82,11 +82,11 @@ protected:
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         setCard(pick(2) ? 15 : 0, 1 + pick(2), pick(2) ? 10 : 27, pick(3));
         book.settings().setByte(BookSettingsBlock::kClosingDay, uint8_t(pick(2) ? 0 : 1 + pick(27)));
-        const M_TAG* accounts[] = {cash, bank, card};
+        const RecordTag* accounts[] = {cash, bank, card};
         const int32_t goods[] = {kSalary, kVegetables, kBread, kLunch, kBeer, kMisc};
         for (int i = 0; i < 260; ++i) {
             const MDate date = day(2024, 1, 1).addDays(pick(700));
-            M_TAG* account = const_cast<M_TAG*>(accounts[pick(3)]);
+            RecordTag* account = const_cast<RecordTag*>(accounts[pick(3)]);
             switch (pick(10)) {
             case 0: // a transfer into another account
                 add(date, accounts[pick(2)]->value, 100 * (1 + pick(500)), account);
@@ -118,7 +118,7 @@ TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
         build(seed);
         Plain plain{book};
         int dated = 0;
-        plain.eachDated([&](const M_TAG&, const EntryFields&) { ++dated; });
+        plain.eachDated([&](const RecordTag&, const EntryFields&) { ++dated; });
         ASSERT_GT(dated, 200);
         ASSERT_FALSE(entriesOf(card->value).empty()) << "card repayments among them";
         const int closingDay = book.settings().closingDay();
@@ -128,14 +128,14 @@ TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
             const MDate at = day(2023, 12, 20).addDays(step * 19).withTimeField(step % 3 == 0 ? 1020 : 0);
             const std::vector<double> all = balancesAt(book, book.accounts(), at);
             for (size_t i = 0; i < book.accounts().size(); ++i) {
-                M_TAG* account = book.accounts()[i];
+                RecordTag* account = book.accounts()[i];
                 const double expected = plain.balance(account, int32_t(at.word()));
                 EXPECT_EQ(accountBalance(book, account->value, at), expected);
                 EXPECT_EQ(all[i], expected);
             }
         }
         // Running balances of a year.
-        for (M_TAG* account : book.accounts()) {
+        for (RecordTag* account : book.accounts()) {
             const std::vector<double> days =
                 dailyBalances(book, account->value, day(2024, 6, 1), day(2025, 5, 31));
             ASSERT_EQ(days.size(), 365u);
@@ -156,20 +156,21 @@ TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
         plain.expectCells(expected.carried, "carried");
         double spent = 0;
         for (const auto& [key, value] : months)
-            if (const TNode* g = book.goods().find(key.first);
-                g && Tree::ancestorAtDepth(g, 2) && Tree::ancestorAtDepth(g, 2)->id() == kIdSpendingSection)
+            if (const GoodsNode* g = book.goods().find(key.first);
+                g && GoodsTree::ancestorAtDepth(g, 2) &&
+                GoodsTree::ancestorAtDepth(g, 2)->id() == kIdSpendingSection)
                 spent += value;
-        TNode::Sums out;
+        GoodsNode::Sums out;
         EXPECT_EQ(sumSubtree(book.goods().find(kIdSpendingSection), out, 12, true), spent);
         gatherDays(book, dayFrom, dayTo);
         plain.expectCells(expected.days, "days");
 
         // Balances gathered over a period: index 0 the account's balance at the end.
         gatherBalances(book, day(2024, 7, 1), day(2024, 9, 30), false);
-        for (M_TAG* account : book.accounts()) {
+        for (RecordTag* account : book.accounts()) {
             const double end = plain.balance(account, int32_t(day(2024, 10, 1).word()));
             const double start = plain.balance(account, int32_t(day(2024, 7, 1).word()));
-            const TNode::Sums* s = nodeArray(book, account->value);
+            const GoodsNode::Sums* s = nodeArray(book, account->value);
             EXPECT_EQ((*s)[0], end);
             EXPECT_EQ((*s)[1], end - start);
         }

@@ -2,7 +2,7 @@
 // chosen for each line, lines already booked recognised, automatic entries settled, transfers
 // from the accounts of savings goods, and books left alone by statements that did not read.
 #include "statements/StatementBooking.h"
-#include "foundation/CWord.h"
+#include "foundation/WordReader.h"
 #include "ledger/Balances.h"
 #include "statements/BankData.h"
 #include "statements/ImportRecords.h"
@@ -66,21 +66,21 @@ ConversionRule textRule(std::u16string_view text, int32_t goods, int directions 
 // A new book of its own, for tables whose rows must not see each other's entries.
 struct Book {
     Book() { EXPECT_TRUE(book.newLedger(place.book())); }
-    M_TAG* account(std::u16string_view name) { return book.accountByName(name); }
+    RecordTag* account(std::u16string_view name) { return book.accountByName(name); }
     bool reopen() {
         book.closeLedger(false);
-        return book.open(place.book()) == CARGO::Opened && book.openLedger(day(2025, 5, 1));
+        return book.open(place.book()) == BookFile::Opened && book.openLedger(day(2025, 5, 1));
     }
     size_t entryCount() {
         size_t n = 0;
-        for (M_TAG* t = book.firstEntry(); t; t = book.nextEntry(t))
+        for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t))
             ++n;
         return n;
     }
-    std::vector<M_TAG*> entriesOn(MDate date) { return book.entriesBetween(date, date); }
+    std::vector<RecordTag*> entriesOn(MDate date) { return book.entriesBetween(date, date); }
     // Reads, prepares and books a file into `account`.
-    BookingResult import(const MString& path, const StatementSource* definition, int encoding, M_TAG* target,
-                         std::vector<BankData>* out = nullptr) {
+    BookingResult import(const MString& path, const StatementSource* definition, int encoding,
+                         RecordTag* target, std::vector<BankData>* out = nullptr) {
         StatementOpen opened = openStatementFile(path, definition, encoding);
         EXPECT_EQ(opened.outcome, StatementOpenOutcome::Read);
         prepareStatementLines(book, opened.read.lines, target);
@@ -91,7 +91,7 @@ struct Book {
     }
 
     LedgerPlace place;
-    tvCARGO book{place.folders};
+    Ledger book{place.folders};
 };
 
 class StatementBooking : public test::ledgertest::EntryBook {};
@@ -193,8 +193,8 @@ TEST(StatementBookingFiles, MoneyBetweenTheTargetAndTheAccountOfASavingsGoods) {
     };
     ScriptedMessages messages;
     Book b;
-    M_TAG* bank = b.account(u"メインの金融機関");
-    M_TAG* savings = b.book.createAccount(u"定期預金口座", kKindSavingsAccount);
+    RecordTag* bank = b.account(u"メインの金融機関");
+    RecordTag* savings = b.book.createAccount(u"定期預金口座", kKindSavingsAccount);
     ASSERT_TRUE(bank && savings);
     ASSERT_TRUE(addConversionRule(b.book, textRule(u"テイキ", savings->value)));
     ASSERT_TRUE(addConversionRule(b.book, textRule(u"ヘンキン", 44000006, DirectionIn)));
@@ -253,7 +253,7 @@ TEST(StatementBookingFiles, ALineSettlesTheAutomaticEntryOfItsDayInsteadOfAdding
         SCOPED_TRACE(c.name);
         ScriptedMessages messages;
         Book b;
-        M_TAG* bank = b.account(u"メインの金融機関");
+        RecordTag* bank = b.account(u"メインの金融機関");
         ASSERT_TRUE(addConversionRule(b.book, textRule(u"デンキ", 44000006, DirectionOut, c.settles)));
         EntryFields a;
         a.date = day(2025, 4, 10 + c.dayOffset);
@@ -262,7 +262,7 @@ TEST(StatementBookingFiles, ALineSettlesTheAutomaticEntryOfItsDayInsteadOfAdding
         a.amount = c.amount;
         a.quantity = c.quantity;
         a.kindCode = kCodeAutomatic;
-        M_TAG* automatic = storeEntry(b.book, nullptr, a, u"電気");
+        RecordTag* automatic = storeEntry(b.book, nullptr, a, u"電気");
         ASSERT_TRUE(automatic);
         const size_t before = b.entryCount();
 
@@ -463,7 +463,7 @@ TEST_F(StatementBooking, CardLinesKeepTheRepaymentUpToDate) {
     lines[0].description = u"ランチ";
     prepareStatementLines(book, lines, card);
     ASSERT_EQ(bookStatementLines(book, lines, card, false).booked.size(), 1u);
-    const std::vector<M_TAG*> repayments = entriesOf(book.record(card) ? card->value : 0);
+    const std::vector<RecordTag*> repayments = entriesOf(book.record(card) ? card->value : 0);
     ASSERT_EQ(repayments.size(), 1u);
     EXPECT_EQ(fieldsOf(repayments[0]).amount, 3000);
     EXPECT_EQ(fieldsOf(repayments[0]).date.dateKey(), day(2025, 5, 27).dateKey());

@@ -269,7 +269,7 @@ TEST(OfxReader, FaultsEndInTheirCodesAndTexts) {
         MString path = sample(c.file);
         if (c.file.empty()) {
             std::ofstream(dir.file("t.ofx"), std::ios::binary | std::ios::trunc) << c.bytes;
-            path = dir.mfile("t.ofx");
+            path = dir.pathOf("t.ofx");
         }
         const StatementRead read = readOfx(path);
         EXPECT_EQ(read.error, c.error);
@@ -289,7 +289,7 @@ TEST(OfxReader, FilesOfFourMillionBytesAreNotRead) {
         std::string bytes = statement;
         bytes.resize(size, ' ');
         std::ofstream(dir.file("big.ofx"), std::ios::binary | std::ios::trunc) << bytes;
-        const StatementRead read = readOfx(dir.mfile("big.ofx"));
+        const StatementRead read = readOfx(dir.pathOf("big.ofx"));
         EXPECT_EQ(read.error, size < kOfxSizeLimit ? StatementOk : OfxReadFailure) << size;
         EXPECT_EQ(read.lines.size(), size < kOfxSizeLimit ? 1u : 0u);
     }

@@ -1,8 +1,8 @@
 // The statement records of a book: source definitions at their offsets, the predefined ones, the
 // account's link to its definition, conversion rules and the e-money reader settings.
 #include "ledger/AccountRecord.h"
+#include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/tvCARGO.h"
 #include "statements/BankData.h"
 #include "statements/ImportRecords.h"
 #include "statements/StatementSource.h"
@@ -26,23 +26,23 @@ protected:
 
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (M_TAG* tag : statementSources(book))
+        for (RecordTag* tag : statementSources(book))
             out.push_back(readStatementSource(book, tag).name.toUtf8());
         return out;
     }
-    M_TAG* source(std::u16string_view name) {
-        for (M_TAG* tag : statementSources(book))
+    RecordTag* source(std::u16string_view name) {
+        for (RecordTag* tag : statementSources(book))
             if (readStatementSource(book, tag).name == name) return tag;
         return nullptr;
     }
     bool reopen() {
         book.closeLedger(false);
-        return book.open(place.book()) == CARGO::Opened && book.openLedger(MDate::make(2025, 3, 20));
+        return book.open(place.book()) == BookFile::Opened && book.openLedger(MDate::make(2025, 3, 20));
     }
 
     LedgerPlace place;
     test::ScriptedMessages messages;
-    tvCARGO book{place.folders};
+    Ledger book{place.folders};
 };
 
 TEST_F(StatementRecords, PredefinedDefinitionsAreWrittenOnceAtTheirOffsets) {
@@ -51,7 +51,7 @@ TEST_F(StatementRecords, PredefinedDefinitionsAreWrittenOnceAtTheirOffsets) {
     ASSERT_TRUE(reopen());
 
     const std::vector<StatementSource>& table = predefinedStatementSources();
-    const std::vector<M_TAG*> tags = statementSources(book);
+    const std::vector<RecordTag*> tags = statementSources(book);
     ASSERT_EQ(tags.size(), table.size());
     for (size_t i = 0; i < tags.size(); ++i) {
         const StatementSource s = readStatementSource(book, tags[i]);
@@ -81,7 +81,7 @@ TEST_F(StatementRecords, PredefinedDefinitionsAreWrittenOnceAtTheirOffsets) {
              {u"PayPay銀行", {42, 0, 0x21, 0x70, 0x98, 0xFA}},
              {u"楽天カード", {43, 0, 0x01, 0x10, 0xF7, 0xFF}},
          }) {
-        M_TAG* tag = source(r.name);
+        RecordTag* tag = source(r.name);
         ASSERT_TRUE(tag);
         const uint8_t* body = book.record(tag);
         EXPECT_EQ(getI32(body), kKindStatementSource);
@@ -102,7 +102,7 @@ TEST_F(StatementRecords, DefinitionsMadeInTheDialogAreStoredAsTheDialogKeepsThem
     mine.inColumn = 2;
     mine.outColumn = 3;
     mine.homeAddress = u"https://example.jp/";
-    M_TAG* tag = addStatementSource(book, mine);
+    RecordTag* tag = addStatementSource(book, mine);
     ASSERT_TRUE(tag);
     EXPECT_EQ(names().front(), "タビモ信用金庫の普通預金口座（家計用）Ａ")
         << "first among the definitions, 20 units";
@@ -133,10 +133,10 @@ TEST_F(StatementRecords, AccountsLinkToDefinitionsAndLoseTheLinkWithThem) {
     ensureStatementSources(book);
     StatementSource mine;
     mine.name = u"自作";
-    M_TAG* own = addStatementSource(book, mine);
-    M_TAG* bank = book.accountByName(kAccountMainBank);
-    M_TAG* cash = book.accountByName(kAccountCash);
-    M_TAG* card = book.accountByName(kAccountCard);
+    RecordTag* own = addStatementSource(book, mine);
+    RecordTag* bank = book.accountByName(kAccountMainBank);
+    RecordTag* cash = book.accountByName(kAccountCash);
+    RecordTag* card = book.accountByName(kAccountCard);
     ASSERT_TRUE(bank && cash && card && own);
 
     ASSERT_TRUE(linkStatementSource(book, bank, source(u"楽天銀行")));
@@ -172,8 +172,8 @@ TEST_F(StatementRecords, ConversionRulesByTextAndByAmount) {
     byAmount.directions = 3;
     byAmount.settles = true;
     byAmount.goods = 44000004;
-    M_TAG* first = addConversionRule(book, byText);
-    M_TAG* second = addConversionRule(book, byAmount);
+    RecordTag* first = addConversionRule(book, byText);
+    RecordTag* second = addConversionRule(book, byAmount);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(addConversionRule(book, ConversionRule{}), nullptr) << "a text rule needs its text";
 
@@ -192,7 +192,7 @@ TEST_F(StatementRecords, ConversionRulesByTextAndByAmount) {
     EXPECT_NE(getU16(b + 58), 0);
 
     ASSERT_TRUE(reopen());
-    const std::vector<M_TAG*> rules = conversionRules(book);
+    const std::vector<RecordTag*> rules = conversionRules(book);
     ASSERT_EQ(rules.size(), 2u);
     const ConversionRule r0 = readConversionRule(book, rules[0]);
     const ConversionRule r1 = readConversionRule(book, rules[1]);
@@ -212,7 +212,7 @@ TEST_F(StatementRecords, EachCardFamilyKeepsItsReaderProgram) {
     setEmoneyReaderProgram(book, kPrepaidCards, u"/opt/cards/prepaid");
     setEmoneyReaderProgram(book, kTransitCards, u"/usr/local/bin/transit-reader");
     EXPECT_EQ(book.countOfKind(kKindEmoneyReader), 2);
-    M_TAG* transit = book.recordsOfKind(kKindEmoneyReader).front();
+    RecordTag* transit = book.recordsOfKind(kKindEmoneyReader).front();
     EXPECT_EQ(book.record(transit)[46], 10);
     EXPECT_EQ(book.readTextChain(getI32(book.record(transit) + 56)), u"/usr/local/bin/transit-reader");
 

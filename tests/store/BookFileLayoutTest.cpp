@@ -1,6 +1,6 @@
 // The book file checked byte by byte at its offsets, without going through the store's reader.
 #include "foundation/Crypto.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/StoreTestHelpers.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -25,8 +25,8 @@ TEST(BookFileLayout, NewBookFrontPartAndEmptyDirectory) {
     ScriptedMessages messages;
     KnownKeyBlock key;
     {
-        CARGO book;
-        ASSERT_TRUE(book.create(dir.mfile("new.tdb")));
+        BookFile book;
+        ASSERT_TRUE(book.create(dir.pathOf("new.tdb")));
         book.close();
     }
     const auto bytes = fileBytes(dir.file("new.tdb"));
@@ -80,11 +80,11 @@ TEST(BookFileLayout, DirectoryEntriesAndScrambledSlots) {
     for (size_t i = 0; i < 64; ++i)
         fixed[i] = uint8_t(200 - i);
     {
-        CARGO book;
-        ASSERT_TRUE(book.create(dir.mfile("b.tdb")));
-        book.addNamedRecord(u"店", 60, 7);                    // slot 0, key 60
-        M_TAG* gone = book.addNamedRecord(u"消す", 61);       // slot 1, freed below
-        M_TAG* fixedTag = book.addFixedRecord(38, fixed, 64); // slot 2, key 38 | bit 31
+        BookFile book;
+        ASSERT_TRUE(book.create(dir.pathOf("b.tdb")));
+        book.addNamedRecord(u"店", 60, 7);                        // slot 0, key 60
+        RecordTag* gone = book.addNamedRecord(u"消す", 61);       // slot 1, freed below
+        RecordTag* fixedTag = book.addFixedRecord(38, fixed, 64); // slot 2, key 38 | bit 31
         fixedTag->value2 = 0x12345678;
         book.tags().free(gone);
         book.close();
@@ -145,8 +145,8 @@ TEST(BookFileLayout, DirectoryEntriesAndScrambledSlots) {
 TEST(BookFileLayout, DirectoryWrittenAtAnotherMomentDiffersInTheStampedBytes) {
     TempDir dir;
     ScriptedMessages messages;
-    CARGO book;
-    ASSERT_TRUE(book.create(dir.mfile("s.tdb")));
+    BookFile book;
+    ASSERT_TRUE(book.create(dir.pathOf("s.tdb")));
     book.addNamedRecord(u"x", 60);
     ASSERT_TRUE(book.save());
     const MDate first = MDate::make(2024, 5, 6).withTime(10, 0);
@@ -166,15 +166,15 @@ TEST(BookFileLayout, TwoSavesOfTheSameDataDifferOnlyInLeadInHeaderDateAndDirecto
     TempDir dir;
     ScriptedMessages messages;
     {
-        CARGO book;
-        ASSERT_TRUE(book.create(dir.mfile("t.tdb")));
+        BookFile book;
+        ASSERT_TRUE(book.create(dir.pathOf("t.tdb")));
         book.addTextChain(u"同じデータ");
         book.close();
     }
     const auto before = fileBytes(dir.file("t.tdb"));
     {
-        CARGO book; // a new object draws new lead-in filler
-        ASSERT_EQ(book.open(dir.mfile("t.tdb")), 1);
+        BookFile book; // a new object draws new lead-in filler
+        ASSERT_EQ(book.open(dir.pathOf("t.tdb")), 1);
         ASSERT_TRUE(book.loadRecords());
         book.tags().markChanged(book.tags().firstInUse());
         book.close();
@@ -196,8 +196,8 @@ TEST(BookFileLayout, CheckBytesAndKeyBlockWithPassword) {
     ScriptedMessages messages;
     KnownKeyBlock key;
     {
-        CARGO book;
-        ASSERT_TRUE(book.create(dir.mfile("p.tdb")));
+        BookFile book;
+        ASSERT_TRUE(book.create(dir.pathOf("p.tdb")));
         std::string password = "abcd1234";
         ASSERT_TRUE(book.setPassword(password));
         book.close();

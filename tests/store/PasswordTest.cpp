@@ -1,5 +1,5 @@
 // Password set, check and remove on the key area, and the fallbacks without digest or random source.
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/StoreTestHelpers.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
@@ -40,7 +40,7 @@ private:
 class Password : public testing::Test {
 protected:
     void makeLockedBook(const char* password) {
-        CARGO book;
+        BookFile book;
         ASSERT_TRUE(book.create(path));
         book.addTextChain(u"秘密のメモ");
         std::string p = password;
@@ -54,13 +54,13 @@ protected:
     }
 
     TempDir dir;
-    MString path = dir.mfile("p.tdb");
+    MString path = dir.pathOf("p.tdb");
     ScriptedMessages messages;
 };
 
 TEST_F(Password, WrongThenRightPassword) {
     makeLockedBook("abcd1234");
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), -1);
     EXPECT_TRUE(book.isLocked());
     EXPECT_FALSE(book.loadRecords());
@@ -83,14 +83,14 @@ TEST_F(Password, WrongThenRightPassword) {
 TEST_F(Password, SetThenRemoveGivesBackTheSameBlock) {
     KnownKeyBlock key;
     {
-        CARGO book;
+        BookFile book;
         ASSERT_TRUE(book.create(path));
         book.addTextChain(u"メモ");
         book.close();
     }
     const auto before = keyArea();
     {
-        CARGO book;
+        BookFile book;
         ASSERT_EQ(book.open(path), 1);
         std::string p = "pass1234";
         ASSERT_TRUE(book.setPassword(p));
@@ -100,7 +100,7 @@ TEST_F(Password, SetThenRemoveGivesBackTheSameBlock) {
     }
     EXPECT_NE(keyArea(), before);
     {
-        CARGO book;
+        BookFile book;
         ASSERT_EQ(book.open(path), -1);
         std::string p = "pass1234";
         ASSERT_TRUE(book.checkPassword(p));
@@ -132,7 +132,7 @@ TEST_F(Password, WithoutDigestThePasswordBytesLockTheBlockAndStillOpen) {
     for (size_t j = 0; j < 384; ++j)
         ASSERT_EQ(area[20 + j], knownKeyByte(j) ^ uint8_t(p[j % 8])) << j;
 
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), -1);
     std::string right = "rawbytes";
     EXPECT_TRUE(book.checkPassword(right));
@@ -143,7 +143,7 @@ TEST_F(Password, WithoutDigestThePasswordBytesLockTheBlockAndStillOpen) {
 TEST_F(Password, NoDigestAtCheckTimeRefusesADigestLockedBook) {
     makeLockedBook("abcd1234");
     ServiceOverride services(noDigest, nullptr);
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), -1);
     std::string p = "abcd1234";
     EXPECT_FALSE(book.checkPassword(p));
@@ -154,14 +154,14 @@ TEST_F(Password, NoDigestAtCheckTimeRefusesADigestLockedBook) {
 TEST_F(Password, WithoutRandomSourceTheKeyBlockComesFromTheSeededGenerator) {
     ServiceOverride services(nullptr, noRandom);
     {
-        CARGO book;
+        BookFile book;
         ASSERT_TRUE(book.create(path));
         book.addTextChain(u"テキスト");
         book.close();
     }
     const auto area = keyArea();
     EXPECT_FALSE(std::all_of(area.begin() + 20, area.begin() + 404, [](uint8_t b) { return b == 0; }));
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), 1);
     ASSERT_TRUE(book.loadRecords());
     EXPECT_EQ(book.readTextChain(book.tags().firstInUse()->slot), u"テキスト");
@@ -169,7 +169,7 @@ TEST_F(Password, WithoutRandomSourceTheKeyBlockComesFromTheSeededGenerator) {
 
 TEST_F(Password, ReadOnlyOrLockedBooksTakeNoNewPassword) {
     makeLockedBook("abcd1234");
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), -1);
     std::string p = "zzzz9999";
     EXPECT_FALSE(book.setPassword(p));

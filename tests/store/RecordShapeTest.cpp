@@ -1,6 +1,6 @@
 // Fixed and named records, text chains and data chains.
 #include "store/BookCheck.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/LittleEndian.h"
 #include "store/StoreTestHelpers.h"
 #include "support/ScriptedMessages.h"
@@ -16,14 +16,14 @@ using namespace storetest;
 class RecordShapes : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(book.create(dir.mfile("r.tdb")));
+        ASSERT_TRUE(book.create(dir.pathOf("r.tdb")));
         // Slot 0 holds something that is not a text, as in a ledger.
         book.addFixedRecord(4);
     }
     // The slots of the chain at `slot`, head first.
-    std::vector<M_TAG*> chainOf(int32_t slot) {
-        std::vector<M_TAG*> slots;
-        for (M_TAG* t = book.tags().findSlot(slot); t && slots.size() < 100;) {
+    std::vector<RecordTag*> chainOf(int32_t slot) {
+        std::vector<RecordTag*> slots;
+        for (RecordTag* t = book.tags().findSlot(slot); t && slots.size() < 100;) {
             slots.push_back(t);
             const int32_t next = getI32(book.body(t) + 56);
             t = next ? book.tags().findSlot(next) : nullptr;
@@ -33,7 +33,7 @@ protected:
     // Closes, reopens and checks the book; the reopened book is `again`.
     void reopen() {
         book.close();
-        ASSERT_EQ(again.open(dir.mfile("r.tdb")), 1);
+        ASSERT_EQ(again.open(dir.pathOf("r.tdb")), 1);
         ASSERT_TRUE(again.loadRecords());
         const BookCheckResult check = checkBook(again);
         EXPECT_TRUE(check.problems.empty()) << check.problems.front();
@@ -41,17 +41,17 @@ protected:
 
     TempDir dir;
     ScriptedMessages messages;
-    CARGO book;
-    CARGO again;
+    BookFile book;
+    BookFile again;
 };
 
 TEST_F(RecordShapes, FixedAndNamedRecords) {
-    M_TAG* placeholder = book.tags().findSlot(0);
+    RecordTag* placeholder = book.tags().findSlot(0);
     EXPECT_EQ(getI32(book.body(placeholder)), 4);
     EXPECT_EQ(placeholder->key, int32_t(0x80000004));
 
     const std::u16string longName = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふ"; // 28 units
-    M_TAG* named = book.addNamedRecord(longName, 61);
+    RecordTag* named = book.addNamedRecord(longName, 61);
     const uint8_t* b = book.body(named);
     EXPECT_EQ(named->key, 61);
     EXPECT_EQ(named->value, 0);
@@ -83,13 +83,13 @@ class TextChains : public RecordShapes, public testing::WithParamInterface<TextC
 
 TEST_P(TextChains, SlotsCountAndText) {
     const TextCase& c = GetParam();
-    M_TAG* head = book.addTextChain(c.text, c.maxUnits);
+    RecordTag* head = book.addTextChain(c.text, c.maxUnits);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->kind, 130);
     EXPECT_EQ(head->key, 130);
     EXPECT_EQ(chainOf(head->slot).size(), c.slots);
     EXPECT_EQ(getI32(book.body(head) + 60), c.count);
-    for (M_TAG* t : chainOf(head->slot)) {
+    for (RecordTag* t : chainOf(head->slot)) {
         if (t == head) continue;
         EXPECT_EQ(t->key, 1020);
     }
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextChains,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordShapes, ShrinkingA60UnitChainTo10FreesItsContinuations) {
-    M_TAG* head = book.addTextChain(units(60));
+    RecordTag* head = book.addTextChain(units(60));
     const auto before = chainOf(head->slot);
     ASSERT_EQ(before.size(), 3u);
     EXPECT_EQ(book.updateTextChain(head->slot, units(10, u'x')), head);
@@ -143,17 +143,17 @@ TEST_F(RecordShapes, ReadingAndFreeingWhatIsNoText) {
     book.freeChain(0); // not a chain: left alone
     EXPECT_FALSE(book.tags().findSlot(0)->isFree());
 
-    M_TAG* head = book.addTextChain(units(40));
+    RecordTag* head = book.addTextChain(units(40));
     const auto slots = chainOf(head->slot);
     book.freeChain(head->slot);
-    for (M_TAG* t : slots)
+    for (RecordTag* t : slots)
         EXPECT_TRUE(t->isFree());
     EXPECT_EQ(book.readTextChain(head->slot), u"");
     EXPECT_EQ(book.updateTextChain(head->slot, u""), nullptr);
 }
 
 TEST_F(RecordShapes, ALoopInADamagedChainEndsTheWalks) {
-    M_TAG* head = book.addTextChain(units(60));
+    RecordTag* head = book.addTextChain(units(60));
     auto slots = chainOf(head->slot);
     putI32(book.body(slots[2]) + 56, slots[1]->slot); // last continuation links back
     putI32(book.body(head) + 60, 500);                // and the count claims more
@@ -168,7 +168,7 @@ TEST_F(RecordShapes, DataChains) {
     std::vector<uint8_t> data(100);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(i + 1);
-    M_TAG* head = book.addDataChain(data.data(), 30, std::nullopt, data.size());
+    RecordTag* head = book.addDataChain(data.data(), 30, std::nullopt, data.size());
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->key, int32_t(0x8000001E));
     EXPECT_EQ(getI32(book.body(head)), int32_t(0x8000001E));
@@ -188,7 +188,7 @@ TEST_F(RecordShapes, DataChains) {
     EXPECT_EQ(book.readDataChain(head->slot), std::vector<uint8_t>(data.begin(), data.begin() + 20));
 
     // With a given value the count field holds it; a length is then given when reading.
-    M_TAG* settings = book.addDataChain(data.data(), 30, 133, 60);
+    RecordTag* settings = book.addDataChain(data.data(), 30, 133, 60);
     EXPECT_EQ(settings->value, 133);
     EXPECT_EQ(getI32(book.body(settings) + 60), 133);
     EXPECT_EQ(book.readDataChain(settings->slot, 60), std::vector<uint8_t>(data.begin(), data.begin() + 60));

@@ -1,7 +1,7 @@
 // The recovery snapshot, the dated backups, a book held by another process and read-only books.
 #include "foundation/FileSystem.h"
 #include "store/Backup.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/CliRunner.h"
 #include "store/StoreTestHelpers.h"
 #include "support/ScriptedMessages.h"
@@ -30,15 +30,15 @@ const std::u16string kReadOnly =
     u"データの追加・編集を行ってもファイルに反映されません。\n\n"
     u"このファイルは書込不可能なメディア上にあるか、[読み取り専用]属性がセットされています。";
 
-std::set<std::u16string> textsOf(CARGO& book) {
+std::set<std::u16string> textsOf(BookFile& book) {
     std::set<std::u16string> texts;
-    for (M_TAG* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
         if (t->kind == kTextKind) texts.insert(book.readTextChain(t->slot).str());
     return texts;
 }
 
 void makeBook(const MString& path, std::u16string_view text) {
-    CARGO book;
+    BookFile book;
     ASSERT_TRUE(book.create(path));
     book.addTextChain(text);
     book.close();
@@ -47,13 +47,13 @@ void makeBook(const MString& path, std::u16string_view text) {
 TEST(Recovery, SnapshotFollowsOpenCommitAndClose) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("s.tdb");
+    const MString path = dir.pathOf("s.tdb");
     makeBook(path, u"一");
     fs::permissions(dir.file("s.tdb"), fs::perms::owner_read | fs::perms::owner_write);
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), 1);
     ASSERT_TRUE(book.loadRecords());
-    EXPECT_EQ(book.snapshotPath(), dir.mfile("s.$$$"));
+    EXPECT_EQ(book.snapshotPath(), dir.pathOf("s.$$$"));
     EXPECT_EQ(fileBytes(dir.file("s.$$$")), fileBytes(dir.file("s.tdb")));
     EXPECT_EQ(fs::status(dir.file("s.$$$")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     const auto atOpen = fileBytes(dir.file("s.$$$"));
@@ -73,7 +73,7 @@ TEST(Recovery, SnapshotFollowsOpenCommitAndClose) {
 TEST(Recovery, KilledProcessComesBackAsTheLastCommit) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("k.tdb");
+    const MString path = dir.pathOf("k.tdb");
     makeBook(path, u"作成時");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -81,7 +81,7 @@ TEST(Recovery, KilledProcessComesBackAsTheLastCommit) {
     if (child == 0) {
         close(ready[0]);
         installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
-        CARGO book;
+        BookFile book;
         if (book.open(path) != 1 || !book.loadRecords()) _exit(2);
         book.addTextChain(u"コミット済み");
         if (!book.commit(true)) _exit(3);
@@ -104,7 +104,7 @@ TEST(Recovery, KilledProcessComesBackAsTheLastCommit) {
     ASSERT_TRUE(fs::exists(dir.file("k.$$$")));
 
     {
-        CARGO book;
+        BookFile book;
         ASSERT_EQ(book.open(path), 1);
         EXPECT_EQ(messages.last(), kUncleanEnd);
         ASSERT_TRUE(book.loadRecords());
@@ -119,11 +119,11 @@ TEST(Recovery, KilledProcessComesBackAsTheLastCommit) {
 TEST(Recovery, AStrayFileUnderTheSnapshotNameNeverReplacesTheBook) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("x.tdb");
+    const MString path = dir.pathOf("x.tdb");
     makeBook(path, u"本物");
     const auto original = fileBytes(dir.file("x.tdb"));
     putFileBytes(dir.file("x.$$$"), {'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), 1);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(fileBytes(dir.file("x.tdb")), original);
@@ -133,14 +133,14 @@ TEST(Recovery, AStrayFileUnderTheSnapshotNameNeverReplacesTheBook) {
 TEST(Recovery, ASecondProcessFindsTheBookInUse) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("u.tdb");
+    const MString path = dir.pathOf("u.tdb");
     makeBook(path, u"使用中");
-    CARGO holder;
+    BookFile holder;
     ASSERT_EQ(holder.open(path), 1);
     const pid_t child = fork();
     if (child == 0) {
         ScriptedMessages childMessages;
-        CARGO other;
+        BookFile other;
         const int result = other.open(path);
         _exit(result == 0 && other.isInUse() && childMessages.empty() ? 0 : 1);
     }
@@ -154,13 +154,13 @@ TEST(Recovery, ASecondProcessFindsTheBookInUse) {
 TEST(Recovery, ReadOnlyFileOpensForViewingAndLeavesNoTrace) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("r.tdb");
+    const MString path = dir.pathOf("r.tdb");
     makeBook(path, u"閲覧");
     fs::permissions(dir.file("r.tdb"),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto before = fileBytes(dir.file("r.tdb"));
     {
-        CARGO book;
+        BookFile book;
         ASSERT_EQ(book.open(path), 1);
         EXPECT_TRUE(book.isReadOnly());
         EXPECT_EQ(messages.last(), kReadOnly);
@@ -181,19 +181,19 @@ TEST(Recovery, ReadOnlyFileOpensForViewingAndLeavesNoTrace) {
 TEST(Recovery, CreateRefusesAHeldOrReadOnlyFileAndDropsAStaleSnapshot) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("c.tdb");
+    const MString path = dir.pathOf("c.tdb");
     makeBook(path, u"古い");
     {
-        CARGO holder;
+        BookFile holder;
         ASSERT_EQ(holder.open(path), 1);
-        CARGO other;
+        BookFile other;
         EXPECT_FALSE(other.create(path));
         EXPECT_NE(messages.last().find(u"ファイルの作成に失敗しました。"), std::u16string::npos);
     }
     fs::permissions(dir.file("c.tdb"), fs::perms::owner_read);
     messages.clear();
     {
-        CARGO other;
+        BookFile other;
         EXPECT_FALSE(other.create(path));
         EXPECT_EQ(messages.shown().size(), 1u);
     }
@@ -202,11 +202,11 @@ TEST(Recovery, CreateRefusesAHeldOrReadOnlyFileAndDropsAStaleSnapshot) {
     // A snapshot left by the replaced book must not come back over the new one.
     putFileBytes(dir.file("c.$$$"), fileBytes(dir.file("c.tdb")));
     {
-        CARGO fresh;
+        BookFile fresh;
         ASSERT_TRUE(fresh.create(path));
     }
     EXPECT_FALSE(fs::exists(dir.file("c.$$$")));
-    CARGO book;
+    BookFile book;
     ASSERT_EQ(book.open(path), 1);
     ASSERT_TRUE(book.loadRecords());
     EXPECT_TRUE(textsOf(book).empty());
@@ -222,11 +222,11 @@ std::vector<std::string> backupsIn(const TempDir& dir) {
 TEST(Backup, OneBackupPerDayAndTheNewestEightKept) {
     TempDir dir;
     ScriptedMessages messages;
-    const MString path = dir.mfile("家計簿.tdb");
+    const MString path = dir.pathOf("家計簿.tdb");
     makeBook(path, u"控え");
     const MDate day = MDate::make(2024, 3, 9);
     for (int i = 0; i < 3; ++i) {
-        CARGO book;
+        BookFile book;
         ASSERT_EQ(book.open(path), 1);
         book.close();
         EXPECT_TRUE(book.makeAutomaticBackup(day));
@@ -235,7 +235,7 @@ TEST(Backup, OneBackupPerDayAndTheNewestEightKept) {
     EXPECT_EQ(fileBytes(dir.file("tvBackup/~家計簿~240309.bak")), fileBytes(dir.file("家計簿.tdb")));
 
     // Nine from earlier days: the oldest goes. A second book in the folder keeps its own eight.
-    makeBook(dir.mfile("other.tdb"), u"別");
+    makeBook(dir.pathOf("other.tdb"), u"別");
     for (int d = 1; d <= 8; ++d) {
         putFileBytes(
             dir.file("tvBackup/~家計簿~2402" + std::string(d < 10 ? "0" : "") + std::to_string(d) + ".bak"),
@@ -245,7 +245,7 @@ TEST(Backup, OneBackupPerDayAndTheNewestEightKept) {
             {1});
     }
     EXPECT_TRUE(makeAutomaticBackup(path, MDate::make(2024, 3, 10)));
-    EXPECT_TRUE(makeAutomaticBackup(dir.mfile("other.tdb"), MDate::make(2024, 3, 10)));
+    EXPECT_TRUE(makeAutomaticBackup(dir.pathOf("other.tdb"), MDate::make(2024, 3, 10)));
     const auto names = backupsIn(dir);
     const std::vector<std::string> expected = {
         "~other~240202.bak",  "~other~240203.bak",  "~other~240204.bak",  "~other~240205.bak",

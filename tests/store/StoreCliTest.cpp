@@ -1,5 +1,5 @@
 // tavimo-cli info, check, dump and passwd on books made here.
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/CliRunner.h"
 #include "store/LittleEndian.h"
 #include "store/StoreTestHelpers.h"
@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 class StoreCli : public testing::Test {
 protected:
     void SetUp() override {
-        CARGO book;
+        BookFile book;
         ASSERT_TRUE(book.create(path));
         book.addFixedRecord(4);
         book.addNamedRecord(u"お店", 70);
-        M_TAG* gone = book.addNamedRecord(u"消す", 73);
+        RecordTag* gone = book.addNamedRecord(u"消す", 73);
         book.addTextChain(std::u16string(30, u'メ'));
         uint8_t data[80] = {1, 2, 3};
         book.addDataChain(data, 30, 133, sizeof data);
@@ -40,7 +40,7 @@ protected:
     }
 
     TempDir dir;
-    MString path = dir.mfile("c.tdb");
+    MString path = dir.pathOf("c.tdb");
     ScriptedMessages messages;
 };
 
@@ -61,7 +61,7 @@ TEST_F(StoreCli, InfoShowsHeaderCountsAndStateWithoutChangingTheBook) {
     EXPECT_FALSE(fs::exists(dir.file("c.$$$")));
 
     // Held by another program: reported, still readable.
-    CARGO holder;
+    BookFile holder;
     ASSERT_EQ(holder.open(path), 1);
     const CliResult held = runCli({"info", file()});
     EXPECT_EQ(held.exitCode, 0);
@@ -98,10 +98,10 @@ TEST_F(StoreCli, CheckPassesASoundBookAndListsEveryProblemOfADamagedOne) {
 
     // Break the text chain's link (slot 3 -> 4) and make slot 0 appear twice.
     {
-        CARGO book;
+        BookFile book;
         ASSERT_EQ(book.open(path), 1);
         ASSERT_TRUE(book.loadRecords());
-        M_TAG* head = book.tags().findKind(kTextKind);
+        RecordTag* head = book.tags().findKind(kTextKind);
         putI32(book.body(head) + 56, 77);
         book.markChanged(head);
         book.tags().findSlot(1)->slot = 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/MString.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 #include "store/KeyArea.h"
 
 #include <cstdint>

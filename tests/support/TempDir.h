@@ -18,7 +18,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // The path of `name` inside the folder.
     std::filesystem::path file(const std::string& name) const { return path_ / name; }
-    MString mfile(const std::string& name) const { return MString::fromUtf8(file(name).string()); }
+    MString pathOf(const std::string& name) const { return MString::fromUtf8(file(name).string()); }
 
 private:
     std::filesystem::path path_;

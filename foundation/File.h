@@ -8,7 +8,7 @@
 
 namespace tavimo {
 
-class MFILE {
+class File {
 public:
     enum Mode {
         ReadWriteDenyWrite, // a book or goods file being edited: a second such open is refused
@@ -16,10 +16,10 @@ public:
         WriteShared,        // writing a copy
     };
 
-    MFILE() = default;
-    ~MFILE() { close(); }
-    MFILE(const MFILE&) = delete;
-    MFILE& operator=(const MFILE&) = delete;
+    File() = default;
+    ~File() { close(); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
     bool open(const MString& path, Mode mode);
     // Creates or truncates the file for writing.

@@ -11,9 +11,9 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
 #include "ledger/GoodsBook.h"
+#include "ledger/GoodsTree.h"
 #include "ledger/HolidayCalendar.h"
-#include "ledger/Tree.h"
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,18 +23,18 @@
 
 namespace tavimo {
 
-class tvCARGO : public CARGO {
+class Ledger : public BookFile {
 public:
-    explicit tvCARGO(Folders folders = {});
+    explicit Ledger(Folders folders = {});
     // Closes the ledger (and so stores it) when it is still open.
-    ~tvCARGO() override;
+    ~Ledger() override;
 
     const Folders& folders() const { return folders_; }
     void setFolders(Folders folders) { folders_ = std::move(folders); }
 
     // ---- goods tree ----
-    Tree& goods() { return tree_; }
-    const Tree& goods() const { return tree_; }
+    GoodsTree& goods() { return tree_; }
+    const GoodsTree& goods() const { return tree_; }
     bool goodsLoaded() const { return !tree_.empty(); }
     // Loads the book's goods-name file from the stored path (or the default name beside the
     // book), then from the book's folder, the data folder and the shared documents folder. The
@@ -70,68 +70,72 @@ public:
 
     // ---- lists of an open ledger ----
     // All accounts in the order of their list items; those in use; the account goods.
-    const std::vector<M_TAG*>& accounts() const { return accounts_; }
-    const std::vector<M_TAG*>& accountsInUse() const { return accountsInUse_; }
-    const std::vector<TNode*>& accountGoods() const { return accountGoods_; }
+    const std::vector<RecordTag*>& accounts() const { return accounts_; }
+    const std::vector<RecordTag*>& accountsInUse() const { return accountsInUse_; }
+    const std::vector<GoodsNode*>& accountGoods() const { return accountGoods_; }
     // Shops and shop groups in list order, and the highest group number given out.
-    const std::vector<M_TAG*>& shops() const { return shops_; }
+    const std::vector<RecordTag*>& shops() const { return shops_; }
     int highestGroupNumber() const { return highestGroup_; }
-    const std::vector<M_TAG*>& tagRecords() const { return tagList_; }
+    const std::vector<RecordTag*>& tagRecords() const { return tagList_; }
     // The household indicator records (0 first, 1 second), none when missing.
-    M_TAG* indicator(int number) const { return number == 0 || number == 1 ? indicators_[number] : nullptr; }
-    M_TAG* lastUsedAccount() const { return lastUsedAccount_; }
-    void setLastUsedAccount(M_TAG* account) { lastUsedAccount_ = account; }
+    RecordTag* indicator(int number) const {
+        return number == 0 || number == 1 ? indicators_[number] : nullptr;
+    }
+    RecordTag* lastUsedAccount() const { return lastUsedAccount_; }
+    void setLastUsedAccount(RecordTag* account) { lastUsedAccount_ = account; }
     // Rebuilt from the records; false when the book has no account.
     bool buildAccountLists();
     void loadShopList();
-    void loadTagList();
+    void loadRecordList();
 
     // ---- markers: the first record of the events, the texts and the entries ----
     // Each is made when missing.
-    M_TAG* eventMarker();
-    M_TAG* textMarker();
-    M_TAG* entryMarker();
+    RecordTag* eventMarker();
+    RecordTag* textMarker();
+    RecordTag* entryMarker();
 
     // ---- walking the entries ----
     // Dated entries (kind = goods id, a day in the date) in list order, from the entry marker.
-    M_TAG* firstEntry();
-    M_TAG* nextEntry(const M_TAG* entry) const;
+    RecordTag* firstEntry();
+    RecordTag* nextEntry(const RecordTag* entry) const;
     // Where a walk over the entries from `key` on starts: on a sorted list the first dated entry
     // whose key is not below `key`, found through the key index; on a list that is not sorted,
     // where entries may stand anywhere, the first entry.
-    M_TAG* firstEntryFrom(int32_t key);
+    RecordTag* firstEntryFrom(int32_t key);
     // Dated entries from `from` to `to` (days, both included; a null date leaves that end open).
-    std::vector<M_TAG*> entriesBetween(MDate from, MDate to);
+    std::vector<RecordTag*> entriesBetween(MDate from, MDate to);
 
     // ---- lookups (none or an empty text when nothing matches) ----
     // The 64-byte body of a record; none for a free tag or a slot outside the file.
-    uint8_t* record(M_TAG* tag);
-    M_TAG* accountBySlot(int32_t slot);
+    uint8_t* record(RecordTag* tag);
+    RecordTag* accountBySlot(int32_t slot);
     // "口座不明" when there is no such account.
     MString accountNameOf(int32_t slot);
     // The account whose own goods is `goodsId`.
-    M_TAG* accountOfGoods(int32_t goodsId) const;
+    RecordTag* accountOfGoods(int32_t goodsId) const;
     // Names longer than 20 units are compared by their first 20.
-    M_TAG* accountByName(std::u16string_view name);
+    RecordTag* accountByName(std::u16string_view name);
     // Empty for 0, "お店不明" when the shop is missing.
     MString shopName(int32_t slot);
     // The goods an entry is booked under; a missing goods is registered as provisional goods
     // "品名不明" (with its message) and its records are written.
-    TNode* goodsOfEntry(M_TAG* entry);
-    MString goodsNameOfEntry(M_TAG* entry);
+    GoodsNode* goodsOfEntry(RecordTag* entry);
+    MString goodsNameOfEntry(RecordTag* entry);
     // A shop, shop group or tag record.
-    M_TAG* listItem(int32_t slot);
-    M_TAG* listItemByName(std::u16string_view name, int32_t kind);
-    std::vector<M_TAG*> shopsOfGroup(int groupNumber);
-    std::vector<M_TAG*> groups();
+    RecordTag* listItem(int32_t slot);
+    RecordTag* listItemByName(std::u16string_view name, int32_t kind);
+    std::vector<RecordTag*> shopsOfGroup(int groupNumber);
+    std::vector<RecordTag*> groups();
     MString tagName(int32_t slot);
     MString text(int32_t slot) { return readTextChain(slot); }
     // Tag name and memo joined by ","; a memo longer than 25 units is cut to 25 and gets "...".
-    MString entryListText(M_TAG* entry);
-    std::vector<M_TAG*> recordsOfKind(int32_t kind) const { return tags().tagsOfKind(kind); }
+    MString entryListText(RecordTag* entry);
+    std::vector<RecordTag*> recordsOfKind(int32_t kind) const { return tags().tagsOfKind(kind); }
     int countOfKind(int32_t kind) const { return tags().countKind(kind); }
-    std::vector<M_TAG*> recordsWithKey(int32_t key) const;
-    M_TAG* firstOfKindValue(int32_t kind, int32_t value) const { return tags().findKindValue(kind, value); }
+    std::vector<RecordTag*> recordsWithKey(int32_t key) const;
+    RecordTag* firstOfKindValue(int32_t kind, int32_t value) const {
+        return tags().findKindValue(kind, value);
+    }
 
     MDate currentDate() const { return currentDate_; }
     void setCurrentDate(MDate date) { currentDate_ = date.dateOnly(); }
@@ -144,13 +148,13 @@ public:
     // Create account: with `goodsId` the account takes that goods of the savings groups (and
     // its kind from them); without, a new private goods named `name` is made under `parent`
     // (or "貯蓄・投資", then reserved). A card is paid from `payingAccount`. None when refused.
-    M_TAG* createAccount(std::u16string_view name, int32_t kind, int32_t goodsId = 0,
-                         std::optional<std::u16string_view> parent = std::nullopt,
-                         M_TAG* payingAccount = nullptr);
+    RecordTag* createAccount(std::u16string_view name, int32_t kind, int32_t goodsId = 0,
+                             std::optional<std::u16string_view> parent = std::nullopt,
+                             RecordTag* payingAccount = nullptr);
     // Kind 70 shop, 69 shop group (a kind-70 record with the next group number), 73 tag. An
     // existing record of that kind and name is returned instead; an empty name makes nothing.
     // Names are cut to 20 units.
-    M_TAG* newListItem(int32_t kind, std::u16string_view name);
+    RecordTag* newListItem(int32_t kind, std::u16string_view name);
     // Makes "現金支払" (reserved) when the book has no account; the count of account records.
     int ensureAccountExists();
     // 1, 2, ...: one more than the highest receipt number of the book or given out; 0 when
@@ -159,16 +163,16 @@ public:
 
     // ---- records of the goods tree ----
     // Adds the record of a private goods after the private goods of its parent.
-    M_TAG* addPrivateRecord(const PrivateGoodsRecord& record);
+    RecordTag* addPrivateRecord(const PrivateGoodsRecord& record);
     // Rewrites (and re-places) the record of a private node after a rename or a move.
-    void rewritePrivateRecord(const TNode* node);
+    void rewritePrivateRecord(const GoodsNode* node);
     void removePrivateRecord(int32_t id);
     // An event record filed by its body.
-    M_TAG* addEvent(const EventBody& body);
+    RecordTag* addEvent(const EventBody& body);
     // Files an assembled entry as it is, its memo (cut to 50 units) as a new text chain, after
     // the entries of its day: no checks, no balances, no repayments. The entry operations build
     // on it.
-    M_TAG* insertEntry(const EntryFields& fields, std::u16string_view memo = {});
+    RecordTag* insertEntry(const EntryFields& fields, std::u16string_view memo = {});
 
     // ---- calendar: holidays, days off, the user's events and plans ----
     // Day information for `date` in cache slot 0-5 (none for another slot); without an open book
@@ -186,12 +190,12 @@ protected:
 private:
     // Records of the kinds the ledger keeps lists of, found in one walk.
     struct Scan {
-        std::vector<M_TAG*> accountItems, accountRecords, privateGoods, useMarks, shops, tags, indicators;
-        M_TAG* settings = nullptr;
-        M_TAG* displaySettings = nullptr;
-        M_TAG* eventMarker = nullptr;
-        M_TAG* textMarker = nullptr;
-        M_TAG* entryMarker = nullptr;
+        std::vector<RecordTag*> accountItems, accountRecords, privateGoods, useMarks, shops, tags, indicators;
+        RecordTag* settings = nullptr;
+        RecordTag* displaySettings = nullptr;
+        RecordTag* eventMarker = nullptr;
+        RecordTag* textMarker = nullptr;
+        RecordTag* entryMarker = nullptr;
         bool placeholder = false;
     };
     Scan scanRecords();
@@ -205,38 +209,38 @@ private:
     bool prepareAccounts(const Scan& scan);
     void offerFixedCharges(MDate today);
     bool hasAutomaticFixedCharges();
-    M_TAG* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
-    bool markerValid(const M_TAG* tag, int32_t kind) const;
-    M_TAG* namedMarker(M_TAG*& cached, int32_t kind);
+    RecordTag* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
+    bool markerValid(const RecordTag* tag, int32_t kind) const;
+    RecordTag* namedMarker(RecordTag*& cached, int32_t kind);
     void buildPrivateIndex();
-    M_TAG* privateAnchor(int32_t parentId);
+    RecordTag* privateAnchor(int32_t parentId);
     void rebuildAccountGoods();
 
     Folders folders_;
-    Tree tree_;
+    GoodsTree tree_;
     BookSettingsBlock settings_ = BookSettingsBlock::newLedger();
     DisplaySettingsBlock display_ = DisplaySettingsBlock::defaults();
     bool displayChanged_ = false;
-    M_TAG* settingsRecord_ = nullptr;
-    M_TAG* displayRecord_ = nullptr;
+    RecordTag* settingsRecord_ = nullptr;
+    RecordTag* displayRecord_ = nullptr;
     bool ledgerOpen_ = false;
 
-    std::vector<M_TAG*> accountItems_;
-    std::vector<M_TAG*> accounts_;
-    std::vector<M_TAG*> accountsInUse_;
-    std::vector<TNode*> accountGoods_;
-    std::vector<M_TAG*> shops_;
+    std::vector<RecordTag*> accountItems_;
+    std::vector<RecordTag*> accounts_;
+    std::vector<RecordTag*> accountsInUse_;
+    std::vector<GoodsNode*> accountGoods_;
+    std::vector<RecordTag*> shops_;
     int highestGroup_ = 0;
-    std::vector<M_TAG*> tagList_;
-    M_TAG* indicators_[2] = {nullptr, nullptr};
-    M_TAG* lastUsedAccount_ = nullptr;
-    M_TAG* eventMarker_ = nullptr;
-    M_TAG* textMarker_ = nullptr;
-    M_TAG* entryMarker_ = nullptr;
+    std::vector<RecordTag*> tagList_;
+    RecordTag* indicators_[2] = {nullptr, nullptr};
+    RecordTag* lastUsedAccount_ = nullptr;
+    RecordTag* eventMarker_ = nullptr;
+    RecordTag* textMarker_ = nullptr;
+    RecordTag* entryMarker_ = nullptr;
     // Where the private goods records of a parent end: each goods' own record, and the last
     // record of its children. Built on first need.
-    std::unordered_map<int32_t, M_TAG*> privateRecordOf_;
-    std::unordered_map<int32_t, M_TAG*> lastPrivateChild_;
+    std::unordered_map<int32_t, RecordTag*> privateRecordOf_;
+    std::unordered_map<int32_t, RecordTag*> lastPrivateChild_;
     bool privateIndexBuilt_ = false;
     int32_t receiptCounter_ = 0;
     bool receiptsCounted_ = false;
@@ -246,11 +250,11 @@ private:
     // The event records of the book, from the event marker to the last negative key.
     class LedgerEvents : public EventSource {
     public:
-        explicit LedgerEvents(tvCARGO* owner) : owner_(owner) {}
+        explicit LedgerEvents(Ledger* owner) : owner_(owner) {}
         void walkEvents(const std::function<bool(const EventItem&)>& visit) const override;
 
     private:
-        tvCARGO* owner_;
+        Ledger* owner_;
     };
     LedgerEvents events_{this};
     HolidayCalendar calendar_{&events_};

@@ -1,4 +1,4 @@
-#include "foundation/CBlowFish.h"
+#include "foundation/Blowfish.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,16 +21,16 @@ void storeWord(uint8_t* b, uint32_t w) {
 
 } // namespace
 
-CBlowFish::CBlowFish() {
+Blowfish::Blowfish() {
     std::memcpy(p_, kInitialP, sizeof p_);
     std::memcpy(s_, kInitialS, sizeof s_);
 }
 
-uint32_t CBlowFish::f(uint32_t x) const {
+uint32_t Blowfish::f(uint32_t x) const {
     return ((s_[0][x >> 24] + s_[1][(x >> 16) & 255]) ^ s_[2][(x >> 8) & 255]) + s_[3][x & 255];
 }
 
-void CBlowFish::encipherBlock(uint32_t& left, uint32_t& right) const {
+void Blowfish::encipherBlock(uint32_t& left, uint32_t& right) const {
     uint32_t l = left, r = right;
     for (int i = 0; i < 16; ++i) {
         l ^= p_[i];
@@ -44,7 +44,7 @@ void CBlowFish::encipherBlock(uint32_t& left, uint32_t& right) const {
     right = r;
 }
 
-void CBlowFish::decipherBlock(uint32_t& left, uint32_t& right) const {
+void Blowfish::decipherBlock(uint32_t& left, uint32_t& right) const {
     uint32_t l = left, r = right;
     for (int i = 17; i > 1; --i) {
         l ^= p_[i];
@@ -58,7 +58,7 @@ void CBlowFish::decipherBlock(uint32_t& left, uint32_t& right) const {
     right = r;
 }
 
-void CBlowFish::setKey(const uint8_t* key, size_t length) {
+void Blowfish::setKey(const uint8_t* key, size_t length) {
     std::memcpy(p_, kInitialP, sizeof p_);
     std::memcpy(s_, kInitialS, sizeof s_);
     if (key && length > 0) {
@@ -87,7 +87,7 @@ void CBlowFish::setKey(const uint8_t* key, size_t length) {
     }
 }
 
-size_t CBlowFish::encipher(const uint8_t* input, uint8_t* output, size_t length) const {
+size_t Blowfish::encipher(const uint8_t* input, uint8_t* output, size_t length) const {
     const size_t padded = (length + 7) / 8 * 8;
     for (size_t at = 0; at < padded; at += 8) {
         uint8_t block[8] = {};
@@ -100,13 +100,13 @@ size_t CBlowFish::encipher(const uint8_t* input, uint8_t* output, size_t length)
     return padded;
 }
 
-std::vector<uint8_t> CBlowFish::encipher(std::span<const uint8_t> input) const {
+std::vector<uint8_t> Blowfish::encipher(std::span<const uint8_t> input) const {
     std::vector<uint8_t> out((input.size() + 7) / 8 * 8);
     encipher(input.data(), out.data(), input.size());
     return out;
 }
 
-size_t CBlowFish::decipher(const uint8_t* input, uint8_t* output, size_t length) const {
+size_t Blowfish::decipher(const uint8_t* input, uint8_t* output, size_t length) const {
     const size_t whole = length / 8 * 8;
     for (size_t at = 0; at < whole; at += 8) {
         uint32_t l = loadWord(input + at), r = loadWord(input + at + 4);
@@ -117,7 +117,7 @@ size_t CBlowFish::decipher(const uint8_t* input, uint8_t* output, size_t length)
     return whole;
 }
 
-std::vector<uint8_t> CBlowFish::decipher(std::span<const uint8_t> input) const {
+std::vector<uint8_t> Blowfish::decipher(std::span<const uint8_t> input) const {
     std::vector<uint8_t> out(input.size() / 8 * 8);
     decipher(input.data(), out.data(), input.size());
     return out;

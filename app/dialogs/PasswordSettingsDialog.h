@@ -18,11 +18,11 @@ class BookSession;
 // The rules of a new password applied to the two fields' texts.
 PasswordProblem checkNewPassword(const QString& first, const QString& second);
 
-class TSetPassWordForm : public QDialog {
+class PasswordSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetPassWordForm(BookSession& book, QWidget* parent = nullptr);
-    ~TSetPassWordForm() override;
+    explicit PasswordSettingsDialog(BookSession& book, QWidget* parent = nullptr);
+    ~PasswordSettingsDialog() override;
 
     QLabel* LblStatus = nullptr;
     QLineEdit* EditPassWord1 = nullptr;

@@ -1,12 +1,12 @@
-// The goods tree: categories and goods as one tree of TNode, loaded from and saved to a
+// The goods tree: categories and goods as one tree of GoodsNode, loaded from and saved to a
 // goods-name file. Operations that refuse return false or none; only the file operations and
 // the name checks show messages.
 #pragma once
 
 #include "foundation/DateValue.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "foundation/MString.h"
-#include "ledger/TNode.h"
+#include "ledger/GoodsNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,12 +18,12 @@ namespace tavimo {
 
 class GoodsByteSource;
 
-class Tree {
+class GoodsTree {
 public:
-    Tree();
-    ~Tree();
-    Tree(const Tree&) = delete;
-    Tree& operator=(const Tree&) = delete;
+    GoodsTree();
+    ~GoodsTree();
+    GoodsTree(const GoodsTree&) = delete;
+    GoodsTree& operator=(const GoodsTree&) = delete;
 
     // --- Goods-name file (GoodsFile.cpp) ---
 
@@ -36,7 +36,7 @@ public:
     bool save(const MString& path = MString());
     // Writes the file image from the start of an open file and cuts the file there; a copy
     // carries no dates. Stops at the first failed write.
-    bool writeFile(MFILE& file, bool copy) const;
+    bool writeFile(File& file, bool copy) const;
     // The text dump of the header words and the nodes that a save writes.
     bool saveAsText(const MString& path) const;
     void closeFile();
@@ -71,67 +71,67 @@ public:
     // --- Nodes ---
 
     // A node not yet in the tree; id 0 gives it a new id. None when out of ids or memory.
-    std::unique_ptr<TNode> newNode(std::u16string_view name, int32_t id = 0);
+    std::unique_ptr<GoodsNode> newNode(std::u16string_view name, int32_t id = 0);
     // Attaching takes the parent's class and passes the parent's hidden marks on. A parent of
     // none means the top level.
-    TNode* attachLastChild(TNode* parent, std::unique_ptr<TNode> node);
-    TNode* attachFirstChild(TNode* parent, std::unique_ptr<TNode> node);
-    TNode* attachAfter(TNode* sibling, std::unique_ptr<TNode> node);
+    GoodsNode* attachLastChild(GoodsNode* parent, std::unique_ptr<GoodsNode> node);
+    GoodsNode* attachFirstChild(GoodsNode* parent, std::unique_ptr<GoodsNode> node);
+    GoodsNode* attachAfter(GoodsNode* sibling, std::unique_ptr<GoodsNode> node);
     // The name cut to 127 units.
-    void rename(TNode* node, std::u16string_view name);
-    void setId(TNode* node, int32_t id);
+    void rename(GoodsNode* node, std::u16string_view name);
+    void setId(GoodsNode* node, int32_t id);
 
     // Moves a node with its subtree. Refused (false) when the node is in use and the new
     // parent is hidden, when the new parent is private and the node is not, and when the
     // target lies inside the node's own subtree.
-    bool moveAsLastChild(TNode* node, TNode* parent);
-    bool moveAfter(TNode* node, TNode* sibling);
+    bool moveAsLastChild(GoodsNode* node, GoodsNode* parent);
+    bool moveAfter(GoodsNode* node, GoodsNode* sibling);
     // Becomes the next sibling of its parent.
-    bool moveUp(TNode* node);
+    bool moveUp(GoodsNode* node);
     // Removes a node with its subtree; refused when anything there is in use.
-    bool remove(TNode* node);
+    bool remove(GoodsNode* node);
 
     // --- Finding ---
 
-    TNode* top() const { return first_; }
-    TNode* find(int32_t id) const;
+    GoodsNode* top() const { return first_; }
+    GoodsNode* find(int32_t id) const;
     // First match in pre-order; an empty name means the top node "家計簿の分類".
-    TNode* find(std::u16string_view name) const;
-    TNode* findBelow(const TNode* node, std::u16string_view name) const;
+    GoodsNode* find(std::u16string_view name) const;
+    GoodsNode* findBelow(const GoodsNode* node, std::u16string_view name) const;
     // The ancestor (or the node itself) at `depth`; none when there is none.
-    static TNode* ancestorAtDepth(const TNode* node, int depth);
-    static TNode* category(const TNode* node) { return ancestorAtDepth(node, kCategoryDepth); }
+    static GoodsNode* ancestorAtDepth(const GoodsNode* node, int depth);
+    static GoodsNode* category(const GoodsNode* node) { return ancestorAtDepth(node, kCategoryDepth); }
     // Pre-order successor; with `subtree` the walk stays inside that node's subtree.
-    static TNode* nextInPreorder(const TNode* node, const TNode* subtree = nullptr);
+    static GoodsNode* nextInPreorder(const GoodsNode* node, const GoodsNode* subtree = nullptr);
     // Children of a node; of none, the top-level nodes.
-    std::vector<TNode*> children(const TNode* node) const;
-    TNode* previousSibling(const TNode* node) const;
-    static TNode* nextSibling(const TNode* node) { return node ? node->next() : nullptr; }
-    static int nodeClass(const TNode* node) { return node ? node->nodeClass() : 0; }
+    std::vector<GoodsNode*> children(const GoodsNode* node) const;
+    GoodsNode* previousSibling(const GoodsNode* node) const;
+    static GoodsNode* nextSibling(const GoodsNode* node) { return node ? node->next() : nullptr; }
+    static int nodeClass(const GoodsNode* node) { return node ? node->nodeClass() : 0; }
     // Names from the ancestor at `fromDepth` down to the node, joined by `separator`.
-    static MString pathText(const TNode* node, int fromDepth, std::u16string_view separator);
+    static MString pathText(const GoodsNode* node, int fromDepth, std::u16string_view separator);
 
     // Calls f(node) for the subtree of `from` (the whole tree for none), in pre-order.
     template <class F>
-    void walk(const TNode* from, F&& f) const {
-        const TNode* start = from ? from : first_;
-        for (TNode* n = const_cast<TNode*>(start); n; n = nextInPreorder(n, from))
+    void walk(const GoodsNode* from, F&& f) const {
+        const GoodsNode* start = from ? from : first_;
+        for (GoodsNode* n = const_cast<GoodsNode*>(start); n; n = nextInPreorder(n, from))
             f(n);
     }
 
     // --- Marks ---
 
-    void markSubtree(TNode* node);
+    void markSubtree(GoodsNode* node);
     void clearMarks();
-    std::vector<TNode*> markedNodes() const;
+    std::vector<GoodsNode*> markedNodes() const;
     // Marks the nodes whose name contains `text`, both sides normalised for search when asked;
     // gives the count of marked nodes and, when wanted, the marked nodes in pre-order.
-    int search(std::u16string_view text, bool normalise, std::vector<TNode*>* marked = nullptr);
+    int search(std::u16string_view text, bool normalise, std::vector<GoodsNode*>* marked = nullptr);
 
     // Hides or shows a node; the hidden-through-parent mark follows in its subtree.
-    void setHidden(TNode* node, bool hidden);
+    void setHidden(GoodsNode* node, bool hidden);
     // Sets the in-use mark on the node and its ancestors.
-    static void markInUse(TNode* node);
+    static void markInUse(GoodsNode* node);
     // Numbers the nodes in pre-order from 0.
     void numberNodes();
 
@@ -146,25 +146,25 @@ public:
 private:
     bool parse(GoodsByteSource& source, const MString& path);
 
-    void destroy(TNode* node);
-    void unlink(TNode* node);
-    void linkAfter(TNode* sibling, TNode* node);
-    void linkFirstChild(TNode* parent, TNode* node);
-    void linkLastChild(TNode* parent, TNode* node);
-    void settle(TNode* node); // depths, class and hidden marks after attaching or moving
-    bool moveAllowed(const TNode* node, const TNode* newParent) const;
-    static bool contains(const TNode* subtree, const TNode* node);
-    void swapContent(Tree& other);
-    void indexAdded(TNode* node);
+    void destroy(GoodsNode* node);
+    void unlink(GoodsNode* node);
+    void linkAfter(GoodsNode* sibling, GoodsNode* node);
+    void linkFirstChild(GoodsNode* parent, GoodsNode* node);
+    void linkLastChild(GoodsNode* parent, GoodsNode* node);
+    void settle(GoodsNode* node); // depths, class and hidden marks after attaching or moving
+    bool moveAllowed(const GoodsNode* node, const GoodsNode* newParent) const;
+    static bool contains(const GoodsNode* subtree, const GoodsNode* node);
+    void swapContent(GoodsTree& other);
+    void indexAdded(GoodsNode* node);
 
-    TNode* first_ = nullptr;
-    std::unique_ptr<MFILE> file_;
+    GoodsNode* first_ = nullptr;
+    std::unique_ptr<File> file_;
     MString path_;
     MDate created_, saved_, baseDate_;
     int32_t level_ = 0, base_ = 0, next_ = 0;
     bool givenOut_ = false;
 
-    mutable std::unordered_map<int32_t, TNode*> index_;
+    mutable std::unordered_map<int32_t, GoodsNode*> index_;
     mutable bool indexValid_ = true;
     mutable bool duplicateIds_ = false;
 };

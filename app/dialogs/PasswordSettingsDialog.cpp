@@ -1,6 +1,6 @@
-#include "app/dialogs/TSetPassWordForm.h"
+#include "app/dialogs/PasswordSettingsDialog.h"
 
-#include "app/dialogs/TGetPassWordForm.h"
+#include "app/dialogs/PasswordPromptDialog.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/Prompts.h"
 #include "foundation/MsgBox.h"
@@ -38,8 +38,9 @@ PasswordProblem checkNewPassword(const QString& first, const QString& second) {
     return problem;
 }
 
-TSetPassWordForm::TSetPassWordForm(BookSession& book, QWidget* parent) : QDialog(parent), book_(book) {
-    setObjectName(QStringLiteral("TSetPassWordForm"));
+PasswordSettingsDialog::PasswordSettingsDialog(BookSession& book, QWidget* parent)
+    : QDialog(parent), book_(book) {
+    setObjectName(QStringLiteral("PasswordSettingsDialog"));
     setWindowTitle(QStringLiteral("パスワードの設定"));
     LblStatus = new QLabel(this);
     LblStatus->setObjectName(QStringLiteral("LblStatus"));
@@ -97,19 +98,19 @@ TSetPassWordForm::TSetPassWordForm(BookSession& book, QWidget* parent) : QDialog
         this));
     layout->addLayout(buttons);
 
-    connect(BtnSetPassWord, &QPushButton::clicked, this, &TSetPassWordForm::BtnSetPassWordClick);
-    connect(BtnRemovePassWord, &QPushButton::clicked, this, &TSetPassWordForm::BtnRemovePassWordClick);
-    connect(ChkShowPassWord, &QCheckBox::clicked, this, &TSetPassWordForm::ChkShowPassWordClick);
+    connect(BtnSetPassWord, &QPushButton::clicked, this, &PasswordSettingsDialog::BtnSetPassWordClick);
+    connect(BtnRemovePassWord, &QPushButton::clicked, this, &PasswordSettingsDialog::BtnRemovePassWordClick);
+    connect(ChkShowPassWord, &QCheckBox::clicked, this, &PasswordSettingsDialog::ChkShowPassWordClick);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
     showState();
 }
 
-TSetPassWordForm::~TSetPassWordForm() {
+PasswordSettingsDialog::~PasswordSettingsDialog() {
     EditPassWord1->clear();
     EditPassWord2->clear();
 }
 
-void TSetPassWordForm::showState() {
+void PasswordSettingsDialog::showState() {
     const bool locked = book_.hasPassword();
     LblStatus->setText(locked ? QStringLiteral("現在、このファイルにはパスワードが設定されています。")
                               : QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
@@ -120,7 +121,7 @@ void TSetPassWordForm::showState() {
     BtnRemovePassWord->setEnabled(locked);
 }
 
-void TSetPassWordForm::BtnSetPassWordClick() {
+void PasswordSettingsDialog::BtnSetPassWordClick() {
     QString first = EditPassWord1->text();
     QString second = EditPassWord2->text();
     const PasswordProblem problem = checkNewPassword(first, second);
@@ -138,7 +139,7 @@ void TSetPassWordForm::BtnSetPassWordClick() {
     showState();
 }
 
-void TSetPassWordForm::BtnRemovePassWordClick() {
+void PasswordSettingsDialog::BtnRemovePassWordClick() {
     for (;;) {
         std::optional<QString> typed = prompts().password(this);
         if (!typed) return;
@@ -151,7 +152,7 @@ void TSetPassWordForm::BtnRemovePassWordClick() {
     showState();
 }
 
-void TSetPassWordForm::ChkShowPassWordClick() {
+void PasswordSettingsDialog::ChkShowPassWordClick() {
     const bool masked = !ChkShowPassWord->isChecked();
     setPasswordMasked(EditPassWord1, masked);
     setPasswordMasked(EditPassWord2, masked);

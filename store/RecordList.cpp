@@ -1,6 +1,6 @@
-#include "store/TagList.h"
+#include "store/RecordList.h"
 
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "store/LittleEndian.h"
 #include "store/ReadFailure.h"
 
@@ -17,14 +17,14 @@ constexpr size_t kEntriesPerRead = 4096;
 constexpr size_t kWriteRunBytes = 1 << 20;
 } // namespace
 
-TagList::TagList() {
+RecordList::RecordList() {
     head_.next = &tail_;
     tail_.previous = &head_;
 }
 
-TagList::~TagList() = default;
+RecordList::~RecordList() = default;
 
-void TagList::setUp(MFILE* file, int32_t dataStart, int32_t slotCount, int32_t slotSize) {
+void RecordList::setUp(File* file, int32_t dataStart, int32_t slotCount, int32_t slotSize) {
     file_ = file;
     dataStart_ = dataStart;
     slotCount_ = slotCount < 0 ? 0 : slotCount;
@@ -33,7 +33,7 @@ void TagList::setUp(MFILE* file, int32_t dataStart, int32_t slotCount, int32_t s
     keystream_.assign(size_t(slotSize_) + 256, 0);
 }
 
-void TagList::clearList() {
+void RecordList::clearList() {
     freeCount_ = 0;
     reserved_ = 0;
     size_ = 0;
@@ -54,13 +54,13 @@ void TagList::clearList() {
     windowSlots_ = 0;
 }
 
-void TagList::buildKeystream(const uint8_t* keyBlock) {
+void RecordList::buildKeystream(const uint8_t* keyBlock) {
     keystream_.resize(size_t(slotSize_) + 256);
     for (size_t i = 0; i < keystream_.size(); ++i)
         keystream_[i] = static_cast<uint8_t>(keyBlock[383 - (i % kKeyBlockSize)] ^ (i % 256));
 }
 
-void TagList::scramble(int32_t slot, uint8_t* bytes) const {
+void RecordList::scramble(int32_t slot, uint8_t* bytes) const {
     const uint8_t* stream = keystream_.data() + keystream_[size_t(slot) & 0xFF];
     for (int32_t i = 0; i < slotSize_; ++i)
         bytes[i] ^= stream[i];
@@ -68,11 +68,11 @@ void TagList::scramble(int32_t slot, uint8_t* bytes) const {
 
 // ---- memory ----
 
-M_TAG* TagList::allocateTag() {
+RecordTag* RecordList::allocateTag() {
     return &tagStore_.emplace_back();
 }
 
-uint8_t* TagList::allocateBody() {
+uint8_t* RecordList::allocateBody() {
     if (chunkLeft_ == 0) {
         bodyChunks_.push_back(std::make_unique<uint8_t[]>(kBodiesPerChunk * size_t(slotSize_)));
         chunkNext_ = bodyChunks_.back().get();
@@ -84,7 +84,7 @@ uint8_t* TagList::allocateBody() {
     return body;
 }
 
-void TagList::prepareNew(M_TAG* tag) {
+void RecordList::prepareNew(RecordTag* tag) {
     if (!tag->body) tag->body = allocateBody();
     std::memset(tag->body, 0, size_t(slotSize_));
     tag->flags = kTagLoaded;
@@ -93,7 +93,7 @@ void TagList::prepareNew(M_TAG* tag) {
 
 // ---- directory ----
 
-bool TagList::loadDirectory(std::string* why) {
+bool RecordList::loadDirectory(std::string* why) {
     auto fail = [why](const char* reason) {
         if (why) *why = reason;
         return false;
@@ -120,7 +120,7 @@ bool TagList::loadDirectory(std::string* why) {
     bySlot_.assign(size_t(count), nullptr);
     std::vector<uint8_t> buffer(std::min<size_t>(size_t(count), kEntriesPerRead) * kDirectoryEntrySize);
     int32_t done = 0;
-    M_TAG* previous = nullptr;
+    RecordTag* previous = nullptr;
     while (done < count) {
         const size_t n = std::min<size_t>(size_t(count - done), kEntriesPerRead);
         const long bytes = long(n * kDirectoryEntrySize);
@@ -132,7 +132,7 @@ bool TagList::loadDirectory(std::string* why) {
             uint8_t* entry = buffer.data() + e * kDirectoryEntrySize;
             for (size_t i = 0; i < 20; ++i)
                 entry[4 + i] ^= mask[i % 4];
-            M_TAG* tag = allocateTag();
+            RecordTag* tag = allocateTag();
             tag->key = getI32(entry);
             tag->flags = getU32(entry + 4) & ~kTagLoaded;
             tag->slot = getI32(entry + 8);
@@ -161,10 +161,10 @@ bool TagList::loadDirectory(std::string* why) {
     return true;
 }
 
-bool TagList::writeDirectory(MDate stamp) {
+bool RecordList::writeDirectory(MDate stamp) {
     if (!file_ || !file_->isOpen()) return false;
-    const std::vector<M_TAG*> pending = taken_;
-    for (M_TAG* tag : pending)
+    const std::vector<RecordTag*> pending = taken_;
+    for (RecordTag* tag : pending)
         insert(tag);
 
     // Entries are filled in place in a buffer of whole entries and written a block at a time.
@@ -182,7 +182,7 @@ bool TagList::writeDirectory(MDate stamp) {
     if (file_->seek(at) != at) return false;
     window_.clear();
     windowSlots_ = 0;
-    for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next) {
+    for (RecordTag* tag = head_.next; tag != &tail_; tag = tag->next) {
         if (used + kDirectoryEntrySize > buffer.size()) {
             if (file_->write(buffer.data(), used) != used) return false;
             used = 0;
@@ -201,19 +201,19 @@ bool TagList::writeDirectory(MDate stamp) {
     return used == 0 || file_->write(buffer.data(), used) == used;
 }
 
-bool TagList::writeChanged() {
+bool RecordList::writeChanged() {
     if (!file_ || !file_->isOpen()) return false;
-    std::vector<M_TAG*> changed;
-    for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next)
+    std::vector<RecordTag*> changed;
+    for (RecordTag* tag = head_.next; tag != &tail_; tag = tag->next)
         if ((tag->flags & (kTagChanged | kTagLoaded)) == (kTagChanged | kTagLoaded)) changed.push_back(tag);
-    for (M_TAG* tag : taken_)
+    for (RecordTag* tag : taken_)
         if ((tag->flags & (kTagChanged | kTagLoaded)) == (kTagChanged | kTagLoaded)) changed.push_back(tag);
     if (changed.empty()) return true;
     window_.clear();
     windowSlots_ = 0;
     // Neighbouring slots go out in one write.
     std::sort(changed.begin(), changed.end(),
-              [](const M_TAG* a, const M_TAG* b) { return a->slot < b->slot; });
+              [](const RecordTag* a, const RecordTag* b) { return a->slot < b->slot; });
     bool ok = true;
     std::vector<uint8_t> run;
     size_t runStart = 0;
@@ -228,7 +228,7 @@ bool TagList::writeChanged() {
         runStart = end;
     };
     for (size_t i = 0; i < changed.size(); ++i) {
-        M_TAG* tag = changed[i];
+        RecordTag* tag = changed[i];
         if (tag->slot < 0 || tag->slot >= slotCount_) { // only in a damaged directory
             flush(i);
             runStart = i + 1;
@@ -245,7 +245,7 @@ bool TagList::writeChanged() {
 
 // ---- slots ----
 
-void TagList::readSlot(int32_t slot, uint8_t* out) {
+void RecordList::readSlot(int32_t slot, uint8_t* out) {
     if (slot < 0 || slot >= slotCount_ || !file_ || !file_->isOpen()) bookReadFailed();
     if (slot < windowFirst_ || slot >= windowFirst_ + windowSlots_) {
         const size_t perWindow = std::max<size_t>(1, kWindowBytes / size_t(slotSize_));
@@ -262,7 +262,7 @@ void TagList::readSlot(int32_t slot, uint8_t* out) {
     std::memcpy(out, window_.data() + size_t(slot - windowFirst_) * size_t(slotSize_), size_t(slotSize_));
 }
 
-uint8_t* TagList::body(M_TAG* tag) {
+uint8_t* RecordList::body(RecordTag* tag) {
     if (tag->isLoaded()) return tag->body;
     if (!tag->body) tag->body = allocateBody();
     readSlot(tag->slot, tag->body);
@@ -271,28 +271,28 @@ uint8_t* TagList::body(M_TAG* tag) {
     return tag->body;
 }
 
-void TagList::markChanged(M_TAG* tag) {
+void RecordList::markChanged(RecordTag* tag) {
     if (tag->owner && tag->body && tag->isLoaded()) tag->flags |= kTagChanged;
 }
 
 // ---- taking and giving slots ----
 
-M_TAG* TagList::firstFree() const {
+RecordTag* RecordList::firstFree() const {
     if (indexed_) {
         auto it = groups_.find(kFreeKey);
         if (it == groups_.end()) return nullptr;
-        for (M_TAG* tag = it->second.first;; tag = tag->next) {
+        for (RecordTag* tag = it->second.first;; tag = tag->next) {
             if (tag->isFree()) return tag;
             if (tag == it->second.last) return nullptr;
         }
     }
-    for (M_TAG* tag = head_.next; tag != &tail_; tag = tag->next)
+    for (RecordTag* tag = head_.next; tag != &tail_; tag = tag->next)
         if (tag->isFree()) return tag;
     return nullptr;
 }
 
-M_TAG* TagList::newTag() {
-    M_TAG* tag = nullptr;
+RecordTag* RecordList::newTag() {
+    RecordTag* tag = nullptr;
     if (freeCount_ > 0) {
         tag = firstFree();
         if (tag) {
@@ -313,8 +313,8 @@ M_TAG* TagList::newTag() {
     return tag;
 }
 
-M_TAG* TagList::makeTag() {
-    M_TAG* tag;
+RecordTag* RecordList::makeTag() {
+    RecordTag* tag;
     if (!recycled_.empty()) {
         tag = recycled_.back();
         recycled_.pop_back();
@@ -328,11 +328,11 @@ M_TAG* TagList::makeTag() {
     return tag;
 }
 
-void TagList::discardTag(M_TAG* tag) {
+void RecordList::discardTag(RecordTag* tag) {
     if (tag && !tag->owner && !tag->isLinked()) recycled_.push_back(tag);
 }
 
-void TagList::forgetTaken(M_TAG* tag) {
+void RecordList::forgetTaken(RecordTag* tag) {
     for (size_t i = taken_.size(); i-- > 0;)
         if (taken_[i] == tag) {
             taken_.erase(taken_.begin() + std::ptrdiff_t(i));
@@ -340,7 +340,7 @@ void TagList::forgetTaken(M_TAG* tag) {
         }
 }
 
-bool TagList::takeIntoList(M_TAG* tag) {
+bool RecordList::takeIntoList(RecordTag* tag) {
     if (!tag) return false;
     if (!tag->owner) {
         tag->owner = this;
@@ -353,26 +353,26 @@ bool TagList::takeIntoList(M_TAG* tag) {
     return true;
 }
 
-void TagList::insert(M_TAG* tag) {
+void RecordList::insert(RecordTag* tag) {
     if (!takeIntoList(tag)) return;
     placeAfterLastNotGreater(tag);
     markChanged(tag);
 }
 
-void TagList::insertFirst(M_TAG* tag, M_TAG* hint) {
+void RecordList::insertFirst(RecordTag* tag, RecordTag* hint) {
     if (!takeIntoList(tag)) return;
     placeBeforeFirstNotSmaller(tag, hint);
     markChanged(tag);
 }
 
-void TagList::reposition(M_TAG* tag) {
+void RecordList::reposition(RecordTag* tag) {
     if (!tag || tag->owner != this || !tag->isLinked()) return;
     unlink(tag);
     placeAfterLastNotGreater(tag);
     markChanged(tag);
 }
 
-bool TagList::placeNextTo(M_TAG* tag, M_TAG* other) {
+bool RecordList::placeNextTo(RecordTag* tag, RecordTag* other) {
     if (!tag || !other || tag->key != other->key) return false;
     if (tag == other) return true;
     if (tag->owner != this || other->owner != this || !other->isLinked()) return false;
@@ -393,7 +393,7 @@ bool TagList::placeNextTo(M_TAG* tag, M_TAG* other) {
     return true;
 }
 
-void TagList::free(M_TAG* tag) {
+void RecordList::free(RecordTag* tag) {
     if (!tag || tag->owner != this || tag->isFree()) return;
     putI32(body(tag), 0);
     if (tag->isLinked())
@@ -418,7 +418,7 @@ void TagList::free(M_TAG* tag) {
 
 // ---- linking and the key index ----
 
-void TagList::linkAfter(M_TAG* tag, M_TAG* anchor) {
+void RecordList::linkAfter(RecordTag* tag, RecordTag* anchor) {
     tag->previous = anchor;
     tag->next = anchor->next;
     anchor->next->previous = tag;
@@ -427,11 +427,11 @@ void TagList::linkAfter(M_TAG* tag, M_TAG* anchor) {
     firstInUseValid_ = false;
 }
 
-void TagList::linkBefore(M_TAG* tag, M_TAG* anchor) {
+void RecordList::linkBefore(RecordTag* tag, RecordTag* anchor) {
     linkAfter(tag, anchor->previous);
 }
 
-void TagList::unlink(M_TAG* tag) {
+void RecordList::unlink(RecordTag* tag) {
     if (indexed_) {
         auto it = groups_.find(tag->placedKey);
         if (it == groups_.end()) {
@@ -451,16 +451,16 @@ void TagList::unlink(M_TAG* tag) {
     firstInUseValid_ = false;
 }
 
-void TagList::dropIndex() {
+void RecordList::dropIndex() {
     groups_.clear();
     indexed_ = false;
 }
 
-void TagList::placeAfterLastNotGreater(M_TAG* tag) {
+void RecordList::placeAfterLastNotGreater(RecordTag* tag) {
     const int32_t key = tag->key;
     tag->placedKey = key;
     if (!indexed_) {
-        M_TAG* anchor = tail_.previous;
+        RecordTag* anchor = tail_.previous;
         while (anchor != &head_ && anchor->key > key)
             anchor = anchor->previous;
         linkAfter(tag, anchor);
@@ -480,13 +480,13 @@ void TagList::placeAfterLastNotGreater(M_TAG* tag) {
         groups_.emplace_hint(it, key, Group{tag, tag});
 }
 
-void TagList::placeBeforeFirstNotSmaller(M_TAG* tag, M_TAG* hint) {
+void RecordList::placeBeforeFirstNotSmaller(RecordTag* tag, RecordTag* hint) {
     const int32_t key = tag->key;
     tag->placedKey = key;
     if (!indexed_) {
-        const M_TAG* start = &head_;
+        const RecordTag* start = &head_;
         if (hint && hint->owner == this && hint->isLinked() && hint->key <= key) start = hint->previous;
-        M_TAG* anchor = start->next;
+        RecordTag* anchor = start->next;
         while (anchor != &tail_ && anchor->key < key)
             anchor = anchor->next;
         linkBefore(tag, anchor);
@@ -519,9 +519,9 @@ void TagList::placeBeforeFirstNotSmaller(M_TAG* tag, M_TAG* hint) {
 
 // ---- lookups ----
 
-M_TAG* TagList::firstInUse() const {
+RecordTag* RecordList::firstInUse() const {
     if (!firstInUseValid_) {
-        M_TAG* tag = head_.next;
+        RecordTag* tag = head_.next;
         while (tag != &tail_ && tag->isFree())
             tag = tag->next;
         firstInUse_ = tag != &tail_ ? tag : nullptr;
@@ -530,58 +530,58 @@ M_TAG* TagList::firstInUse() const {
     return firstInUse_;
 }
 
-M_TAG* TagList::next(const M_TAG* from) const {
+RecordTag* RecordList::next(const RecordTag* from) const {
     if (!from) return firstInUse();
     if (!from->isLinked() || from->owner != this) return nullptr;
-    M_TAG* tag = from->next;
+    RecordTag* tag = from->next;
     while (tag != &tail_ && tag->isFree())
         tag = tag->next;
     return tag != &tail_ ? tag : nullptr;
 }
 
-M_TAG* TagList::firstFrom(int32_t key) const {
+RecordTag* RecordList::firstFrom(int32_t key) const {
     if (!indexed_) return nullptr;
     auto it = groups_.lower_bound(key);
     if (it == groups_.end()) return nullptr;
-    M_TAG* tag = it->second.first;
+    RecordTag* tag = it->second.first;
     while (tag != &tail_ && tag->isFree())
         tag = tag->next;
     return tag != &tail_ ? tag : nullptr;
 }
 
-M_TAG* TagList::findKind(int32_t kind, const M_TAG* after) const {
-    for (M_TAG* tag = next(after); tag; tag = next(tag))
+RecordTag* RecordList::findKind(int32_t kind, const RecordTag* after) const {
+    for (RecordTag* tag = next(after); tag; tag = next(tag))
         if (tag->kind == kind) return tag;
     return nullptr;
 }
 
-M_TAG* TagList::findKindValue(int32_t kind, int32_t value) const {
-    for (M_TAG* tag = firstInUse(); tag; tag = next(tag))
+RecordTag* RecordList::findKindValue(int32_t kind, int32_t value) const {
+    for (RecordTag* tag = firstInUse(); tag; tag = next(tag))
         if (tag->kind == kind && tag->value == value) return tag;
     return nullptr;
 }
 
-M_TAG* TagList::findLastKindValue(int32_t kind, int32_t value) const {
-    for (M_TAG* tag = tail_.previous; tag != &head_; tag = tag->previous)
+RecordTag* RecordList::findLastKindValue(int32_t kind, int32_t value) const {
+    for (RecordTag* tag = tail_.previous; tag != &head_; tag = tag->previous)
         if (!tag->isFree() && tag->kind == kind && tag->value == value) return tag;
     return nullptr;
 }
 
-M_TAG* TagList::findSlot(int32_t slot) const {
+RecordTag* RecordList::findSlot(int32_t slot) const {
     if (slot < 0 || size_t(slot) >= bySlot_.size()) return nullptr;
     return bySlot_[size_t(slot)];
 }
 
-int TagList::countKind(int32_t kind) const {
+int RecordList::countKind(int32_t kind) const {
     int count = 0;
-    for (M_TAG* tag = firstInUse(); tag; tag = next(tag))
+    for (RecordTag* tag = firstInUse(); tag; tag = next(tag))
         if (tag->kind == kind) ++count;
     return count;
 }
 
-std::vector<M_TAG*> TagList::tagsOfKind(int32_t kind) const {
-    std::vector<M_TAG*> tags;
-    for (M_TAG* tag = firstInUse(); tag; tag = next(tag))
+std::vector<RecordTag*> RecordList::tagsOfKind(int32_t kind) const {
+    std::vector<RecordTag*> tags;
+    for (RecordTag* tag = firstInUse(); tag; tag = next(tag))
         if (tag->kind == kind) tags.push_back(tag);
     return tags;
 }

@@ -6,7 +6,7 @@
 
 namespace tavimo {
 
-class TagList;
+class RecordList;
 
 // State flags (byte 0 of `flags`).
 inline constexpr uint32_t kTagLoaded = 0x01;  // body read or made; cleared when the directory is read
@@ -27,7 +27,7 @@ inline constexpr int32_t fixedKey(int32_t kind) {
     return static_cast<int32_t>(static_cast<uint32_t>(kind) | kFixedKeyBit);
 }
 
-struct M_TAG {
+struct RecordTag {
     uint32_t flags = 0;
     int32_t slot = 0;
     int32_t kind = 0;
@@ -35,10 +35,10 @@ struct M_TAG {
     int32_t value2 = 0;
     int32_t key = 0;
 
-    M_TAG* next = nullptr;
-    M_TAG* previous = nullptr;
-    TagList* owner = nullptr; // none while the tag lives only in memory
-    uint8_t* body = nullptr;  // slot-size bytes, owned by the list; valid when kTagLoaded is set
+    RecordTag* next = nullptr;
+    RecordTag* previous = nullptr;
+    RecordList* owner = nullptr; // none while the tag lives only in memory
+    uint8_t* body = nullptr;     // slot-size bytes, owned by the list; valid when kTagLoaded is set
 
     // The key the list filed the tag under. Callers change `key` and then reposition; until
     // then the list still finds the tag by this one.

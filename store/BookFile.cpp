@@ -1,4 +1,4 @@
-#include "store/CARGO.h"
+#include "store/BookFile.h"
 
 #include "foundation/Crypto.h"
 #include "foundation/FileSystem.h"
@@ -47,7 +47,7 @@ std::mt19937& fillerSource() {
 
 } // namespace
 
-CARGO::CARGO() {
+BookFile::BookFile() {
     std::memset(mirror_, 0, sizeof mirror_);
     putI32(mirror_ + 0, 0);
     putI32(mirror_ + 4, -1);
@@ -58,11 +58,11 @@ CARGO::CARGO() {
     writeGoodsPathFiller();
 }
 
-CARGO::~CARGO() {
+BookFile::~BookFile() {
     close();
 }
 
-void CARGO::resetState() {
+void BookFile::resetState() {
     readOnly_ = inspection_ = inUse_ = oldFormat_ = pathIsAnsi_ = false;
     locked_ = recordsLoaded_ = keystreamReady_ = plainBlockInMemory_ = ownsSnapshot_ = false;
     passwordState_ = 0;
@@ -71,38 +71,38 @@ void CARGO::resetState() {
 
 // ---- header fields ----
 
-int32_t CARGO::formatDate() const {
+int32_t BookFile::formatDate() const {
     return getI32(mirror_ + kFormatDateAt);
 }
-int32_t CARGO::headerSlotCount() const {
+int32_t BookFile::headerSlotCount() const {
     return getI32(mirror_ + kSlotCountAt);
 }
-int32_t CARGO::slotSize() const {
+int32_t BookFile::slotSize() const {
     return getI32(mirror_ + kSlotSizeAt);
 }
-int32_t CARGO::dataStart() const {
+int32_t BookFile::dataStart() const {
     return getI32(mirror_ + kDataStartAt);
 }
-int32_t CARGO::reservedWord() const {
+int32_t BookFile::reservedWord() const {
     return getI32(mirror_ + kReservedAt);
 }
-MDate CARGO::lastSaveDate() const {
+MDate BookFile::lastSaveDate() const {
     return MDate(getU32(mirror_ + kLastSaveAt));
 }
-uint32_t CARGO::goodsWord(int index) const {
+uint32_t BookFile::goodsWord(int index) const {
     return getU32(mirror_ + kGoodsWordsAt + 4 * size_t(index));
 }
-void CARGO::setGoodsWord(int index, uint32_t value) {
+void BookFile::setGoodsWord(int index, uint32_t value) {
     putU32(mirror_ + kGoodsWordsAt + 4 * size_t(index), value);
 }
 
-void CARGO::writeGoodsPathFiller() {
+void BookFile::writeGoodsPathFiller() {
     mirror_[kGoodsPathAt] = 0;
     for (size_t i = 1; i < kGoodsPathSize; ++i)
         mirror_[kGoodsPathAt + i] = static_cast<uint8_t>(fillerSource()() % 152);
 }
 
-std::optional<MString> CARGO::goodsFilePath() const {
+std::optional<MString> BookFile::goodsFilePath() const {
     const char* field = reinterpret_cast<const char*>(mirror_ + kGoodsPathAt);
     const size_t length = strnlen(field, kGoodsPathSize);
     if (length == 0) return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<MString> CARGO::goodsFilePath() const {
     return pathIsAnsi_ ? MString::fromAnsi(bytes) : MString::fromUtf8(bytes);
 }
 
-bool CARGO::setGoodsFilePath(const std::optional<MString>& path) {
+bool BookFile::setGoodsFilePath(const std::optional<MString>& path) {
     if (!path || path->empty()) {
         writeGoodsPathFiller();
         pathIsAnsi_ = false;
@@ -126,14 +126,14 @@ bool CARGO::setGoodsFilePath(const std::optional<MString>& path) {
 
 // ---- create ----
 
-bool CARGO::create(const MString& path, int32_t slotSize) {
+bool BookFile::create(const MString& path, int32_t slotSize) {
     close();
     resetState();
     if (slotSize < kMinSlotSize || slotSize > kMaxSlotSize) return false;
     // A file of that name that someone holds, or that is read-only, is not replaced.
     if (fileExists(path)) {
-        MFILE probe;
-        if (!probe.open(path, MFILE::ReadWriteDenyWrite)) {
+        File probe;
+        if (!probe.open(path, File::ReadWriteDenyWrite)) {
             MsgBox(kCreateFailed);
             return false;
         }
@@ -167,7 +167,7 @@ bool CARGO::create(const MString& path, int32_t slotSize) {
     file_.close();
     // The stale snapshot of a book this one replaces must not come back at the next open.
     if (fileExists(snapshotPath_)) deleteFile(snapshotPath_);
-    if (!ok || !file_.open(path, MFILE::ReadWriteDenyWrite)) {
+    if (!ok || !file_.open(path, File::ReadWriteDenyWrite)) {
         file_.close();
         MsgBox(kCreateFailed);
         return false;
@@ -179,7 +179,7 @@ bool CARGO::create(const MString& path, int32_t slotSize) {
 
 // ---- open ----
 
-Verdict CARGO::readHeader() {
+Verdict BookFile::readHeader() {
     uint8_t header[kHeaderSize] = {};
     long got = -1;
     if (file_.seek(kHeaderOffset) == kHeaderOffset) got = file_.read(header, kHeaderSize);
@@ -198,29 +198,29 @@ Verdict CARGO::readHeader() {
     return verdict;
 }
 
-void CARGO::reportHeader(Verdict verdict) {
+void BookFile::reportHeader(Verdict verdict) {
     if (verdict == Verdict::Unreadable) return;
     MString text(u"ファイルをオープンできません。\n\n");
     text.append(verdictText(verdict)).append(u"\n\nfile:").append(path_);
     MsgBox(text);
 }
 
-int CARGO::open(const MString& path) {
+int BookFile::open(const MString& path) {
     return openBook(path, false, 0);
 }
 
-int CARGO::openForInspection(const MString& path) {
+int BookFile::openForInspection(const MString& path) {
     return openBook(path, true, 0);
 }
 
-int CARGO::openBook(const MString& path, bool inspection, int depth) {
+int BookFile::openBook(const MString& path, bool inspection, int depth) {
     close();
     resetState();
     path_ = path;
     snapshotPath_ = snapshotPathFor(path);
     inspection_ = inspection;
 
-    if (!inspection && file_.open(path, MFILE::ReadWriteDenyWrite)) {
+    if (!inspection && file_.open(path, File::ReadWriteDenyWrite)) {
         const Verdict verdict = readHeader();
         if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
             reportHeader(verdict);
@@ -243,7 +243,7 @@ int CARGO::openBook(const MString& path, bool inspection, int depth) {
         ownsSnapshot_ = true;
     } else {
         const bool heldByOther = !inspection && file_.sharingViolation();
-        if (!file_.open(path, MFILE::ReadShared)) return NotOpened;
+        if (!file_.open(path, File::ReadShared)) return NotOpened;
         const Verdict verdict = readHeader();
         if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
             reportHeader(verdict);
@@ -275,7 +275,7 @@ int CARGO::openBook(const MString& path, bool inspection, int depth) {
     return Opened;
 }
 
-bool CARGO::loadRecords() {
+bool BookFile::loadRecords() {
     if (recordsLoaded_) return true;
     if (!file_.isOpen() || locked_ || !keystreamReady_) return false;
     keyArea_.wipe();
@@ -285,7 +285,7 @@ bool CARGO::loadRecords() {
     return true;
 }
 
-bool CARGO::loadDirectoryOnly() {
+bool BookFile::loadDirectoryOnly() {
     loadProblem_.clear();
     if (!file_.isOpen()) {
         loadProblem_ = "the book is not open";
@@ -304,7 +304,7 @@ bool CARGO::loadDirectoryOnly() {
 
 // ---- save, commit, close ----
 
-bool CARGO::save() {
+bool BookFile::save() {
     if (!file_.isOpen() || readOnly_ || locked_ || !recordsLoaded_) return false;
     saveGoodsTree();
     const MDate now = MDate::now();
@@ -317,7 +317,7 @@ bool CARGO::save() {
     return ok;
 }
 
-bool CARGO::commit(bool snapshot) {
+bool BookFile::commit(bool snapshot) {
     if (!file_.isOpen() || readOnly_) return false;
     bool ok = save();
     if (snapshot && ok) {
@@ -327,13 +327,13 @@ bool CARGO::commit(bool snapshot) {
     return ok;
 }
 
-void CARGO::close() {
+void BookFile::close() {
     if (!file_.isOpen()) return;
     save();
     closeWithoutSaving();
 }
 
-void CARGO::closeWithoutSaving() {
+void BookFile::closeWithoutSaving() {
     if (!file_.isOpen()) return;
     closeGoodsFile();
     file_.close();
@@ -343,14 +343,14 @@ void CARGO::closeWithoutSaving() {
     ownsSnapshot_ = false;
 }
 
-bool CARGO::makeAutomaticBackup(MDate day) const {
+bool BookFile::makeAutomaticBackup(MDate day) const {
     if (readOnly_ || inspection_ || path_.empty() || file_.isOpen()) return false;
     return tavimo::makeAutomaticBackup(path_, day);
 }
 
 // ---- password ----
 
-bool CARGO::setPassword(uint8_t* password, size_t length) {
+bool BookFile::setPassword(uint8_t* password, size_t length) {
     KeyArea area;
     if (!file_.isOpen() || readOnly_ || locked_ || passwordState_ != 0 || !area.read(file_) ||
         area.hasPassword()) {
@@ -363,13 +363,13 @@ bool CARGO::setPassword(uint8_t* password, size_t length) {
     return true;
 }
 
-bool CARGO::setPassword(std::string& password) {
+bool BookFile::setPassword(std::string& password) {
     const bool ok = setPassword(reinterpret_cast<uint8_t*>(password.data()), password.size());
     password.clear();
     return ok;
 }
 
-bool CARGO::checkPassword(uint8_t* password, size_t length) {
+bool BookFile::checkPassword(uint8_t* password, size_t length) {
     if (!file_.isOpen() || passwordState_ == 0 || !keyArea_.read(file_)) {
         secureWipe(password, length);
         return false;
@@ -390,13 +390,13 @@ bool CARGO::checkPassword(uint8_t* password, size_t length) {
     return true;
 }
 
-bool CARGO::checkPassword(std::string& password) {
+bool BookFile::checkPassword(std::string& password) {
     const bool ok = checkPassword(reinterpret_cast<uint8_t*>(password.data()), password.size());
     password.clear();
     return ok;
 }
 
-bool CARGO::removePassword() {
+bool BookFile::removePassword() {
     if (!file_.isOpen() || readOnly_ || !plainBlockInMemory_) return false;
     keyArea_.removePassword();
     const bool ok = keyArea_.write(file_);
@@ -408,8 +408,8 @@ bool CARGO::removePassword() {
 
 // ---- fixed and named records ----
 
-M_TAG* CARGO::addFixedRecord(int32_t kind, const void* data, size_t length) {
-    M_TAG* tag = list_.newTag();
+RecordTag* BookFile::addFixedRecord(int32_t kind, const void* data, size_t length) {
+    RecordTag* tag = list_.newTag();
     if (data)
         std::memcpy(tag->body, data,
                     length == 0 || length > size_t(kRecordSize) ? size_t(kRecordSize) : length);
@@ -433,10 +433,10 @@ size_t writeName(uint8_t* body, std::u16string_view name) {
 }
 } // namespace
 
-M_TAG* CARGO::addNamedRecord(std::u16string_view name, int32_t kind, std::optional<int32_t> value) {
+RecordTag* BookFile::addNamedRecord(std::u16string_view name, int32_t kind, std::optional<int32_t> value) {
     if (name.empty()) return nullptr;
     if (kind == 0) kind = kTextKind;
-    M_TAG* tag = list_.newTag();
+    RecordTag* tag = list_.newTag();
     putI32(tag->body, kind);
     const size_t units = writeName(tag->body, name);
     putI32(tag->body + kNextAt, 0);
@@ -448,7 +448,7 @@ M_TAG* CARGO::addNamedRecord(std::u16string_view name, int32_t kind, std::option
     return tag;
 }
 
-bool CARGO::renameNamedRecord(M_TAG* tag, std::u16string_view name, std::optional<int32_t> value) {
+bool BookFile::renameNamedRecord(RecordTag* tag, std::u16string_view name, std::optional<int32_t> value) {
     if (!tag || tag->isFree()) return false;
     if (name.empty()) {
         list_.free(tag);
@@ -464,26 +464,26 @@ bool CARGO::renameNamedRecord(M_TAG* tag, std::u16string_view name, std::optiona
 
 // ---- chains ----
 
-const CARGO::ChainStyle CARGO::kTextChain{kTextContinuationKind, kTextContinuationKind, kTextContinuationKind,
-                                          0};
-const CARGO::ChainStyle CARGO::kDataChain{kDataContinuationKind, fixedKey(kDataContinuationKind),
-                                          fixedKey(kDataContinuationKind), 0xAC};
+const BookFile::ChainStyle BookFile::kTextChain{kTextContinuationKind, kTextContinuationKind,
+                                                kTextContinuationKind, 0};
+const BookFile::ChainStyle BookFile::kDataChain{kDataContinuationKind, fixedKey(kDataContinuationKind),
+                                                fixedKey(kDataContinuationKind), 0xAC};
 
-bool CARGO::isTextHead(M_TAG* tag) {
+bool BookFile::isTextHead(RecordTag* tag) {
     if (!tag || tag->isFree() || tag->key < 0 || tag->key >= kTextContinuationKind ||
         (tag->kind & 0x3FF) != tag->key)
         return false;
     return getI32(list_.body(tag)) == tag->key;
 }
 
-bool CARGO::isDataHead(M_TAG* tag) {
+bool BookFile::isDataHead(RecordTag* tag) {
     if (!tag || tag->isFree() || tag->kind == kDataContinuationKind || tag->key != fixedKey(tag->kind))
         return false;
     return getI32(list_.body(tag)) == tag->key;
 }
 
-M_TAG* CARGO::takeContinuation(const ChainStyle& style) {
-    M_TAG* tag = list_.newTag();
+RecordTag* BookFile::takeContinuation(const ChainStyle& style) {
+    RecordTag* tag = list_.newTag();
     putI32(tag->body, style.continuationFirstWord);
     std::memset(tag->body + 4, style.filler, kSlotPayload);
     tag->kind = style.continuationKind;
@@ -493,10 +493,10 @@ M_TAG* CARGO::takeContinuation(const ChainStyle& style) {
 }
 
 // The continuation named by the next field of `from`, when it is a sound one of this style.
-M_TAG* CARGO::nextInChain(M_TAG* from, const ChainStyle& style) {
+RecordTag* BookFile::nextInChain(RecordTag* from, const ChainStyle& style) {
     const int32_t slot = getI32(list_.body(from) + kNextAt);
     if (slot == 0) return nullptr;
-    M_TAG* tag = list_.findSlot(slot);
+    RecordTag* tag = list_.findSlot(slot);
     if (!tag || tag == from || tag->isFree() || tag->kind != style.continuationKind) return nullptr;
     if (getI32(list_.body(tag)) != style.continuationFirstWord) return nullptr;
     return tag;
@@ -504,16 +504,16 @@ M_TAG* CARGO::nextInChain(M_TAG* from, const ChainStyle& style) {
 
 // Writes `payload` (a whole number of 52-byte pieces) over the chain of `head`: its continuations
 // are reused, missing ones added, left-over ones freed.
-void CARGO::writeChain(M_TAG* head, const std::vector<uint8_t>& payload, const ChainStyle& style) {
+void BookFile::writeChain(RecordTag* head, const std::vector<uint8_t>& payload, const ChainStyle& style) {
     const size_t slots = payload.size() / kSlotPayload;
-    std::unordered_set<const M_TAG*> visited{head};
-    M_TAG* current = head;
+    std::unordered_set<const RecordTag*> visited{head};
+    RecordTag* current = head;
     for (size_t s = 0;; ++s) {
         uint8_t* b = list_.body(current);
         std::memcpy(b + 4, payload.data() + s * kSlotPayload, kSlotPayload);
         list_.markChanged(current);
         if (s + 1 >= slots) break;
-        M_TAG* next = nextInChain(current, style);
+        RecordTag* next = nextInChain(current, style);
         if (next && !visited.insert(next).second) next = nullptr; // a link back into the chain
         if (!next) {
             next = takeContinuation(style);
@@ -522,19 +522,19 @@ void CARGO::writeChain(M_TAG* head, const std::vector<uint8_t>& payload, const C
         putI32(b + kNextAt, next->slot);
         current = next;
     }
-    M_TAG* leftover = nextInChain(current, style);
+    RecordTag* leftover = nextInChain(current, style);
     putI32(list_.body(current) + kNextAt, 0);
     while (leftover && visited.insert(leftover).second) {
-        M_TAG* after = nextInChain(leftover, style);
+        RecordTag* after = nextInChain(leftover, style);
         list_.free(leftover);
         leftover = after;
     }
 }
 
-std::vector<uint8_t> CARGO::chainBytes(M_TAG* head, const ChainStyle& style, size_t limit) {
+std::vector<uint8_t> BookFile::chainBytes(RecordTag* head, const ChainStyle& style, size_t limit) {
     std::vector<uint8_t> bytes;
-    std::unordered_set<const M_TAG*> visited;
-    for (M_TAG* tag = head; tag && bytes.size() < limit && visited.insert(tag).second;
+    std::unordered_set<const RecordTag*> visited;
+    for (RecordTag* tag = head; tag && bytes.size() < limit && visited.insert(tag).second;
          tag = nextInChain(tag, style)) {
         const uint8_t* b = list_.body(tag);
         bytes.insert(bytes.end(), b + 4, b + 4 + kSlotPayload);
@@ -568,11 +568,11 @@ std::vector<uint8_t> dataPayload(const void* data, size_t length) {
 }
 } // namespace
 
-M_TAG* CARGO::addTextChain(std::u16string_view text, size_t maxUnits, int32_t kind) {
+RecordTag* BookFile::addTextChain(std::u16string_view text, size_t maxUnits, int32_t kind) {
     if (text.empty()) return nullptr;
     int32_t count = 0;
     const std::vector<uint8_t> payload = textPayload(text, maxUnits, count);
-    M_TAG* head = list_.newTag();
+    RecordTag* head = list_.newTag();
     head->kind = kind;
     head->key = kind & 0x3FF;
     putI32(head->body, kind & 0x3FF);
@@ -582,8 +582,8 @@ M_TAG* CARGO::addTextChain(std::u16string_view text, size_t maxUnits, int32_t ki
     return head;
 }
 
-M_TAG* CARGO::updateTextChain(int32_t slot, std::u16string_view text, size_t maxUnits) {
-    M_TAG* head = list_.findSlot(slot);
+RecordTag* BookFile::updateTextChain(int32_t slot, std::u16string_view text, size_t maxUnits) {
+    RecordTag* head = list_.findSlot(slot);
     if (!isTextHead(head)) return addTextChain(text, maxUnits);
     if (text.empty()) {
         freeChain(slot);
@@ -596,8 +596,8 @@ M_TAG* CARGO::updateTextChain(int32_t slot, std::u16string_view text, size_t max
     return head;
 }
 
-MString CARGO::readTextChain(int32_t slot) {
-    M_TAG* head = list_.findSlot(slot);
+MString BookFile::readTextChain(int32_t slot) {
+    RecordTag* head = list_.findSlot(slot);
     if (!isTextHead(head)) return MString();
     const int32_t count = getI32(list_.body(head) + kCountAt);
     if (count <= 1) return MString();
@@ -612,24 +612,25 @@ MString CARGO::readTextChain(int32_t slot) {
     return MString(std::move(text));
 }
 
-void CARGO::freeChain(int32_t slot) {
-    M_TAG* head = list_.findSlot(slot);
+void BookFile::freeChain(int32_t slot) {
+    RecordTag* head = list_.findSlot(slot);
     const ChainStyle* style = isTextHead(head) ? &kTextChain : isDataHead(head) ? &kDataChain : nullptr;
     if (!style) return;
-    M_TAG* next = nextInChain(head, *style);
+    RecordTag* next = nextInChain(head, *style);
     list_.free(head);
     // A freed tag is never taken as a continuation again, so a loop ends here too.
     while (next) {
-        M_TAG* after = nextInChain(next, *style);
+        RecordTag* after = nextInChain(next, *style);
         list_.free(next);
         next = after;
     }
 }
 
-M_TAG* CARGO::addDataChain(const void* data, int32_t kind, std::optional<int32_t> value, size_t length) {
+RecordTag* BookFile::addDataChain(const void* data, int32_t kind, std::optional<int32_t> value,
+                                  size_t length) {
     if (!data || length == 0) return nullptr;
     const std::vector<uint8_t> payload = dataPayload(data, length);
-    M_TAG* head = list_.newTag();
+    RecordTag* head = list_.newTag();
     head->kind = kind;
     head->key = fixedKey(kind);
     head->value = value.value_or(0);
@@ -640,7 +641,7 @@ M_TAG* CARGO::addDataChain(const void* data, int32_t kind, std::optional<int32_t
     return head;
 }
 
-M_TAG* CARGO::updateDataChain(M_TAG* head, const void* data, size_t length) {
+RecordTag* BookFile::updateDataChain(RecordTag* head, const void* data, size_t length) {
     if (!isDataHead(head) || !data || length == 0) return nullptr;
     // A head made without a value keeps the byte length in its count field.
     if (head->value == 0) putI32(list_.body(head) + kCountAt, int32_t(length));
@@ -648,8 +649,8 @@ M_TAG* CARGO::updateDataChain(M_TAG* head, const void* data, size_t length) {
     return head;
 }
 
-std::vector<uint8_t> CARGO::readDataChain(int32_t slot, size_t length) {
-    M_TAG* head = list_.findSlot(slot);
+std::vector<uint8_t> BookFile::readDataChain(int32_t slot, size_t length) {
+    RecordTag* head = list_.findSlot(slot);
     if (!isDataHead(head)) return {};
     if (length > 0) return chainBytes(head, kDataChain, length);
     std::vector<uint8_t> bytes = chainBytes(head, kDataChain, SIZE_MAX);
@@ -658,7 +659,7 @@ std::vector<uint8_t> CARGO::readDataChain(int32_t slot, size_t length) {
     return bytes;
 }
 
-size_t CARGO::readDataChainInto(M_TAG* head, void* buffer, size_t length) {
+size_t BookFile::readDataChainInto(RecordTag* head, void* buffer, size_t length) {
     if (!buffer || !isDataHead(head)) return 0;
     const std::vector<uint8_t> bytes = chainBytes(head, kDataChain, length);
     std::memcpy(buffer, bytes.data(), bytes.size());

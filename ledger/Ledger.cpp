@@ -1,4 +1,4 @@
-#include "ledger/tvCARGO.h"
+#include "ledger/Ledger.h"
 
 #include "foundation/DateFormat.h"
 #include "ledger/AccountRecord.h"
@@ -21,25 +21,25 @@ constexpr size_t kSettingsAt = 4;
 constexpr size_t kEntryListMemoUnits = 25;
 } // namespace
 
-tvCARGO::tvCARGO(Folders folders) : folders_(std::move(folders)) {}
+Ledger::Ledger(Folders folders) : folders_(std::move(folders)) {}
 
-tvCARGO::~tvCARGO() {
+Ledger::~Ledger() {
     closeLedger();
 }
 
 // ---- goods tree ----
 
-int tvCARGO::findGoodsFile() {
+int Ledger::findGoodsFile() {
     const std::optional<MString> stored = goodsFilePath();
     return tavimo::findGoodsFile(tree_, stored.value_or(MString()), path(), folders_.data,
                                  folders_.sharedDocuments);
 }
 
-bool tvCARGO::loadGoodsFile(const MString& goodsPath) {
+bool Ledger::loadGoodsFile(const MString& goodsPath) {
     return tree_.load(goodsPath, true);
 }
 
-void tvCARGO::saveGoodsTree() {
+void Ledger::saveGoodsTree() {
     if (ledgerOpen_) {
         storeSettings();
         storeUseMarks();
@@ -49,13 +49,13 @@ void tvCARGO::saveGoodsTree() {
     if (tree_.idsGivenOut()) setGoodsNextIdentifier(static_cast<uint32_t>(tree_.nextId()));
 }
 
-void tvCARGO::closeGoodsFile() {
+void Ledger::closeGoodsFile() {
     tree_.closeFile();
 }
 
 // ---- life ----
 
-void tvCARGO::resetLedger() {
+void Ledger::resetLedger() {
     ledgerOpen_ = false;
     settings_ = BookSettingsBlock::newLedger();
     display_ = DisplaySettingsBlock::defaults();
@@ -79,7 +79,7 @@ void tvCARGO::resetLedger() {
     calendarChanged();
 }
 
-void tvCARGO::closeLedger(bool backup) {
+void Ledger::closeLedger(bool backup) {
     if (!isOpen()) return;
     const bool written = ledgerOpen_;
     if (written) {
@@ -95,13 +95,13 @@ void tvCARGO::closeLedger(bool backup) {
 
 // ---- records ----
 
-uint8_t* tvCARGO::record(M_TAG* tag) {
+uint8_t* Ledger::record(RecordTag* tag) {
     if (!tag || tag->isFree() || tag->slot < 0 || tag->slot >= tags().slotCount()) return nullptr;
     return body(tag);
 }
 
-M_TAG* tvCARGO::insertRecord(const uint8_t* data, int32_t kind, int32_t key, int32_t value) {
-    M_TAG* tag = tags().newTag();
+RecordTag* Ledger::insertRecord(const uint8_t* data, int32_t kind, int32_t key, int32_t value) {
+    RecordTag* tag = tags().newTag();
     std::memcpy(tag->body, data, size_t(kRecordSize));
     tag->kind = kind;
     tag->key = key;
@@ -110,34 +110,34 @@ M_TAG* tvCARGO::insertRecord(const uint8_t* data, int32_t kind, int32_t key, int
     return tag;
 }
 
-M_TAG* tvCARGO::addEvent(const EventBody& eventBody) {
+RecordTag* Ledger::addEvent(const EventBody& eventBody) {
     const EventTagFields fields = eventTagFields(eventBody.data());
-    M_TAG* tag = insertRecord(eventBody.data(), fields.kind, fields.key, fields.value);
+    RecordTag* tag = insertRecord(eventBody.data(), fields.kind, fields.key, fields.value);
     calendarChanged();
     return tag;
 }
 
-M_TAG* tvCARGO::insertEntry(const EntryFields& fields, std::u16string_view memo) {
+RecordTag* Ledger::insertEntry(const EntryFields& fields, std::u16string_view memo) {
     if (!isOpen() || !recordsLoaded() || !isEntryKind(fields.goods)) return nullptr;
     EntryFields f = fields;
     f.memo = 0;
     if (!memo.empty())
-        if (M_TAG* chain = addTextChain(memo, kMemoUnits)) f.memo = chain->slot;
+        if (RecordTag* chain = addTextChain(memo, kMemoUnits)) f.memo = chain->slot;
     const EntryBody b = makeEntryBody(f);
-    M_TAG* tag = tags().makeTag();
+    RecordTag* tag = tags().makeTag();
     std::memcpy(tag->body, b.data(), b.size());
-    const TNode* goods = tree_.find(f.goods);
+    const GoodsNode* goods = tree_.find(f.goods);
     mirrorEntryTag(tag->body, *tag, goods && goods->isIncome());
     tags().insert(tag);
     return tag;
 }
 
-tvCARGO::Scan tvCARGO::scanRecords() {
+Ledger::Scan Ledger::scanRecords() {
     Scan scan;
     // Everything the ledger keeps lists of sorts before the dated entries; a damaged directory
     // whose keys do not ascend is walked to the end.
     const bool sorted = tags().sorted();
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (sorted && tag->key >= kFirstDatedKey) break;
         switch (tag->kind) {
         case kKindPlaceholder:
@@ -187,7 +187,7 @@ tvCARGO::Scan tvCARGO::scanRecords() {
 
 // ---- settings ----
 
-void tvCARGO::loadSettings(const Scan& scan) {
+void Ledger::loadSettings(const Scan& scan) {
     settings_ = BookSettingsBlock::newLedger();
     settingsRecord_ = scan.settings;
     if (uint8_t* b = record(settingsRecord_)) {
@@ -203,7 +203,7 @@ void tvCARGO::loadSettings(const Scan& scan) {
     }
 }
 
-void tvCARGO::storeSettings() {
+void Ledger::storeSettings() {
     if (isReadOnly() || !recordsLoaded()) return;
     if (settings_.changed()) {
         settings_.clearChanged();
@@ -228,42 +228,42 @@ void tvCARGO::storeSettings() {
 
 // ---- lists ----
 
-bool tvCARGO::buildAccountLists() {
+bool Ledger::buildAccountLists() {
     accounts_.clear();
-    std::unordered_set<const M_TAG*> seen;
-    auto take = [&](M_TAG* account) {
+    std::unordered_set<const RecordTag*> seen;
+    auto take = [&](RecordTag* account) {
         if (account && isAccountKind(account->kind) && record(account) && seen.insert(account).second)
             accounts_.push_back(account);
     };
-    for (M_TAG* item : accountItems_)
+    for (RecordTag* item : accountItems_)
         if (const uint8_t* b = record(item); b && item->kind == kKindAccountItem)
             take(tags().findSlot(itemAccountSlot(b)));
     // An account that lost its list item still belongs to the book.
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key >= 0) break;
         if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) take(tag);
     }
     accountsInUse_.clear();
-    for (M_TAG* account : accounts_)
+    for (RecordTag* account : accounts_)
         if (!(account->flags & kAccountNotInUse)) accountsInUse_.push_back(account);
     if (lastUsedAccount_ && !seen.count(lastUsedAccount_)) lastUsedAccount_ = nullptr;
     rebuildAccountGoods();
     return !accounts_.empty();
 }
 
-void tvCARGO::rebuildAccountGoods() {
+void Ledger::rebuildAccountGoods() {
     accountGoods_.clear();
-    std::vector<TNode*> goodsInUse;
-    for (M_TAG* account : accountsInUse_)
-        if (TNode* node = tree_.find(account->value)) goodsInUse.push_back(node);
-    for (TNode* node : goodsInUse)
+    std::vector<GoodsNode*> goodsInUse;
+    for (RecordTag* account : accountsInUse_)
+        if (GoodsNode* node = tree_.find(account->value)) goodsInUse.push_back(node);
+    for (GoodsNode* node : goodsInUse)
         if (node->parent() && node->parent()->id() == kIdSavings) accountGoods_.push_back(node);
     for (int32_t groupId : {kIdAccountGroup1, kIdAccountGroup2}) {
-        TNode* group = tree_.find(groupId);
+        GoodsNode* group = tree_.find(groupId);
         if (!group) continue;
         accountGoods_.push_back(group);
-        for (TNode* node : goodsInUse)
-            for (const TNode* up = node->parent(); up; up = up->parent())
+        for (GoodsNode* node : goodsInUse)
+            for (const GoodsNode* up = node->parent(); up; up = up->parent())
                 if (up == group) {
                     accountGoods_.push_back(node);
                     break;
@@ -271,10 +271,10 @@ void tvCARGO::rebuildAccountGoods() {
     }
 }
 
-void tvCARGO::loadShopList() {
+void Ledger::loadShopList() {
     shops_.clear();
     highestGroup_ = 0;
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > kKindShop) break;
         if (tag->kind != kKindShop || tag->key != kKindShop) continue;
         const uint8_t* b = record(tag);
@@ -284,9 +284,9 @@ void tvCARGO::loadShopList() {
     }
 }
 
-void tvCARGO::loadTagList() {
+void Ledger::loadRecordList() {
     tagList_.clear();
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > kKindTag) break;
         if (tag->kind == kKindTag && tag->key == kKindTag && record(tag)) tagList_.push_back(tag);
     }
@@ -294,14 +294,14 @@ void tvCARGO::loadTagList() {
 
 // ---- markers ----
 
-bool tvCARGO::markerValid(const M_TAG* tag, int32_t kind) const {
+bool Ledger::markerValid(const RecordTag* tag, int32_t kind) const {
     return tag && !tag->isFree() && tag->owner == &tags() && tag->kind == kind;
 }
 
-M_TAG* tvCARGO::eventMarker() {
+RecordTag* Ledger::eventMarker() {
     if (markerValid(eventMarker_, kEventMarkerKind) && eventMarker_->key < 0) return eventMarker_;
     eventMarker_ = nullptr;
-    for (M_TAG* tag = tags().firstInUse(); tag && !eventMarker_; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag && !eventMarker_; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key >= 0) break;
         if (tag->kind == kEventMarkerKind && tag->key != fixedKey(kEventMarkerKind)) eventMarker_ = tag;
     }
@@ -310,10 +310,10 @@ M_TAG* tvCARGO::eventMarker() {
     return eventMarker_;
 }
 
-M_TAG* tvCARGO::namedMarker(M_TAG*& cached, int32_t kind) {
+RecordTag* Ledger::namedMarker(RecordTag*& cached, int32_t kind) {
     if (markerValid(cached, kind)) return cached;
     cached = nullptr;
-    for (M_TAG* tag = tags().firstInUse(); tag && !cached; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag && !cached; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > kind) break;
         if (tag->kind == kind && tag->key == kind) cached = tag;
     }
@@ -321,40 +321,40 @@ M_TAG* tvCARGO::namedMarker(M_TAG*& cached, int32_t kind) {
     return cached;
 }
 
-M_TAG* tvCARGO::textMarker() {
+RecordTag* Ledger::textMarker() {
     return namedMarker(textMarker_, kKindTextMarker);
 }
 
-M_TAG* tvCARGO::entryMarker() {
+RecordTag* Ledger::entryMarker() {
     return namedMarker(entryMarker_, kKindEntryMarker);
 }
 
 // ---- entries ----
 
-M_TAG* tvCARGO::firstEntry() {
-    M_TAG* marker = entryMarker();
+RecordTag* Ledger::firstEntry() {
+    RecordTag* marker = entryMarker();
     // A damaged directory whose keys do not ascend may hold entries anywhere.
     return nextEntry(tags().sorted() ? marker : nullptr);
 }
 
-M_TAG* tvCARGO::nextEntry(const M_TAG* entry) const {
-    for (M_TAG* tag = tags().next(entry); tag; tag = tags().next(tag))
+RecordTag* Ledger::nextEntry(const RecordTag* entry) const {
+    for (RecordTag* tag = tags().next(entry); tag; tag = tags().next(tag))
         if (isDatedEntry(*tag)) return tag;
     return nullptr;
 }
 
-M_TAG* tvCARGO::firstEntryFrom(int32_t key) {
-    M_TAG* first = firstEntry();
+RecordTag* Ledger::firstEntryFrom(int32_t key) {
+    RecordTag* first = firstEntry();
     if (!first || first->key >= key || !tags().sorted()) return first;
-    M_TAG* tag = tags().firstFrom(key);
+    RecordTag* tag = tags().firstFrom(key);
     return !tag || isDatedEntry(*tag) ? tag : nextEntry(tag);
 }
 
-std::vector<M_TAG*> tvCARGO::entriesBetween(MDate from, MDate to) {
-    std::vector<M_TAG*> found;
+std::vector<RecordTag*> Ledger::entriesBetween(MDate from, MDate to) {
+    std::vector<RecordTag*> found;
     const uint32_t low = from.isNull() ? 0 : from.dateKey();
     const uint32_t high = to.isNull() ? UINT32_MAX : to.dateKey();
-    for (M_TAG* tag = firstEntryFrom(int32_t(low)); tag; tag = nextEntry(tag)) {
+    for (RecordTag* tag = firstEntryFrom(int32_t(low)); tag; tag = nextEntry(tag)) {
         const uint32_t day = MDate(uint32_t(tag->key)).dateKey();
         if (day > high && tags().sorted()) break;
         if (day >= low && day <= high) found.push_back(tag);
@@ -364,73 +364,73 @@ std::vector<M_TAG*> tvCARGO::entriesBetween(MDate from, MDate to) {
 
 // ---- lookups ----
 
-M_TAG* tvCARGO::accountBySlot(int32_t slot) {
-    M_TAG* tag = tags().findSlot(slot);
+RecordTag* Ledger::accountBySlot(int32_t slot) {
+    RecordTag* tag = tags().findSlot(slot);
     return tag && !tag->isFree() && isAccountKind(tag->kind) && record(tag) ? tag : nullptr;
 }
 
-MString tvCARGO::accountNameOf(int32_t slot) {
-    M_TAG* account = accountBySlot(slot);
+MString Ledger::accountNameOf(int32_t slot) {
+    RecordTag* account = accountBySlot(slot);
     return account ? accountName(record(account)) : MString(kUnknownAccount);
 }
 
-M_TAG* tvCARGO::accountOfGoods(int32_t goodsId) const {
-    for (M_TAG* account : accounts_)
+RecordTag* Ledger::accountOfGoods(int32_t goodsId) const {
+    for (RecordTag* account : accounts_)
         if (account->value == goodsId && !account->isFree()) return account;
     return nullptr;
 }
 
-M_TAG* tvCARGO::accountByName(std::u16string_view name) {
+RecordTag* Ledger::accountByName(std::u16string_view name) {
     if (name.empty()) return nullptr;
     const MString wanted = cutUnits(name, kListNameUnits);
-    for (M_TAG* account : accounts_)
+    for (RecordTag* account : accounts_)
         if (const uint8_t* b = record(account); b && accountName(b) == wanted) return account;
     return nullptr;
 }
 
-M_TAG* tvCARGO::listItem(int32_t slot) {
-    M_TAG* tag = tags().findSlot(slot);
+RecordTag* Ledger::listItem(int32_t slot) {
+    RecordTag* tag = tags().findSlot(slot);
     if (!tag || tag->isFree() || (tag->kind != kKindShop && tag->kind != kKindTag)) return nullptr;
     return record(tag) ? tag : nullptr;
 }
 
-M_TAG* tvCARGO::listItemByName(std::u16string_view name, int32_t kind) {
+RecordTag* Ledger::listItemByName(std::u16string_view name, int32_t kind) {
     if (name.empty()) return nullptr;
     const MString wanted = cutUnits(name, kListNameUnits);
-    for (M_TAG* tag : kind == kKindTag ? tagList_ : shops_)
+    for (RecordTag* tag : kind == kKindTag ? tagList_ : shops_)
         if (const uint8_t* b = record(tag); b && tag->kind == kind && listItemName(b) == wanted) return tag;
     return nullptr;
 }
 
-std::vector<M_TAG*> tvCARGO::shopsOfGroup(int groupNumber) {
-    std::vector<M_TAG*> found;
-    for (M_TAG* tag : shops_)
+std::vector<RecordTag*> Ledger::shopsOfGroup(int groupNumber) {
+    std::vector<RecordTag*> found;
+    for (RecordTag* tag : shops_)
         if (const uint8_t* b = record(tag); b && !listItemIsGroup(b) && listItemGroupNumber(b) == groupNumber)
             found.push_back(tag);
     return found;
 }
 
-std::vector<M_TAG*> tvCARGO::groups() {
-    std::vector<M_TAG*> found;
-    for (M_TAG* tag : shops_)
+std::vector<RecordTag*> Ledger::groups() {
+    std::vector<RecordTag*> found;
+    for (RecordTag* tag : shops_)
         if (const uint8_t* b = record(tag); b && listItemIsGroup(b)) found.push_back(tag);
     return found;
 }
 
-MString tvCARGO::shopName(int32_t slot) {
+MString Ledger::shopName(int32_t slot) {
     if (slot == 0) return MString();
-    M_TAG* tag = listItem(slot);
+    RecordTag* tag = listItem(slot);
     return tag && tag->kind == kKindShop ? listItemName(record(tag)) : MString(kUnknownShop);
 }
 
-MString tvCARGO::tagName(int32_t slot) {
-    M_TAG* tag = slot != 0 ? listItem(slot) : nullptr;
+MString Ledger::tagName(int32_t slot) {
+    RecordTag* tag = slot != 0 ? listItem(slot) : nullptr;
     return tag && tag->kind == kKindTag ? listItemName(record(tag)) : MString();
 }
 
-TNode* tvCARGO::goodsOfEntry(M_TAG* entry) {
+GoodsNode* Ledger::goodsOfEntry(RecordTag* entry) {
     if (!entry || entry->isFree()) return nullptr;
-    if (TNode* node = tree_.find(entry->kind)) return node;
+    if (GoodsNode* node = tree_.find(entry->kind)) return node;
     if (!isEntryKind(entry->kind)) return nullptr;
     ProvisionalGoods made = registerProvisionalGoods(tree_, entry->kind);
     for (const PrivateGoodsRecord& r : made.records)
@@ -438,12 +438,12 @@ TNode* tvCARGO::goodsOfEntry(M_TAG* entry) {
     return made.node;
 }
 
-MString tvCARGO::goodsNameOfEntry(M_TAG* entry) {
-    TNode* node = goodsOfEntry(entry);
+MString Ledger::goodsNameOfEntry(RecordTag* entry) {
+    GoodsNode* node = goodsOfEntry(entry);
     return node ? node->name() : MString();
 }
 
-MString tvCARGO::entryListText(M_TAG* entry) {
+MString Ledger::entryListText(RecordTag* entry) {
     const uint8_t* b = record(entry);
     if (!b) return MString();
     MString out = tagName(entryTag(b));
@@ -458,16 +458,16 @@ MString tvCARGO::entryListText(M_TAG* entry) {
     return out;
 }
 
-std::vector<M_TAG*> tvCARGO::recordsWithKey(int32_t key) const {
-    std::vector<M_TAG*> found;
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+std::vector<RecordTag*> Ledger::recordsWithKey(int32_t key) const {
+    std::vector<RecordTag*> found;
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > key) break;
         if (tag->key == key) found.push_back(tag);
     }
     return found;
 }
 
-MString tvCARGO::accountingYearLabel(bool sixMonthYear, bool withHalf) const {
+MString Ledger::accountingYearLabel(bool sixMonthYear, bool withHalf) const {
     const int firstMonth = sixMonthYear ? settings_.byte(BookSettingsBlock::kSixMonthFirstMonth)
                                         : settings_.byte(BookSettingsBlock::kFirstMonth);
     const int closingDay = sixMonthYear ? 0 : settings_.closingDay();
@@ -480,10 +480,10 @@ MString tvCARGO::accountingYearLabel(bool sixMonthYear, bool withHalf) const {
     return label;
 }
 
-int32_t tvCARGO::nextReceiptNumber() {
+int32_t Ledger::nextReceiptNumber() {
     if (!receiptsCounted_) {
         // The counter is not kept in the book: the highest number of its receipts is the start.
-        for (M_TAG* tag = firstEntry(); tag; tag = nextEntry(tag))
+        for (RecordTag* tag = firstEntry(); tag; tag = nextEntry(tag))
             if (const uint8_t* b = record(tag); b && tag->kind != kIdBalanceAdjustment)
                 receiptCounter_ = std::max(receiptCounter_, entryReceipt(b));
         receiptsCounted_ = true;
@@ -494,10 +494,10 @@ int32_t tvCARGO::nextReceiptNumber() {
 
 // ---- records of the goods tree ----
 
-void tvCARGO::buildPrivateIndex() {
+void Ledger::buildPrivateIndex() {
     privateRecordOf_.clear();
     lastPrivateChild_.clear();
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
         if (tag->kind != kKindPrivateGoods || tag->key != kPrivateGoodsKey) continue;
         const uint8_t* b = record(tag);
@@ -509,8 +509,8 @@ void tvCARGO::buildPrivateIndex() {
     privateIndexBuilt_ = true;
 }
 
-M_TAG* tvCARGO::privateAnchor(int32_t parentId) {
-    auto valid = [&](M_TAG* t) {
+RecordTag* Ledger::privateAnchor(int32_t parentId) {
+    auto valid = [&](RecordTag* t) {
         return t && !t->isFree() && t->kind == kKindPrivateGoods && t->key == kPrivateGoodsKey;
     };
     for (int pass = 0; pass < 2; ++pass) {
@@ -528,14 +528,14 @@ M_TAG* tvCARGO::privateAnchor(int32_t parentId) {
     return nullptr;
 }
 
-M_TAG* tvCARGO::addPrivateRecord(const PrivateGoodsRecord& r) {
+RecordTag* Ledger::addPrivateRecord(const PrivateGoodsRecord& r) {
     // After the last record of a sibling, else after the parent's own record, so that a reading
     // in list order finds the parent and the sibling before the node.
-    M_TAG* anchor = privateAnchor(r.parentId);
+    RecordTag* anchor = privateAnchor(r.parentId);
     const auto encoded = encodePrivateGoods(r);
-    M_TAG* tag = insertRecord(encoded.data(), kKindPrivateGoods, kPrivateGoodsKey, r.id);
+    RecordTag* tag = insertRecord(encoded.data(), kKindPrivateGoods, kPrivateGoodsKey, r.id);
     if (anchor) {
-        M_TAG* after = tags().next(anchor);
+        RecordTag* after = tags().next(anchor);
         if (after && after != tag && after->key == kPrivateGoodsKey) tags().placeNextTo(tag, after);
     }
     privateRecordOf_[r.id] = tag;
@@ -543,10 +543,10 @@ M_TAG* tvCARGO::addPrivateRecord(const PrivateGoodsRecord& r) {
     return tag;
 }
 
-void tvCARGO::removePrivateRecord(int32_t id) {
+void Ledger::removePrivateRecord(int32_t id) {
     privateIndexBuilt_ = false;
-    for (M_TAG* tag = tags().firstInUse(); tag;) {
-        M_TAG* following = tags().next(tag);
+    for (RecordTag* tag = tags().firstInUse(); tag;) {
+        RecordTag* following = tags().next(tag);
         if (tag->kind == kKindPrivateGoods && tag->key == kPrivateGoodsKey && tag->value == id)
             tags().free(tag);
         if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
@@ -554,17 +554,17 @@ void tvCARGO::removePrivateRecord(int32_t id) {
     }
 }
 
-void tvCARGO::rewritePrivateRecord(const TNode* node) {
+void Ledger::rewritePrivateRecord(const GoodsNode* node) {
     if (!node || !node->isPrivate()) return;
     removePrivateRecord(node->id());
     addPrivateRecord(privateRecord(tree_, node));
 }
 
-void tvCARGO::storeUseMarks() {
+void Ledger::storeUseMarks() {
     if (isReadOnly() || !recordsLoaded() || tree_.empty()) return;
     const std::vector<GoodsUseMark> marks = collectUseMarks(tree_);
-    std::vector<M_TAG*> existing;
-    for (M_TAG* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+    std::vector<RecordTag*> existing;
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
         if (tags().sorted() && tag->key > fixedKey(kKindUseMarks)) break;
         if (tag->kind == kKindUseMarks && tag->key == fixedKey(kKindUseMarks) && record(tag))
             existing.push_back(tag);

@@ -8,7 +8,7 @@
 
 namespace tavimo {
 
-class CSV {
+class CsvReader {
 public:
     // Replaces the contents with the fields of `line`; returns the first field, or none when the
     // line is none or holds no field (empty, or starting with CR or LF). The pointers returned

@@ -8,9 +8,9 @@
 
 namespace tavimo {
 
-class CBlowFish {
+class Blowfish {
 public:
-    CBlowFish();
+    Blowfish();
 
     // The standard key schedule; keys longer than 72 bytes only use their first 72.
     void setKey(const uint8_t* key, size_t length);

@@ -1,4 +1,4 @@
-#include "app/dialogs/TGetPassWordForm.h"
+#include "app/dialogs/PasswordPromptDialog.h"
 
 #include "app/shell/BookSession.h"
 
@@ -16,8 +16,8 @@ void setPasswordMasked(QLineEdit* field, bool masked) {
     field->setStyleSheet(masked ? QStringLiteral("lineedit-password-character: 42;") : QString());
 }
 
-TGetPassWordForm::TGetPassWordForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TGetPassWordForm"));
+PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PasswordPromptDialog"));
     setWindowTitle(QStringLiteral("パスワードを入力"));
     auto* caption =
         new QLabel(QStringLiteral("開こうとしているファイルにはパスワードが設定されています。"), this);
@@ -44,17 +44,17 @@ TGetPassWordForm::TGetPassWordForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ChkShowPassWord);
     layout->addLayout(buttons);
 
-    connect(ChkShowPassWord, &QCheckBox::clicked, this, &TGetPassWordForm::ChkShowPassWordClick);
+    connect(ChkShowPassWord, &QCheckBox::clicked, this, &PasswordPromptDialog::ChkShowPassWordClick);
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     EditPassWord->setFocus();
 }
 
-TGetPassWordForm::~TGetPassWordForm() {
+PasswordPromptDialog::~PasswordPromptDialog() {
     EditPassWord->clear();
 }
 
-std::optional<QString> TGetPassWordForm::ask() {
+std::optional<QString> PasswordPromptDialog::ask() {
     EditPassWord->clear();
     EditPassWord->setFocus();
     const bool ok = exec() == QDialog::Accepted;
@@ -67,7 +67,7 @@ std::optional<QString> TGetPassWordForm::ask() {
     return typed;
 }
 
-void TGetPassWordForm::ChkShowPassWordClick() {
+void PasswordPromptDialog::ChkShowPassWordClick() {
     setPasswordMasked(EditPassWord, !ChkShowPassWord->isChecked());
     EditPassWord->setFocus();
 }

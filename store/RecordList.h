@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/DateValue.h"
-#include "store/M_TAG.h"
+#include "store/RecordTag.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,9 @@
 
 namespace tavimo {
 
-class MFILE;
+class File;
 
-class TagList {
+class RecordList {
 public:
     static constexpr int32_t kDataStart = 808;
     static constexpr size_t kKeyBlockSize = 384;
@@ -25,13 +25,13 @@ public:
     static constexpr size_t kDirectoryEntrySize = 24;
     static constexpr int32_t kDirectoryMarker = -1;
 
-    TagList();
-    ~TagList();
-    TagList(const TagList&) = delete;
-    TagList& operator=(const TagList&) = delete;
+    RecordList();
+    ~RecordList();
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
 
     // Empties the list and takes the layout of a book whose slots and directory live in `file`.
-    void setUp(MFILE* file, int32_t dataStart, int32_t slotCount, int32_t slotSize);
+    void setUp(File* file, int32_t dataStart, int32_t slotCount, int32_t slotSize);
     // Keystream from the 384-byte key block in plain form.
     void buildKeystream(const uint8_t* keyBlock);
 
@@ -58,73 +58,75 @@ public:
 
     // A tag with a slot: the first free slot in list order, else a new slot at the end. It is out of
     // the list, with a zeroed body, until inserted.
-    M_TAG* newTag();
+    RecordTag* newTag();
     // A tag with a zeroed body and no owner; inserting it gives it a new slot at the end.
-    M_TAG* makeTag();
+    RecordTag* makeTag();
     // Gives back a tag from makeTag that was never inserted.
-    void discardTag(M_TAG* tag);
+    void discardTag(RecordTag* tag);
 
     // After the last tag whose key is not greater; marks the tag changed.
-    void insert(M_TAG* tag);
+    void insert(RecordTag* tag);
     // Before the first tag whose key is not smaller, looking from `hint` when its key is not greater
     // (so a hint with the same key is the place), else from the head; marks the tag changed.
-    void insertFirst(M_TAG* tag, M_TAG* hint = nullptr);
+    void insertFirst(RecordTag* tag, RecordTag* hint = nullptr);
     // Takes the tag out and inserts it again (after a key change); marks it changed.
-    void reposition(M_TAG* tag);
+    void reposition(RecordTag* tag);
     // Moves `tag` just before `other`; false when their keys differ.
-    bool placeNextTo(M_TAG* tag, M_TAG* other);
+    bool placeNextTo(RecordTag* tag, RecordTag* other);
     // Clears the body's first int32, turns the tag into a free slot and puts it first.
-    void free(M_TAG* tag);
+    void free(RecordTag* tag);
 
     // The body, read and unscrambled on first use. A slot that cannot be read ends the program.
-    uint8_t* body(M_TAG* tag);
-    void markChanged(M_TAG* tag);
+    uint8_t* body(RecordTag* tag);
+    void markChanged(RecordTag* tag);
 
     // List order, free slots included: the first tag, and the one after `tag` (none at the end).
-    M_TAG* first() const { return head_.next != &tail_ ? head_.next : nullptr; }
-    M_TAG* last() const { return tail_.previous != &head_ ? tail_.previous : nullptr; }
-    M_TAG* following(const M_TAG* tag) const { return tag->next != &tail_ ? tag->next : nullptr; }
-    M_TAG* preceding(const M_TAG* tag) const { return tag->previous != &head_ ? tag->previous : nullptr; }
+    RecordTag* first() const { return head_.next != &tail_ ? head_.next : nullptr; }
+    RecordTag* last() const { return tail_.previous != &head_ ? tail_.previous : nullptr; }
+    RecordTag* following(const RecordTag* tag) const { return tag->next != &tail_ ? tag->next : nullptr; }
+    RecordTag* preceding(const RecordTag* tag) const {
+        return tag->previous != &head_ ? tag->previous : nullptr;
+    }
 
     // Records in use: the first, and the one after `from` (from the start when `from` is none).
-    M_TAG* firstInUse() const;
-    M_TAG* next(const M_TAG* from) const;
+    RecordTag* firstInUse() const;
+    RecordTag* next(const RecordTag* from) const;
     // The first record in use filed under `key` or a greater key, through the key index, so that a
     // walk over the end of a long list need not start at its head. Only on a sorted list: none
     // when it is not sorted or nothing is filed from `key` on.
-    M_TAG* firstFrom(int32_t key) const;
-    M_TAG* findKind(int32_t kind, const M_TAG* after = nullptr) const;
-    M_TAG* findKindValue(int32_t kind, int32_t value) const;
-    M_TAG* findLastKindValue(int32_t kind, int32_t value) const;
-    M_TAG* findSlot(int32_t slot) const;
+    RecordTag* firstFrom(int32_t key) const;
+    RecordTag* findKind(int32_t kind, const RecordTag* after = nullptr) const;
+    RecordTag* findKindValue(int32_t kind, int32_t value) const;
+    RecordTag* findLastKindValue(int32_t kind, int32_t value) const;
+    RecordTag* findSlot(int32_t slot) const;
     int countKind(int32_t kind) const;
-    std::vector<M_TAG*> tagsOfKind(int32_t kind) const;
+    std::vector<RecordTag*> tagsOfKind(int32_t kind) const;
 
 private:
     struct Group {
-        M_TAG* first;
-        M_TAG* last;
+        RecordTag* first;
+        RecordTag* last;
     };
 
     void clearList();
-    M_TAG* allocateTag();
+    RecordTag* allocateTag();
     uint8_t* allocateBody();
-    void prepareNew(M_TAG* tag);
-    void forgetTaken(M_TAG* tag);
-    bool takeIntoList(M_TAG* tag);
-    M_TAG* firstFree() const;
+    void prepareNew(RecordTag* tag);
+    void forgetTaken(RecordTag* tag);
+    bool takeIntoList(RecordTag* tag);
+    RecordTag* firstFree() const;
 
-    void linkAfter(M_TAG* tag, M_TAG* anchor);
-    void linkBefore(M_TAG* tag, M_TAG* anchor);
-    void unlink(M_TAG* tag);
-    void placeAfterLastNotGreater(M_TAG* tag);
-    void placeBeforeFirstNotSmaller(M_TAG* tag, M_TAG* hint);
+    void linkAfter(RecordTag* tag, RecordTag* anchor);
+    void linkBefore(RecordTag* tag, RecordTag* anchor);
+    void unlink(RecordTag* tag);
+    void placeAfterLastNotGreater(RecordTag* tag);
+    void placeBeforeFirstNotSmaller(RecordTag* tag, RecordTag* hint);
     void dropIndex();
 
     void readSlot(int32_t slot, uint8_t* out);
     void scramble(int32_t slot, uint8_t* bytes) const;
 
-    MFILE* file_ = nullptr;
+    File* file_ = nullptr;
     int32_t dataStart_ = kDataStart;
     int32_t slotCount_ = 0;
     int32_t slotSize_ = 64;
@@ -133,22 +135,22 @@ private:
     size_t size_ = 0;
     size_t badSlotEntries_ = 0;
 
-    M_TAG head_;
-    M_TAG tail_;
-    std::deque<M_TAG> tagStore_;
-    std::vector<M_TAG*> recycled_;
-    std::vector<M_TAG*> taken_;
+    RecordTag head_;
+    RecordTag tail_;
+    std::deque<RecordTag> tagStore_;
+    std::vector<RecordTag*> recycled_;
+    std::vector<RecordTag*> taken_;
     std::vector<std::unique_ptr<uint8_t[]>> bodyChunks_;
     uint8_t* chunkNext_ = nullptr;
     size_t chunkLeft_ = 0;
 
     // Slot number -> tag; the first tag of a slot when a damaged directory repeats it.
-    std::vector<M_TAG*> bySlot_;
+    std::vector<RecordTag*> bySlot_;
     // Key -> first and last tag of its run; kept while the list is sorted.
     std::map<int32_t, Group> groups_;
     bool indexed_ = true;
 
-    mutable M_TAG* firstInUse_ = nullptr;
+    mutable RecordTag* firstInUse_ = nullptr;
     mutable bool firstInUseValid_ = false;
 
     std::vector<uint8_t> keystream_;

@@ -1,11 +1,11 @@
-#include "foundation/CBlowFish.h"
+#include "foundation/Blowfish.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using tavimo::CBlowFish;
+using tavimo::Blowfish;
 
 namespace {
 
@@ -20,15 +20,15 @@ uint32_t word(const std::string& hex) {
     return uint32_t(std::stoul(hex, nullptr, 16));
 }
 
-TEST(BlowFish, PiTable) {
-    EXPECT_EQ(CBlowFish::kInitialP[0], 0x243F6A88u);
-    EXPECT_EQ(CBlowFish::kInitialP[17], 0x8979FB1Bu);
-    EXPECT_EQ(CBlowFish::kInitialS[0][0], 0xD1310BA6u);
-    EXPECT_EQ(CBlowFish::kInitialS[3][255], 0x3AC372E6u);
+TEST(Blowfish, PiTable) {
+    EXPECT_EQ(Blowfish::kInitialP[0], 0x243F6A88u);
+    EXPECT_EQ(Blowfish::kInitialP[17], 0x8979FB1Bu);
+    EXPECT_EQ(Blowfish::kInitialS[0][0], 0xD1310BA6u);
+    EXPECT_EQ(Blowfish::kInitialS[3][255], 0x3AC372E6u);
 }
 
 // Published test vectors: key, plain block, cipher block, with the words in standard order.
-TEST(BlowFish, PublishedVectors) {
+TEST(Blowfish, PublishedVectors) {
     struct Vector {
         std::string key, plain, cipher;
     };
@@ -46,7 +46,7 @@ TEST(BlowFish, PublishedVectors) {
         {"57686F206973204A6F686E2047616C743F", "FEDCBA9876543210", "CC91732B8022F684"},
     };
     for (const Vector& v : vectors) {
-        CBlowFish bf;
+        Blowfish bf;
         bf.setKey(bytes(v.key));
         uint32_t l = word(v.plain.substr(0, 8)), r = word(v.plain.substr(8));
         bf.encipherBlock(l, r);
@@ -58,8 +58,8 @@ TEST(BlowFish, PublishedVectors) {
     }
 }
 
-TEST(BlowFish, BytesAreLittleEndianWords) {
-    CBlowFish bf;
+TEST(Blowfish, BytesAreLittleEndianWords) {
+    Blowfish bf;
     bf.setKey(bytes("0123456789ABCDEF"));
     // The plain block 11111111 11111111 in words; 61F9C380 2281B096 comes back, stored low byte first.
     std::vector<uint8_t> block = bytes("1111111111111111");
@@ -67,8 +67,8 @@ TEST(BlowFish, BytesAreLittleEndianWords) {
     EXPECT_EQ(block, bytes("80C3F96196B08122"));
 }
 
-TEST(BlowFish, PadsTheLastBlockWithZeros) {
-    CBlowFish bf;
+TEST(Blowfish, PadsTheLastBlockWithZeros) {
+    Blowfish bf;
     const std::string key = "tavimo-key";
     bf.setKey(reinterpret_cast<const uint8_t*>(key.data()), key.size());
 
@@ -85,8 +85,8 @@ TEST(BlowFish, PadsTheLastBlockWithZeros) {
     EXPECT_EQ(bf.decipher(std::vector<uint8_t>(13, 0)).size(), 8u); // whole blocks only
 }
 
-TEST(BlowFish, EmptyKeyStillSchedules) {
-    CBlowFish plain, keyed;
+TEST(Blowfish, EmptyKeyStillSchedules) {
+    Blowfish plain, keyed;
     keyed.setKey(nullptr, 0);
     uint32_t a = 1, b = 2, c = 1, d = 2;
     plain.encipherBlock(a, b);

@@ -1,4 +1,4 @@
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include "ledger/GoodsIds.h"
 #include "support/ScriptedMessages.h"
@@ -12,14 +12,14 @@ namespace {
 using test::ScriptedMessages;
 using test::shape;
 
-class TreeTest : public testing::Test {
+class GoodsTreeTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::loadSample(tree)); }
-    TNode* node(std::u16string_view name) { return tree.find(name); }
-    Tree tree;
+    GoodsNode* node(std::u16string_view name) { return tree.find(name); }
+    GoodsTree tree;
 };
 
-TEST_F(TreeTest, NewIdsComeFromATimeBasedBaseAndSkipTakenIds) {
+TEST_F(GoodsTreeTest, NewIdsComeFromATimeBasedBaseAndSkipTakenIds) {
     ASSERT_EQ(tree.idBase(), 0);
     const int32_t first = tree.newId();
     EXPECT_GE(tree.idBase(), kIdBaseStart);
@@ -42,29 +42,29 @@ TEST_F(TreeTest, NewIdsComeFromATimeBasedBaseAndSkipTakenIds) {
     EXPECT_EQ(tree.newNode(u"d"), nullptr);
 }
 
-TEST_F(TreeTest, FindAndNavigate) {
+TEST_F(GoodsTreeTest, FindAndNavigate) {
     EXPECT_EQ(tree.find(u""), tree.top());
     EXPECT_EQ(tree.find(44000005), node(u"ビール"));
     EXPECT_EQ(tree.find(12345), nullptr);
     EXPECT_EQ(tree.findBelow(node(u"支出の部"), u"パン"), node(u"パン"));
     EXPECT_EQ(tree.findBelow(node(u"収入の部"), u"パン"), nullptr);
-    EXPECT_EQ(Tree::category(node(u"パン")), node(u"食費"));
-    EXPECT_EQ(Tree::category(node(u"食費")), node(u"食費"));
-    EXPECT_EQ(Tree::category(node(u"支出の部")), nullptr);
-    EXPECT_EQ(Tree::pathText(node(u"パン"), 2, u"/"), u"支出の部/食費/パン");
+    EXPECT_EQ(GoodsTree::category(node(u"パン")), node(u"食費"));
+    EXPECT_EQ(GoodsTree::category(node(u"食費")), node(u"食費"));
+    EXPECT_EQ(GoodsTree::category(node(u"支出の部")), nullptr);
+    EXPECT_EQ(GoodsTree::pathText(node(u"パン"), 2, u"/"), u"支出の部/食費/パン");
     EXPECT_EQ(tree.previousSibling(node(u"パン")), node(u"野菜"));
     EXPECT_EQ(tree.previousSibling(node(u"野菜")), nullptr);
-    EXPECT_EQ(Tree::nextSibling(node(u"野菜")), node(u"パン"));
+    EXPECT_EQ(GoodsTree::nextSibling(node(u"野菜")), node(u"パン"));
     EXPECT_EQ(tree.children(node(u"支出の部")).size(), 4u);
     std::u16string walked;
-    tree.walk(node(u"食費"), [&](TNode* n) { walked += n->name().str() + u";"; });
+    tree.walk(node(u"食費"), [&](GoodsNode* n) { walked += n->name().str() + u";"; });
     EXPECT_EQ(walked, u"食費;野菜;パン;");
 }
 
-TEST_F(TreeTest, AttachingTakesTheParentsClassAndHiddenMarks) {
-    TNode* income = node(u"収入");
+TEST_F(GoodsTreeTest, AttachingTakesTheParentsClassAndHiddenMarks) {
+    GoodsNode* income = node(u"収入");
     tree.setHidden(income, true);
-    TNode* made = tree.attachLastChild(income, tree.newNode(u"副業", 130000001));
+    GoodsNode* made = tree.attachLastChild(income, tree.newNode(u"副業", 130000001));
     EXPECT_EQ(made->nodeClass(), kClassIncome);
     EXPECT_EQ(made->depth(), 4);
     EXPECT_EQ(made->display & kDispHiddenMask, kDispHiddenByParent);
@@ -72,16 +72,16 @@ TEST_F(TreeTest, AttachingTakesTheParentsClassAndHiddenMarks) {
 
     // Showing the category again shows its subtree, except below a node hidden itself.
     tree.setHidden(made, true);
-    TNode* below = tree.attachFirstChild(made, tree.newNode(u"原稿料", 130000002));
+    GoodsNode* below = tree.attachFirstChild(made, tree.newNode(u"原稿料", 130000002));
     tree.setHidden(income, false);
     EXPECT_FALSE(node(u"給与")->isHidden());
     EXPECT_EQ(made->display & kDispHiddenMask, kDispHidden);
     EXPECT_EQ(below->display & kDispHiddenMask, kDispHiddenByParent);
 }
 
-TEST_F(TreeTest, MovesRenumberAndRefuse) {
-    TNode* bread = node(u"パン");
-    TNode* eatingOut = node(u"外食");
+TEST_F(GoodsTreeTest, MovesRenumberAndRefuse) {
+    GoodsNode* bread = node(u"パン");
+    GoodsNode* eatingOut = node(u"外食");
 
     // Into another class: the subtree follows the new parent.
     tree.attachLastChild(bread, tree.newNode(u"食パン", 130000001));
@@ -111,8 +111,8 @@ TEST_F(TreeTest, MovesRenumberAndRefuse) {
     EXPECT_FALSE(tree.moveUp(tree.top()));
 }
 
-TEST_F(TreeTest, MovesNeverMakeTheTreeDeeperThanTheFileHolds) {
-    TNode* deepest = node(u"雑費");
+TEST_F(GoodsTreeTest, MovesNeverMakeTheTreeDeeperThanTheFileHolds) {
+    GoodsNode* deepest = node(u"雑費");
     for (int i = 0; deepest->depth() < kMaxDepth; ++i)
         deepest = tree.attachLastChild(deepest, tree.newNode(u"d", 130000000 + i));
     EXPECT_EQ(tree.attachLastChild(deepest, tree.newNode(u"too deep", 131000000)), nullptr);
@@ -120,7 +120,7 @@ TEST_F(TreeTest, MovesNeverMakeTheTreeDeeperThanTheFileHolds) {
     EXPECT_TRUE(tree.moveAfter(node(u"パン"), deepest));
 }
 
-TEST_F(TreeTest, RemoveRefusesWhenAnythingBelowIsInUse) {
+TEST_F(GoodsTreeTest, RemoveRefusesWhenAnythingBelowIsInUse) {
     node(u"野菜")->useBits = 0x04;
     EXPECT_FALSE(tree.remove(node(u"食費")));
     node(u"野菜")->useBits = 0;
@@ -130,9 +130,9 @@ TEST_F(TreeTest, RemoveRefusesWhenAnythingBelowIsInUse) {
     EXPECT_EQ(shape(node(u"支出の部")->child()), u"外食[ランチ],お酒[ビール],その他[雑費]");
 }
 
-TEST_F(TreeTest, SearchMarksAndAccumulates) {
+TEST_F(GoodsTreeTest, SearchMarksAndAccumulates) {
     tree.attachLastChild(node(u"食費"), tree.newNode(u"ＣＯＦＦＥＥ豆", 130000001));
-    std::vector<TNode*> marked;
+    std::vector<GoodsNode*> marked;
     EXPECT_EQ(tree.search(u"coffee", false, &marked), 0);
     EXPECT_EQ(tree.search(u"Coffee", true, &marked), 1); // width and case fold
     EXPECT_EQ(tree.search(u"ぴ", true, &marked), 2);     // so do kana kind and voicing: ビール
@@ -146,7 +146,7 @@ TEST_F(TreeTest, SearchMarksAndAccumulates) {
     EXPECT_EQ(tree.markedNodes().size(), 4u);
 }
 
-TEST_F(TreeTest, ReservedNames) {
+TEST_F(GoodsTreeTest, ReservedNames) {
     ScriptedMessages messages;
     EXPECT_TRUE(tree.canRegisterName(u"ビール"));
     for (std::u16string_view name : {u"ステルス", u"仮登録の口座", u"支出の部", u""})

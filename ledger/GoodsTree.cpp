@@ -1,4 +1,4 @@
-#include "ledger/Tree.h"
+#include "ledger/GoodsTree.h"
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
@@ -31,16 +31,16 @@ MString cutName(std::u16string_view text, size_t limit) {
 
 } // namespace
 
-Tree::Tree() = default;
+GoodsTree::GoodsTree() = default;
 
-Tree::~Tree() {
+GoodsTree::~GoodsTree() {
     reset();
 }
 
-void Tree::reset() {
-    TNode* n = first_;
+void GoodsTree::reset() {
+    GoodsNode* n = first_;
     while (n) {
-        TNode* next = n->next_;
+        GoodsNode* next = n->next_;
         destroy(n);
         n = next;
     }
@@ -53,25 +53,25 @@ void Tree::reset() {
     duplicateIds_ = false;
 }
 
-void Tree::destroy(TNode* node) {
+void GoodsTree::destroy(GoodsNode* node) {
     // Iterative, so that a deep or long subtree cannot exhaust the stack.
-    std::vector<TNode*> pending{node};
+    std::vector<GoodsNode*> pending{node};
     while (!pending.empty()) {
-        TNode* n = pending.back();
+        GoodsNode* n = pending.back();
         pending.pop_back();
-        for (TNode* c = n->child_; c; c = c->next_)
+        for (GoodsNode* c = n->child_; c; c = c->next_)
             pending.push_back(c);
         delete n;
     }
 }
 
-size_t Tree::size() const {
+size_t GoodsTree::size() const {
     size_t count = 0;
-    walk(nullptr, [&](TNode*) { ++count; });
+    walk(nullptr, [&](GoodsNode*) { ++count; });
     return count;
 }
 
-void Tree::swapContent(Tree& other) {
+void GoodsTree::swapContent(GoodsTree& other) {
     std::swap(first_, other.first_);
     std::swap(file_, other.file_);
     std::swap(path_, other.path_);
@@ -89,18 +89,18 @@ void Tree::swapContent(Tree& other) {
 
 // --- Ids ---
 
-void Tree::raiseNextId(int32_t id) {
+void GoodsTree::raiseNextId(int32_t id) {
     if (next_ < id) next_ = id;
 }
 
-void Tree::chooseIdBase() {
+void GoodsTree::chooseIdBase() {
     if (base_ > 0) return;
     base_ = kIdBaseStart + 2000 * tenthsSinceMidnight();
     baseDate_ = MDate::now().withFlag(true);
     next_ = base_;
 }
 
-int32_t Tree::newId() {
+int32_t GoodsTree::newId() {
     if (base_ <= 0) chooseIdBase();
     if (next_ < base_) next_ = base_;
     int32_t id = next_;
@@ -114,10 +114,10 @@ int32_t Tree::newId() {
 
 // --- Nodes ---
 
-std::unique_ptr<TNode> Tree::newNode(std::u16string_view name, int32_t id) {
-    std::unique_ptr<TNode> node;
+std::unique_ptr<GoodsNode> GoodsTree::newNode(std::u16string_view name, int32_t id) {
+    std::unique_ptr<GoodsNode> node;
     try {
-        node = std::make_unique<TNode>();
+        node = std::make_unique<GoodsNode>();
         node->name_ = cutName(name, kMaxNameUnits);
     } catch (const std::bad_alloc&) {
         MsgBox(u"Tree::Critical Error(Out of Memory)");
@@ -129,10 +129,10 @@ std::unique_ptr<TNode> Tree::newNode(std::u16string_view name, int32_t id) {
     return node;
 }
 
-void Tree::settle(TNode* node) {
+void GoodsTree::settle(GoodsNode* node) {
     // Depth, class and the hidden-through-parent mark follow the parent, all through the subtree.
-    for (TNode* n = node; n; n = nextInPreorder(n, node)) {
-        TNode* p = n->parent_;
+    for (GoodsNode* n = node; n; n = nextInPreorder(n, node)) {
+        GoodsNode* p = n->parent_;
         n->depth_ = p ? p->depth_ + 1 : 1;
         if (!p) continue;
         n->flags = static_cast<uint16_t>((n->flags & ~kClassMask) | (p->flags & kClassMask));
@@ -143,16 +143,16 @@ void Tree::settle(TNode* node) {
     }
 }
 
-static int subtreeHeight(const TNode* node) {
+static int subtreeHeight(const GoodsNode* node) {
     int deepest = node->depth();
-    for (const TNode* n = node; n; n = Tree::nextInPreorder(n, node))
+    for (const GoodsNode* n = node; n; n = GoodsTree::nextInPreorder(n, node))
         deepest = std::max(deepest, n->depth());
     return deepest - node->depth();
 }
 
-void Tree::indexAdded(TNode* node) {
+void GoodsTree::indexAdded(GoodsNode* node) {
     if (!indexValid_) return;
-    for (TNode* n = node; n; n = nextInPreorder(n, node)) {
+    for (GoodsNode* n = node; n; n = nextInPreorder(n, node)) {
         if (!index_.emplace(n->id_, n).second) {
             // A second node with the id: which one comes first in pre-order decides.
             indexValid_ = false;
@@ -161,7 +161,7 @@ void Tree::indexAdded(TNode* node) {
     }
 }
 
-void Tree::linkFirstChild(TNode* parent, TNode* node) {
+void GoodsTree::linkFirstChild(GoodsNode* parent, GoodsNode* node) {
     node->parent_ = parent;
     if (parent) {
         node->next_ = parent->child_;
@@ -172,10 +172,10 @@ void Tree::linkFirstChild(TNode* parent, TNode* node) {
     }
 }
 
-void Tree::linkLastChild(TNode* parent, TNode* node) {
+void GoodsTree::linkLastChild(GoodsNode* parent, GoodsNode* node) {
     node->parent_ = parent;
     node->next_ = nullptr;
-    TNode* last = parent ? parent->lastChild() : first_;
+    GoodsNode* last = parent ? parent->lastChild() : first_;
     if (!parent)
         while (last && last->next_)
             last = last->next_;
@@ -187,14 +187,14 @@ void Tree::linkLastChild(TNode* parent, TNode* node) {
         first_ = node;
 }
 
-void Tree::linkAfter(TNode* sibling, TNode* node) {
+void GoodsTree::linkAfter(GoodsNode* sibling, GoodsNode* node) {
     node->parent_ = sibling->parent_;
     node->next_ = sibling->next_;
     sibling->next_ = node;
 }
 
-void Tree::unlink(TNode* node) {
-    if (TNode* prev = previousSibling(node))
+void GoodsTree::unlink(GoodsNode* node) {
+    if (GoodsNode* prev = previousSibling(node))
         prev->next_ = node->next_;
     else if (node->parent_)
         node->parent_->child_ = node->next_;
@@ -204,50 +204,50 @@ void Tree::unlink(TNode* node) {
     node->parent_ = nullptr;
 }
 
-TNode* Tree::attachLastChild(TNode* parent, std::unique_ptr<TNode> node) {
+GoodsNode* GoodsTree::attachLastChild(GoodsNode* parent, std::unique_ptr<GoodsNode> node) {
     if (!node || (parent && parent->depth_ >= kMaxDepth)) return nullptr;
-    TNode* n = node.release();
+    GoodsNode* n = node.release();
     linkLastChild(parent, n);
     settle(n);
     indexAdded(n);
     return n;
 }
 
-TNode* Tree::attachFirstChild(TNode* parent, std::unique_ptr<TNode> node) {
+GoodsNode* GoodsTree::attachFirstChild(GoodsNode* parent, std::unique_ptr<GoodsNode> node) {
     if (!node || (parent && parent->depth_ >= kMaxDepth)) return nullptr;
-    TNode* n = node.release();
+    GoodsNode* n = node.release();
     linkFirstChild(parent, n);
     settle(n);
     indexAdded(n);
     return n;
 }
 
-TNode* Tree::attachAfter(TNode* sibling, std::unique_ptr<TNode> node) {
+GoodsNode* GoodsTree::attachAfter(GoodsNode* sibling, std::unique_ptr<GoodsNode> node) {
     if (!node || !sibling) return nullptr;
-    TNode* n = node.release();
+    GoodsNode* n = node.release();
     linkAfter(sibling, n);
     settle(n);
     indexAdded(n);
     return n;
 }
 
-void Tree::rename(TNode* node, std::u16string_view name) {
+void GoodsTree::rename(GoodsNode* node, std::u16string_view name) {
     if (node) node->name_ = cutName(name, kMaxNameUnits);
 }
 
-void Tree::setId(TNode* node, int32_t id) {
+void GoodsTree::setId(GoodsNode* node, int32_t id) {
     if (!node) return;
     node->id_ = id;
     indexValid_ = false;
 }
 
-bool Tree::contains(const TNode* subtree, const TNode* node) {
-    for (const TNode* n = node; n; n = n->parent_)
+bool GoodsTree::contains(const GoodsNode* subtree, const GoodsNode* node) {
+    for (const GoodsNode* n = node; n; n = n->parent_)
         if (n == subtree) return true;
     return false;
 }
 
-bool Tree::moveAllowed(const TNode* node, const TNode* newParent) const {
+bool GoodsTree::moveAllowed(const GoodsNode* node, const GoodsNode* newParent) const {
     if (!newParent) return true;
     if (contains(node, newParent)) return false;
     if (node->inUse() && (newParent->display & kDispHiddenMask)) return false;
@@ -256,7 +256,7 @@ bool Tree::moveAllowed(const TNode* node, const TNode* newParent) const {
     return newParent->depth_ + 1 + subtreeHeight(node) <= kMaxDepth;
 }
 
-bool Tree::moveAsLastChild(TNode* node, TNode* parent) {
+bool GoodsTree::moveAsLastChild(GoodsNode* node, GoodsNode* parent) {
     if (!node || !parent || !moveAllowed(node, parent)) return false;
     unlink(node);
     linkLastChild(parent, node);
@@ -266,9 +266,9 @@ bool Tree::moveAsLastChild(TNode* node, TNode* parent) {
     return true;
 }
 
-bool Tree::moveAfter(TNode* node, TNode* sibling) {
+bool GoodsTree::moveAfter(GoodsNode* node, GoodsNode* sibling) {
     if (!node || !sibling || node == sibling || contains(node, sibling)) return false;
-    TNode* parent = sibling->parent_;
+    GoodsNode* parent = sibling->parent_;
     if (!moveAllowed(node, parent)) return false;
     unlink(node);
     linkAfter(sibling, node);
@@ -278,18 +278,18 @@ bool Tree::moveAfter(TNode* node, TNode* sibling) {
     return true;
 }
 
-bool Tree::moveUp(TNode* node) {
+bool GoodsTree::moveUp(GoodsNode* node) {
     if (!node || !node->parent_) return false;
     return moveAfter(node, node->parent_);
 }
 
-bool Tree::remove(TNode* node) {
+bool GoodsTree::remove(GoodsNode* node) {
     if (!node) return false;
-    for (TNode* n = node; n; n = nextInPreorder(n, node))
+    for (GoodsNode* n = node; n; n = nextInPreorder(n, node))
         if (n->inUse() || n->useBits != 0) return false;
     unlink(node);
     if (indexValid_) {
-        for (TNode* n = node; n; n = nextInPreorder(n, node)) {
+        for (GoodsNode* n = node; n; n = nextInPreorder(n, node)) {
             auto it = index_.find(n->id_);
             if (it != index_.end() && it->second == n) index_.erase(it);
         }
@@ -301,11 +301,11 @@ bool Tree::remove(TNode* node) {
 
 // --- Finding ---
 
-TNode* Tree::find(int32_t id) const {
+GoodsNode* GoodsTree::find(int32_t id) const {
     if (!indexValid_) {
         index_.clear();
         duplicateIds_ = false;
-        walk(nullptr, [&](TNode* n) {
+        walk(nullptr, [&](GoodsNode* n) {
             if (!index_.emplace(n->id_, n).second) duplicateIds_ = true;
         });
         indexValid_ = true;
@@ -314,56 +314,56 @@ TNode* Tree::find(int32_t id) const {
     return it == index_.end() ? nullptr : it->second;
 }
 
-TNode* Tree::find(std::u16string_view name) const {
+GoodsNode* GoodsTree::find(std::u16string_view name) const {
     if (name.empty()) name = kNameTop;
-    for (TNode* n = first_; n; n = nextInPreorder(n))
+    for (GoodsNode* n = first_; n; n = nextInPreorder(n))
         if (n->name_ == name) return n;
     return nullptr;
 }
 
-TNode* Tree::findBelow(const TNode* node, std::u16string_view name) const {
+GoodsNode* GoodsTree::findBelow(const GoodsNode* node, std::u16string_view name) const {
     if (!node) return nullptr;
-    for (TNode* n = node->child_; n; n = nextInPreorder(n, node))
+    for (GoodsNode* n = node->child_; n; n = nextInPreorder(n, node))
         if (n->name_ == name) return n;
     return nullptr;
 }
 
-TNode* Tree::ancestorAtDepth(const TNode* node, int depth) {
-    const TNode* n = node;
+GoodsNode* GoodsTree::ancestorAtDepth(const GoodsNode* node, int depth) {
+    const GoodsNode* n = node;
     while (n && n->depth_ > depth)
         n = n->parent_;
-    return n && n->depth_ == depth ? const_cast<TNode*>(n) : nullptr;
+    return n && n->depth_ == depth ? const_cast<GoodsNode*>(n) : nullptr;
 }
 
-TNode* Tree::nextInPreorder(const TNode* node, const TNode* subtree) {
+GoodsNode* GoodsTree::nextInPreorder(const GoodsNode* node, const GoodsNode* subtree) {
     if (!node) return nullptr;
     if (node->child_) return node->child_;
-    for (const TNode* n = node; n; n = n->parent_) {
+    for (const GoodsNode* n = node; n; n = n->parent_) {
         if (n == subtree) return nullptr;
         if (n->next_) return n->next_;
     }
     return nullptr;
 }
 
-std::vector<TNode*> Tree::children(const TNode* node) const {
-    std::vector<TNode*> list;
-    for (TNode* c = node ? node->child_ : first_; c; c = c->next_)
+std::vector<GoodsNode*> GoodsTree::children(const GoodsNode* node) const {
+    std::vector<GoodsNode*> list;
+    for (GoodsNode* c = node ? node->child_ : first_; c; c = c->next_)
         list.push_back(c);
     return list;
 }
 
-TNode* Tree::previousSibling(const TNode* node) const {
+GoodsNode* GoodsTree::previousSibling(const GoodsNode* node) const {
     if (!node) return nullptr;
-    TNode* c = node->parent_ ? node->parent_->child_ : first_;
+    GoodsNode* c = node->parent_ ? node->parent_->child_ : first_;
     if (c == node) return nullptr;
     while (c && c->next_ != node)
         c = c->next_;
     return c;
 }
 
-MString Tree::pathText(const TNode* node, int fromDepth, std::u16string_view separator) {
-    std::vector<const TNode*> chain;
-    for (const TNode* n = node; n && n->depth_ >= fromDepth; n = n->parent_)
+MString GoodsTree::pathText(const GoodsNode* node, int fromDepth, std::u16string_view separator) {
+    std::vector<const GoodsNode*> chain;
+    for (const GoodsNode* n = node; n && n->depth_ >= fromDepth; n = n->parent_)
         chain.push_back(n);
     MString text;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -375,45 +375,45 @@ MString Tree::pathText(const TNode* node, int fromDepth, std::u16string_view sep
 
 // --- Marks ---
 
-void Tree::markSubtree(TNode* node) {
-    if (node) walk(node, [](TNode* n) { n->mark = true; });
+void GoodsTree::markSubtree(GoodsNode* node) {
+    if (node) walk(node, [](GoodsNode* n) { n->mark = true; });
 }
 
-void Tree::clearMarks() {
-    walk(nullptr, [](TNode* n) { n->mark = false; });
+void GoodsTree::clearMarks() {
+    walk(nullptr, [](GoodsNode* n) { n->mark = false; });
 }
 
-std::vector<TNode*> Tree::markedNodes() const {
-    std::vector<TNode*> list;
-    walk(nullptr, [&](TNode* n) {
+std::vector<GoodsNode*> GoodsTree::markedNodes() const {
+    std::vector<GoodsNode*> list;
+    walk(nullptr, [&](GoodsNode* n) {
         if (n->mark) list.push_back(n);
     });
     return list;
 }
 
-int Tree::search(std::u16string_view text, bool normalise, std::vector<TNode*>* marked) {
+int GoodsTree::search(std::u16string_view text, bool normalise, std::vector<GoodsNode*>* marked) {
     const MString key = normalise ? normalizeForSearch(text) : MString(text);
     if (!key.empty()) {
-        walk(nullptr, [&](TNode* n) {
+        walk(nullptr, [&](GoodsNode* n) {
             const bool hit =
                 normalise ? normalizeForSearch(n->name_.view()).str().find(key.view()) != std::u16string::npos
                           : n->name_.str().find(key.view()) != std::u16string::npos;
             if (hit) n->mark = true;
         });
     }
-    std::vector<TNode*> list = markedNodes();
+    std::vector<GoodsNode*> list = markedNodes();
     const int count = static_cast<int>(list.size());
     if (marked) *marked = std::move(list);
     return count;
 }
 
-void Tree::setHidden(TNode* node, bool hidden) {
+void GoodsTree::setHidden(GoodsNode* node, bool hidden) {
     if (!node) return;
     if (hidden)
         node->display |= kDispHidden;
     else
         node->display &= static_cast<uint16_t>(~kDispHidden);
-    for (TNode* n = node->child_; n; n = nextInPreorder(n, node)) {
+    for (GoodsNode* n = node->child_; n; n = nextInPreorder(n, node)) {
         if (n->parent_->display & kDispHiddenMask)
             n->display |= kDispHiddenByParent;
         else
@@ -421,30 +421,30 @@ void Tree::setHidden(TNode* node, bool hidden) {
     }
 }
 
-void Tree::markInUse(TNode* node) {
-    for (TNode* n = node; n; n = n->parent_)
+void GoodsTree::markInUse(GoodsNode* node) {
+    for (GoodsNode* n = node; n; n = n->parent_)
         n->display |= kDispInUse;
 }
 
-void Tree::numberNodes() {
+void GoodsTree::numberNodes() {
     int seq = 0;
-    walk(nullptr, [&](TNode* n) { n->seq = seq++; });
+    walk(nullptr, [&](GoodsNode* n) { n->seq = seq++; });
 }
 
 // --- Names ---
 
-bool Tree::isReservedName(std::u16string_view name) {
+bool GoodsTree::isReservedName(std::u16string_view name) {
     return std::find(kReservedNames.begin(), kReservedNames.end(), name) != kReservedNames.end();
 }
 
-bool Tree::nameReserved(std::u16string_view name) const {
+bool GoodsTree::nameReserved(std::u16string_view name) const {
     if (name.empty() || isReservedName(name)) return true;
-    for (TNode* n = first_; n; n = nextInPreorder(n))
+    for (GoodsNode* n = first_; n; n = nextInPreorder(n))
         if (n->isReserved() && n->name_ == name) return true;
     return false;
 }
 
-bool Tree::canRegisterName(std::u16string_view name) const {
+bool GoodsTree::canRegisterName(std::u16string_view name) const {
     if (!nameReserved(name)) return true;
     MsgBox(u"この品名は、すでに登録されているか予約されています。");
     return false;

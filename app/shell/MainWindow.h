@@ -57,7 +57,7 @@ struct ImportRequest {
     bool fromOtherCopy = false;
 };
 
-class VEZadevOzivOvid : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     enum class OpenResult { Opened, Failed, HandOver };
@@ -65,9 +65,9 @@ public:
     static constexpr int kMinimumWidth = 800;
     static constexpr int kMinimumHeight = 600;
 
-    explicit VEZadevOzivOvid(QWidget* parent = nullptr);
-    explicit VEZadevOzivOvid(ShellContext context, QWidget* parent = nullptr);
-    ~VEZadevOzivOvid() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(ShellContext context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // ---- life of the window (the operations the commands reuse) ----
     // The start-up routine. False when this copy is to end at once because its work went to

@@ -1,4 +1,4 @@
-#include "foundation/CSV.h"
+#include "foundation/CsvReader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class CsvSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(CsvSplit, Fields) {
     const SplitCase& c = GetParam();
-    CSV csv;
+    CsvReader csv;
     const MString* first = csv.parse(MString(c.line));
     ASSERT_EQ(csv.count(), c.fields.size());
     EXPECT_EQ(first == nullptr, c.fields.empty());
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {u"食費", u"１２３", u"メモ,\"\"引用\"\""}}));
 
 TEST(Csv, ReplacesContentsAndTracksEmptyFields) {
-    CSV csv;
+    CsvReader csv;
     EXPECT_EQ(csv.parse(nullptr), nullptr);
     EXPECT_EQ(csv.count(), 0u);
 

@@ -1,4 +1,4 @@
-#include "foundation/CWord.h"
+#include "foundation/WordReader.h"
 
 #include "foundation/CodePage.h"
 #include "support/TempDir.h"
@@ -12,21 +12,21 @@ using namespace tavimo;
 
 namespace {
 
-class CWordFile : public testing::Test {
+class WordReaderFile : public testing::Test {
 protected:
     // Writes `bytes` to a fresh file and opens it for reading.
-    MFILE& open(const std::string& bytes) {
+    File& open(const std::string& bytes) {
         const auto path = dir.file("f" + std::to_string(++count) + ".txt");
         std::ofstream(path, std::ios::binary) << bytes;
         file.close();
-        EXPECT_TRUE(file.open(MString::fromUtf8(path.string()), MFILE::ReadShared));
+        EXPECT_TRUE(file.open(MString::fromUtf8(path.string()), File::ReadShared));
         return file;
     }
 
     std::vector<std::u16string> readAll(const std::string& bytes, int unmarked = EncodingAnsi,
-                                        size_t lineUnits = CWord::kDefaultLineUnits) {
-        CWord reader(lineUnits);
-        MFILE& f = open(bytes);
+                                        size_t lineUnits = WordReader::kDefaultLineUnits) {
+        WordReader reader(lineUnits);
+        File& f = open(bytes);
         std::vector<std::u16string> lines;
         while (const MString* line = reader.nextLine(f, unmarked))
             lines.push_back(line->str());
@@ -44,14 +44,14 @@ protected:
     }
 
     test::TempDir dir;
-    MFILE file;
+    File file;
     int count = 0;
     int encoding = -1;
 };
 
 using Lines = std::vector<std::u16string>;
 
-TEST_F(CWordFile, Utf8WithAndWithoutMarkGiveTheSameLines) {
+TEST_F(WordReaderFile, Utf8WithAndWithoutMarkGiveTheSameLines) {
     const std::string body = "日付,品名,金額\r\n2024/01/05,\"お米, 5kg\",2480\n\nlast\xF0\x9F\x98\x80";
     const Lines expected{u"日付,品名,金額", u"2024/01/05,\"お米, 5kg\",2480", u"", u"last\U0001F600"};
     EXPECT_EQ(readAll("\xEF\xBB\xBF" + body), expected);
@@ -62,7 +62,7 @@ TEST_F(CWordFile, Utf8WithAndWithoutMarkGiveTheSameLines) {
     EXPECT_EQ(readAll("\xEF\xBB\xBF" + body, EncodingAnsi), expected);
 }
 
-TEST_F(CWordFile, ShiftJisWithoutMarkIsReadInTheCodePage) {
+TEST_F(WordReaderFile, ShiftJisWithoutMarkIsReadInTheCodePage) {
     const std::string bytes = utf16ToCp932(u"食費,ｶﾞｽ代,１２３\r\n表示\r\n");
     EXPECT_EQ(readAll(bytes), (Lines{u"食費,ｶﾞｽ代,１２３", u"表示"}));
     EXPECT_EQ(encoding, EncodingAnsi);
@@ -73,7 +73,7 @@ TEST_F(CWordFile, ShiftJisWithoutMarkIsReadInTheCodePage) {
               (Lines{u"ab\uFFFDcd", u"円"}));
 }
 
-TEST_F(CWordFile, Utf16LittleEndian) {
+TEST_F(WordReaderFile, Utf16LittleEndian) {
     // 上 is 0A 4E and U+0A0A is 0A 0A: neither holds a line end.
     const std::string bytes = "\xFF\xFE" + utf16le(u"上,\u0A0A\r\nb\n\n") + utf16le(u"c") + "\x01";
     EXPECT_EQ(readAll(bytes), (Lines{u"上,\u0A0A", u"b", u"", u"c"}));
@@ -81,7 +81,7 @@ TEST_F(CWordFile, Utf16LittleEndian) {
     EXPECT_EQ(readAll(utf16le(u"x\ny"), EncodingUtf16LE), (Lines{u"x", u"y"}));
 }
 
-TEST_F(CWordFile, UnreadableEncodingsAndEmptyFilesYieldNothing) {
+TEST_F(WordReaderFile, UnreadableEncodingsAndEmptyFilesYieldNothing) {
     EXPECT_TRUE(readAll("\xFE\xFF" + std::string("\0a\0\n\0b", 6)).empty()); // big-endian UTF-16
     EXPECT_EQ(encoding, EncodingUnknown);
     EXPECT_TRUE(readAll("\xEF\xBB"
@@ -96,7 +96,7 @@ TEST_F(CWordFile, UnreadableEncodingsAndEmptyFilesYieldNothing) {
     EXPECT_EQ(readAll("\xEF\xBB"), (Lines{u"\uFFFDｻ"})); // EF is no character, BB alone is ｻ
 }
 
-TEST_F(CWordFile, LongLinesAreCutWithoutLosingTheNextLine) {
+TEST_F(WordReaderFile, LongLinesAreCutWithoutLosingTheNextLine) {
     std::u16string longLine(1023, u'あ');
     longLine += u"\U0001F600"; // the pair straddles the 1024-unit limit
     longLine += std::u16string(3000, u'x');
@@ -110,13 +110,13 @@ TEST_F(CWordFile, LongLinesAreCutWithoutLosingTheNextLine) {
 
     const Lines wide = readAll("\xFF\xFE" + utf16le(std::u16string(5000, u'w') + u"\r\nok"));
     ASSERT_EQ(wide.size(), 2u);
-    EXPECT_EQ(wide[0].size(), CWord::kDefaultLineUnits);
+    EXPECT_EQ(wide[0].size(), WordReader::kDefaultLineUnits);
     EXPECT_EQ(wide[1], u"ok");
 }
 
-TEST_F(CWordFile, WordsInCsvAndTokenMode) {
-    CWord reader;
-    MFILE& f = open("a,\"b,c\",d\n  x  y\tz  \n\n");
+TEST_F(WordReaderFile, WordsInCsvAndTokenMode) {
+    WordReader reader;
+    File& f = open("a,\"b,c\",d\n  x  y\tz  \n\n");
     ASSERT_NE(reader.nextLine(f), nullptr);
     EXPECT_EQ(reader.wordCount(), 3);
     EXPECT_EQ(reader.word(1), u"b,c");
@@ -140,15 +140,15 @@ TEST_F(CWordFile, WordsInCsvAndTokenMode) {
     reader.reset();
     EXPECT_TRUE(reader.csvMode());
     EXPECT_EQ(reader.encoding(), EncodingUnknown);
-    MFILE& g = open("\xEF\xBB\xBFp,q\n");
+    File& g = open("\xEF\xBB\xBFp,q\n");
     ASSERT_NE(reader.nextLine(g), nullptr);
     EXPECT_EQ(reader.word(1), u"q");
     EXPECT_EQ(reader.encoding(), EncodingUtf8);
 }
 
-TEST_F(CWordFile, RawLinesKeepTheirBytes) {
-    CWord reader;
-    MFILE& f = open("\xEF\xBB\xBF\xE9\xA3\x9F,\"x\"\r\n\x80\n");
+TEST_F(WordReaderFile, RawLinesKeepTheirBytes) {
+    WordReader reader;
+    File& f = open("\xEF\xBB\xBF\xE9\xA3\x9F,\"x\"\r\n\x80\n");
     EXPECT_EQ(reader.rawNextLine(f), std::optional<std::string>("\xE9\xA3\x9F,\"x\""));
     EXPECT_EQ(reader.rawNextLine(f), std::optional<std::string>("\x80"));
     EXPECT_EQ(reader.rawNextLine(f), std::nullopt);

@@ -1,4 +1,4 @@
-#include "foundation/CSV.h"
+#include "foundation/CsvReader.h"
 
 namespace tavimo {
 
@@ -10,7 +10,7 @@ bool isLineEnd(char16_t c) {
 
 } // namespace
 
-const MString* CSV::parse(const MString* line) {
+const MString* CsvReader::parse(const MString* line) {
     fields_.clear();
     tab_ = false;
     allEmpty_ = true;

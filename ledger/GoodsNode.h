@@ -10,16 +10,16 @@
 
 namespace tavimo {
 
-class Tree;
+class GoodsTree;
 
-class TNode {
+class GoodsNode {
 public:
     static constexpr int kSumCount = 34;
     using Sums = std::array<double, kSumCount>;
 
-    TNode() = default;
-    TNode(const TNode&) = delete;
-    TNode& operator=(const TNode&) = delete;
+    GoodsNode() = default;
+    GoodsNode(const GoodsNode&) = delete;
+    GoodsNode& operator=(const GoodsNode&) = delete;
 
     int seq = 0; // position in the last pre-order numbering
     int32_t id() const { return id_; }
@@ -28,12 +28,12 @@ public:
     const MString& name() const { return name_; }
     // Period totals, made on demand by the totals code and released before the next gathering.
     std::unique_ptr<Sums> sums;
-    TNode* link = nullptr; // the node that replaces this one while merging
+    GoodsNode* link = nullptr; // the node that replaces this one while merging
 
-    TNode* next() const { return next_; }
-    TNode* parent() const { return parent_; }
-    TNode* child() const { return child_; }
-    TNode* lastChild() const;
+    GoodsNode* next() const { return next_; }
+    GoodsNode* parent() const { return parent_; }
+    GoodsNode* child() const { return child_; }
+    GoodsNode* lastChild() const;
     bool hasChildren() const { return child_ != nullptr; }
 
     uint16_t flags = 0;   // node flags: class, reserved, account-made, run-time
@@ -56,17 +56,17 @@ public:
     }
 
 private:
-    friend class Tree;
+    friend class GoodsTree;
     int32_t id_ = 0;
     int depth_ = 0;
     MString name_;
-    TNode* next_ = nullptr;
-    TNode* parent_ = nullptr;
-    TNode* child_ = nullptr;
+    GoodsNode* next_ = nullptr;
+    GoodsNode* parent_ = nullptr;
+    GoodsNode* child_ = nullptr;
 };
 
-inline TNode* TNode::lastChild() const {
-    TNode* c = child_;
+inline GoodsNode* GoodsNode::lastChild() const {
+    GoodsNode* c = child_;
     while (c && c->next_)
         c = c->next_;
     return c;

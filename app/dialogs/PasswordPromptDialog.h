@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace tavimo {
 
-class TGetPassWordForm : public QDialog {
+class PasswordPromptDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TGetPassWordForm(QWidget* parent = nullptr);
-    ~TGetPassWordForm() override;
+    explicit PasswordPromptDialog(QWidget* parent = nullptr);
+    ~PasswordPromptDialog() override;
 
     // Runs the dialog: the typed text on OK (possibly empty), none on cancel. The field is
     // emptied before returning.

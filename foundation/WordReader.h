@@ -2,8 +2,8 @@
 // into words: CSV fields (the default) or blank-separated tokens.
 #pragma once
 
-#include "foundation/CSV.h"
-#include "foundation/MFILE.h"
+#include "foundation/CsvReader.h"
+#include "foundation/File.h"
 #include "foundation/MString.h"
 
 #include <cstddef>
@@ -21,15 +21,15 @@ enum TextEncoding : int {
     EncodingUtf16BE = 4, // recognised by its mark but not read
 };
 
-class CWord {
+class WordReader {
 public:
     static constexpr size_t kDefaultLineUnits = 2048;
     static constexpr size_t kMinimumLineUnits = 1024;
 
-    CWord() = default;
+    WordReader() = default;
     // Lines longer than `lineUnits` (at least 1024) are cut to that length; the rest of such a
     // line is skipped.
-    explicit CWord(size_t lineUnits);
+    explicit WordReader(size_t lineUnits);
 
     // Encoding not yet known, CSV mode on.
     void reset();
@@ -42,9 +42,9 @@ public:
     // encoding cannot be read. `unmarkedEncoding` is used for a file without a byte-order mark
     // (the system code page unless it names UTF-8 or UTF-16LE). The file is read from where it
     // stands; the first call decides the encoding, later calls keep it until reset().
-    const MString* nextLine(MFILE& file, int unmarkedEncoding = EncodingAnsi);
+    const MString* nextLine(File& file, int unmarkedEncoding = EncodingAnsi);
     // The next line's bytes as stored (without the byte-order mark and the line end).
-    std::optional<std::string> rawNextLine(MFILE& file, int unmarkedEncoding = EncodingAnsi);
+    std::optional<std::string> rawNextLine(File& file, int unmarkedEncoding = EncodingAnsi);
 
     // CSV mode: the field `index` of the line; token mode: the index-th blank-separated token.
     // Empty for a negative index or one beyond the end.
@@ -54,8 +54,8 @@ public:
     const MString& line() const { return line_; }
 
 private:
-    bool decide(MFILE& file, int unmarkedEncoding);
-    std::optional<std::string> readLine(MFILE& file);
+    bool decide(File& file, int unmarkedEncoding);
+    std::optional<std::string> readLine(File& file);
 
     static constexpr int kNotDecided = -1;
     static constexpr int kUnreadable = -2;
@@ -64,7 +64,7 @@ private:
     int state_ = kNotDecided;
     bool csvMode_ = true;
     MString line_;
-    CSV csv_;
+    CsvReader csv_;
     std::vector<MString> tokens_;
 };
 

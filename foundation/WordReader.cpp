@@ -1,4 +1,4 @@
-#include "foundation/CWord.h"
+#include "foundation/WordReader.h"
 
 #include "foundation/CodePage.h"
 
@@ -6,9 +6,9 @@
 
 namespace tavimo {
 
-CWord::CWord(size_t lineUnits) : lineUnits_(std::max(lineUnits, kMinimumLineUnits)) {}
+WordReader::WordReader(size_t lineUnits) : lineUnits_(std::max(lineUnits, kMinimumLineUnits)) {}
 
-void CWord::reset() {
+void WordReader::reset() {
     state_ = kNotDecided;
     csvMode_ = true;
     line_ = MString();
@@ -16,7 +16,7 @@ void CWord::reset() {
     tokens_.clear();
 }
 
-bool CWord::decide(MFILE& file, int unmarkedEncoding) {
+bool WordReader::decide(File& file, int unmarkedEncoding) {
     if (state_ != kNotDecided) return state_ > 0;
     unsigned char mark[3] = {};
     long n = file.read(mark, sizeof mark);
@@ -45,7 +45,7 @@ bool CWord::decide(MFILE& file, int unmarkedEncoding) {
 // The bytes of the next line up to its LF (a CR before it dropped). Only about four bytes per
 // unit of the line buffer are kept; the rest of a longer line is read past and dropped. The file
 // is left just after the line, so nothing is buffered between calls.
-std::optional<std::string> CWord::readLine(MFILE& file) {
+std::optional<std::string> WordReader::readLine(File& file) {
     const bool wide = state_ == EncodingUtf16LE;
     const size_t unit = wide ? 2 : 1;
     const size_t keep = lineUnits_ * 4 + 4;
@@ -79,12 +79,12 @@ std::optional<std::string> CWord::readLine(MFILE& file) {
     return line;
 }
 
-std::optional<std::string> CWord::rawNextLine(MFILE& file, int unmarkedEncoding) {
+std::optional<std::string> WordReader::rawNextLine(File& file, int unmarkedEncoding) {
     if (!decide(file, unmarkedEncoding)) return std::nullopt;
     return readLine(file);
 }
 
-const MString* CWord::nextLine(MFILE& file, int unmarkedEncoding) {
+const MString* WordReader::nextLine(File& file, int unmarkedEncoding) {
     line_ = MString();
     csv_.parse(nullptr);
     tokens_.clear();
@@ -125,7 +125,7 @@ const MString* CWord::nextLine(MFILE& file, int unmarkedEncoding) {
     return &line_;
 }
 
-MString CWord::word(int index) const {
+MString WordReader::word(int index) const {
     if (index < 0) return {};
     if (csvMode_) {
         const MString* field = csv_.field(static_cast<size_t>(index));
@@ -134,7 +134,7 @@ MString CWord::word(int index) const {
     return static_cast<size_t>(index) < tokens_.size() ? tokens_[index] : MString();
 }
 
-int CWord::wordCount() const {
+int WordReader::wordCount() const {
     return static_cast<int>(csvMode_ ? csv_.count() : tokens_.size());
 }
 

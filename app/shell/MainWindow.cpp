@@ -1,8 +1,8 @@
-#include "app/shell/VEZadevOzivOvid.h"
+#include "app/shell/MainWindow.h"
 
 #include "app/shell/FileNames.h"
 
-#include "app/dialogs/TSetPassWordForm.h"
+#include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
@@ -107,11 +107,11 @@ QRect centredGeometry(const QRect& monitor, const QSize& minimum) {
 
 // ---- construction ----
 
-VEZadevOzivOvid::VEZadevOzivOvid(QWidget* parent) : VEZadevOzivOvid(defaultShellContext(), parent) {}
+MainWindow::MainWindow(QWidget* parent) : MainWindow(defaultShellContext(), parent) {}
 
-VEZadevOzivOvid::VEZadevOzivOvid(ShellContext context, QWidget* parent)
+MainWindow::MainWindow(ShellContext context, QWidget* parent)
     : QMainWindow(parent), context_(std::move(context)) {
-    setObjectName(QStringLiteral("VEZadevOzivOvid"));
+    setObjectName(QStringLiteral("MainWindow"));
     settings_.update = MDate::today().dateOnly().word();
     buildActions();
     buildMenus();
@@ -128,7 +128,7 @@ VEZadevOzivOvid::VEZadevOzivOvid(ShellContext context, QWidget* parent)
     qApp->installEventFilter(this);
     statusBar();
     if (context_.instance)
-        connect(context_.instance, &SingleInstance::fileReceived, this, &VEZadevOzivOvid::receiveFile);
+        connect(context_.instance, &SingleInstance::fileReceived, this, &MainWindow::receiveFile);
     // Hidden until the start-up routine has chosen a book (or found none).
     setWindowTitle(kNoFileTitle);
     PageControl->hide();
@@ -139,61 +139,58 @@ VEZadevOzivOvid::VEZadevOzivOvid(ShellContext context, QWidget* parent)
     enableBookActions();
 }
 
-VEZadevOzivOvid::~VEZadevOzivOvid() {
+MainWindow::~MainWindow() {
     endSession();
 }
 
-void VEZadevOzivOvid::buildActions() {
+void MainWindow::buildActions() {
     auto make = [this](QAction*& action, const char* name, const QString& caption,
-                       void (VEZadevOzivOvid::*slot)()) {
+                       void (MainWindow::*slot)()) {
         action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(plainCaption(caption));
         connect(action, &QAction::triggered, this, slot);
     };
     make(ActionFileOpen, "ActionFileOpen", QStringLiteral("ファイルを開く(&O)"),
-         &VEZadevOzivOvid::ActionFileOpenExecute);
+         &MainWindow::ActionFileOpenExecute);
     make(ActionFileSave, "ActionFileSave", QStringLiteral("ファイルを更新(&S)"),
-         &VEZadevOzivOvid::ActionFileSaveExecute);
+         &MainWindow::ActionFileSaveExecute);
     make(ActionFileSaveAs, "ActionFileSaveAs", QStringLiteral("名前を付けて保存(&A)"),
-         &VEZadevOzivOvid::ActionFileSaveAsExecute);
+         &MainWindow::ActionFileSaveAsExecute);
     make(ActionFileNew, "ActionFileNew", QStringLiteral("ファイルを新規作成(&N)"),
-         &VEZadevOzivOvid::ActionFileNewExecute);
+         &MainWindow::ActionFileNewExecute);
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "ActionFH" + QByteArray::number(i + 1);
         make(ActionFH[size_t(i)], name.constData(), QStringLiteral("&%1.").arg(i + 1),
-             &VEZadevOzivOvid::ActionFH1Execute);
+             &MainWindow::ActionFH1Execute);
         ActionFH[size_t(i)]->setData(i + 1);
         ActionFH[size_t(i)]->setVisible(false);
     }
-    make(ActionExit, "ActionExit", QStringLiteral("終了(&X)"), &VEZadevOzivOvid::ActionExitExecute);
+    make(ActionExit, "ActionExit", QStringLiteral("終了(&X)"), &MainWindow::ActionExitExecute);
     make(ActionGoodsCreate, "ActionGoodsCreate",
          QStringLiteral("今開いている家計簿ファイルと同じ場所に再作成(&C)"),
-         &VEZadevOzivOvid::ActionGoodsCreateExecute);
+         &MainWindow::ActionGoodsCreateExecute);
     make(ActionGoodsCreateMyDocument, "ActionGoodsCreateMyDocument",
-         QStringLiteral("マイドキュメントに再作成(&M)"),
-         &VEZadevOzivOvid::ActionGoodsCreateMyDocumentExecute);
+         QStringLiteral("マイドキュメントに再作成(&M)"), &MainWindow::ActionGoodsCreateMyDocumentExecute);
     make(ActionGoodsCreateAllDocument, "ActionGoodsCreateAllDocument",
-         QStringLiteral("共有ドキュメントに作成(&A)"), &VEZadevOzivOvid::ActionGoodsCreateAllDocumentExecute);
+         QStringLiteral("共有ドキュメントに作成(&A)"), &MainWindow::ActionGoodsCreateAllDocumentExecute);
     make(ActionGoodsReNew, "ActionGoodsReNew", QStringLiteral("品名ファイルを更新(&U)"),
-         &VEZadevOzivOvid::ActionGoodsReNewExecute);
+         &MainWindow::ActionGoodsReNewExecute);
     make(ActionBackupRestore, "ActionBackupRestore", QStringLiteral("バックアップファイルの復元(&R)"),
-         &VEZadevOzivOvid::ActionBackupRestoreExecute);
-    make(ActionView2, "ActionView2", QStringLiteral("[一覧] ページ(&L)"),
-         &VEZadevOzivOvid::ActionView2Execute);
-    make(ActionView3, "ActionView3", QStringLiteral("[グラフ] ページ(&G)"),
-         &VEZadevOzivOvid::ActionView3Execute);
+         &MainWindow::ActionBackupRestoreExecute);
+    make(ActionView2, "ActionView2", QStringLiteral("[一覧] ページ(&L)"), &MainWindow::ActionView2Execute);
+    make(ActionView3, "ActionView3", QStringLiteral("[グラフ] ページ(&G)"), &MainWindow::ActionView3Execute);
     make(ActionView4, "ActionView4", QStringLiteral("[カレンダー] ページ(&C)"),
-         &VEZadevOzivOvid::ActionView4Execute);
+         &MainWindow::ActionView4Execute);
     make(ActionViewSList, "ActionViewSList", QStringLiteral("[買物リスト] ページ(&S)"),
-         &VEZadevOzivOvid::ActionViewSListExecute);
+         &MainWindow::ActionViewSListExecute);
     make(ActionViewCenter, "ActionViewCenter", QStringLiteral("画面中央に表示(&W)"),
-         &VEZadevOzivOvid::ActionViewCenterExecute);
+         &MainWindow::ActionViewCenterExecute);
     make(ActionViewMonth, "ActionViewMonth", QStringLiteral("一覧を月単位で表示"),
-         &VEZadevOzivOvid::ActionViewMonthExecute);
+         &MainWindow::ActionViewMonthExecute);
     ActionViewMonth->setCheckable(true);
     make(ActionPassWord, "ActionPassWord", QStringLiteral("パスワードの設定(&P)"),
-         &VEZadevOzivOvid::ActionPassWordExecute);
+         &MainWindow::ActionPassWordExecute);
 
     ActionFileOpen->setIconText(QStringLiteral("開く"));
     ActionFileSave->setIconText(QStringLiteral("更新"));
@@ -207,7 +204,7 @@ void VEZadevOzivOvid::buildActions() {
     ActionBackupRestore->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
-void VEZadevOzivOvid::buildMenus() {
+void MainWindow::buildMenus() {
     MainMenu = menuBar();
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     // Moved between the top and the bottom of the window, so never the desktop's global menu.
@@ -255,7 +252,7 @@ void VEZadevOzivOvid::buildMenus() {
     bar->addAction(ActionBackupRestore);
 }
 
-void VEZadevOzivOvid::buildTopPanel() {
+void MainWindow::buildTopPanel() {
     PnlTop = new QWidget(this);
     PnlTop->setObjectName(QStringLiteral("PnlTop"));
     PnlTop->setAutoFillBackground(true);
@@ -300,7 +297,7 @@ void VEZadevOzivOvid::buildTopPanel() {
     });
 }
 
-void VEZadevOzivOvid::buildPages() {
+void MainWindow::buildPages() {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     struct PageInfo {
@@ -344,16 +341,16 @@ void VEZadevOzivOvid::buildPages() {
     connect(BtnReceiptInput, &QPushButton::clicked, this,
             [this] { InputSheets->setCurrentIndex(ReceiptSheet); });
     BtnDayInput->setChecked(true);
-    connect(PageControl, &QTabWidget::currentChanged, this, &VEZadevOzivOvid::pageChanged);
+    connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 }
 
-PageFrame* VEZadevOzivOvid::page(Page which) const {
+PageFrame* MainWindow::page(Page which) const {
     return pages_[size_t(which)];
 }
 
 // ---- start-up ----
 
-void VEZadevOzivOvid::chooseFont() {
+void MainWindow::chooseFont() {
     // The named fonts first; then Japanese UI fonts found on Linux desktops.
     static const char16_t* const preferred[] = {u"メイリオ",         u"Meiryo UI",    u"Calibri",
                                                 u"Noto Sans CJK JP", u"Noto Sans JP", u"IPAexGothic",
@@ -371,7 +368,7 @@ void VEZadevOzivOvid::chooseFont() {
     QApplication::setFont(standard);
 }
 
-void VEZadevOzivOvid::prepareDataFolder() {
+void MainWindow::prepareDataFolder() {
     const Folders& f = context_.folders;
     if (folderExists(f.data)) return;
     // Where the goods file goes when the data folder cannot be made.
@@ -381,14 +378,14 @@ void VEZadevOzivOvid::prepareDataFolder() {
     if (fileExists(master) && !fileExists(copy)) copyFile(master, copy);
 }
 
-QString VEZadevOzivOvid::dataFolder() const {
+QString MainWindow::dataFolder() const {
     const Folders& f = context_.folders;
     if (folderExists(f.data)) return toQString(f.data);
     if (folderExists(f.documents)) return toQString(f.documents);
     return toQString(f.program);
 }
 
-bool VEZadevOzivOvid::startUp(const QStringList& arguments, const QString& workingFolder) {
+bool MainWindow::startUp(const QStringList& arguments, const QString& workingFolder) {
     hide();
     chooseFont();
     prepareDataFolder();
@@ -446,8 +443,7 @@ bool VEZadevOzivOvid::startUp(const QStringList& arguments, const QString& worki
         refreshTitle();
         QCoreApplication::processEvents();
         if (importRequest_.pending)
-            QMetaObject::invokeMethod(this, &VEZadevOzivOvid::ActionImportNetBankExecute,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::ActionImportNetBankExecute, Qt::QueuedConnection);
     } else {
         closeBook();
         show();
@@ -456,23 +452,23 @@ bool VEZadevOzivOvid::startUp(const QStringList& arguments, const QString& worki
     return true;
 }
 
-bool VEZadevOzivOvid::otherCopyRunning() const {
+bool MainWindow::otherCopyRunning() const {
     return context_.instance && context_.instance->otherCopyRunning();
 }
 
-std::unique_ptr<QSettings> VEZadevOzivOvid::openSettingsStore() const {
+std::unique_ptr<QSettings> MainWindow::openSettingsStore() const {
     if (context_.settingsFile.isEmpty())
         return std::make_unique<QSettings>(QStringLiteral("Tavimo"), QStringLiteral("Settings"));
     return std::make_unique<QSettings>(context_.settingsFile, QSettings::IniFormat);
 }
 
-void VEZadevOzivOvid::saveSettings() {
+void MainWindow::saveSettings() {
     if (auto store = openSettingsStore()) settings_.save(*store, book_ ? book_->path() : QString());
 }
 
 // ---- opening and creating ----
 
-VEZadevOzivOvid::OpenResult VEZadevOzivOvid::openBook(const QString& path, bool handOver) {
+MainWindow::OpenResult MainWindow::openBook(const QString& path, bool handOver) {
     auto session = std::make_unique<BookSession>(context_.folders);
     BookSession::OpenResult result = session->openFile(path);
     if (result == BookSession::Locked) {
@@ -504,7 +500,7 @@ VEZadevOzivOvid::OpenResult VEZadevOzivOvid::openBook(const QString& path, bool 
     return OpenResult::Opened;
 }
 
-bool VEZadevOzivOvid::createBook(const QString& path) {
+bool MainWindow::createBook(const QString& path) {
     ActionViewCenterExecute();
     QString target = path;
     if (target.isEmpty()) {
@@ -533,7 +529,7 @@ bool VEZadevOzivOvid::createBook(const QString& path) {
     return openBook(target) == OpenResult::Opened;
 }
 
-bool VEZadevOzivOvid::goodsFileCheck(const QString& bookFolder) {
+bool MainWindow::goodsFileCheck(const QString& bookFolder) {
     if (!book_) return false;
     if (book_->findGoodsFile()) return true;
     MString text(u"品名ファイルが見つかりません。");
@@ -563,13 +559,13 @@ bool VEZadevOzivOvid::goodsFileCheck(const QString& bookFolder) {
 
 // ---- the shown book ----
 
-QString VEZadevOzivOvid::todayText() const {
+QString MainWindow::todayText() const {
     const MDate today = MDate::today();
     return QStringLiteral("Today:") + toQString(formatDate(today, u"WL")) + u'(' +
            toQString(weekdayName(today.weekday())) + u')';
 }
 
-void VEZadevOzivOvid::refreshTitle() {
+void MainWindow::refreshTitle() {
     if (!book_) return;
     QString title = QStringLiteral("Tavimo - ") + book_->fileName();
     if (book_->isReadOnly()) title += QStringLiteral("(編集不可)");
@@ -589,7 +585,7 @@ void VEZadevOzivOvid::refreshTitle() {
     PageControl->show();
 }
 
-void VEZadevOzivOvid::applyLook() {
+void MainWindow::applyLook() {
     if (book_) {
         const BookSettingsBlock& s = book_->settings();
         applyColourScheme(s.colourScheme());
@@ -608,7 +604,7 @@ void VEZadevOzivOvid::applyLook() {
     PnlTop->setPalette(panel);
 }
 
-void VEZadevOzivOvid::placeMenuBar(bool atBottom) {
+void MainWindow::placeMenuBar(bool atBottom) {
     if (atBottom == menuAtBottom_) return;
     menuAtBottom_ = atBottom;
     // Through the window's layout: setMenuWidget would delete the bar it replaces.
@@ -623,12 +619,12 @@ void VEZadevOzivOvid::placeMenuBar(bool atBottom) {
     MainMenu->show();
 }
 
-bool VEZadevOzivOvid::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!hintsShown_ && event->type() == QEvent::ToolTip) return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
-void VEZadevOzivOvid::placeWindow() {
+void MainWindow::placeWindow() {
     const BookSettingsBlock& s = book_->settings();
     const QPoint topLeft(s.windowLeft(), s.windowTop());
     setWindowState(Qt::WindowNoState);
@@ -645,7 +641,7 @@ void VEZadevOzivOvid::placeWindow() {
     setWindowState(s.maximised() ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-void VEZadevOzivOvid::storePlacement() {
+void MainWindow::storePlacement() {
     if (!book_ || isMinimized()) return;
     const bool maximised = isMaximized();
     // Books store a maximised window's point 8 pixels right of and below its origin.
@@ -654,7 +650,7 @@ void VEZadevOzivOvid::storePlacement() {
     book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised);
 }
 
-void VEZadevOzivOvid::showStartPage() {
+void MainWindow::showStartPage() {
     switch (book_->settings().startPage()) {
     case 12:
         showPage(InputPage, ReceiptSheet);
@@ -669,7 +665,7 @@ void VEZadevOzivOvid::showStartPage() {
     }
 }
 
-void VEZadevOzivOvid::showPage(Page which, InputSheet sheet) {
+void MainWindow::showPage(Page which, InputSheet sheet) {
     if (which == InputPage) {
         InputSheets->setCurrentIndex(sheet);
         (sheet == DaySheet ? BtnDayInput : BtnReceiptInput)->setChecked(true);
@@ -677,17 +673,17 @@ void VEZadevOzivOvid::showPage(Page which, InputSheet sheet) {
     PageControl->setCurrentIndex(which);
 }
 
-void VEZadevOzivOvid::pageChanged(int index) {
+void MainWindow::pageChanged(int index) {
     if (index < 0 || !book_) return;
     pages_[size_t(index)]->refresh();
 }
 
-void VEZadevOzivOvid::enableFileActions(bool readOnly) {
+void MainWindow::enableFileActions(bool readOnly) {
     for (const char* name : kWritingActions)
         if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(!readOnly);
 }
 
-void VEZadevOzivOvid::enableBookActions() {
+void MainWindow::enableBookActions() {
     const bool open = book_ != nullptr;
     const bool writable = open && !book_->isReadOnly();
     for (QAction* action : {ActionView2, ActionView3, ActionView4, ActionViewSList, ActionViewMonth})
@@ -696,7 +692,7 @@ void VEZadevOzivOvid::enableBookActions() {
     ActionGoodsReNew->setEnabled(writable);
 }
 
-void VEZadevOzivOvid::updateFileHistory(const QString& path) {
+void MainWindow::updateFileHistory(const QString& path) {
     QStringList& list = settings_.recentFiles;
     if (!path.isEmpty() && (list.isEmpty() || list.first() != path)) {
         list.removeAll(path);
@@ -720,20 +716,20 @@ void VEZadevOzivOvid::updateFileHistory(const QString& path) {
 
 // ---- closing ----
 
-void VEZadevOzivOvid::clearViews() {
+void MainWindow::clearViews() {
     for (PageFrame* p : pages_)
         p->clear();
     showPage(InputPage, DaySheet);
     if (book_) pageChanged(PageControl->currentIndex());
 }
 
-void VEZadevOzivOvid::leaveBook() {
+void MainWindow::leaveBook() {
     if (!book_) return;
     PageControl->hide();
     clearViews();
 }
 
-void VEZadevOzivOvid::closeBook() {
+void MainWindow::closeBook() {
     setWindowTitle(kNoFileTitle);
     BtnDayInput->setChecked(true);
     InputSheets->setCurrentIndex(DaySheet);
@@ -749,7 +745,7 @@ void VEZadevOzivOvid::closeBook() {
     enableBookActions();
 }
 
-bool VEZadevOzivOvid::closeCheck() {
+bool MainWindow::closeCheck() {
     if (!book_) return true;
     bool mayClose = true;
     // The session's end is not asked about: the book is stored either way.
@@ -764,14 +760,14 @@ bool VEZadevOzivOvid::closeCheck() {
     return mayClose;
 }
 
-void VEZadevOzivOvid::endSession() {
+void MainWindow::endSession() {
     if (!book_) return;
     saveSettings();
     book_->close(true);
     book_.reset();
 }
 
-void VEZadevOzivOvid::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!closeCheck()) {
         event->ignore();
         return;
@@ -780,7 +776,7 @@ void VEZadevOzivOvid::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void VEZadevOzivOvid::endBySignal() {
+void MainWindow::endBySignal() {
     endingBySignal_ = true;
     // A dialog runs a loop of its own inside a command that still uses the book: it is answered
     // first and the close follows once that command is done. A dialog that will not go is
@@ -791,7 +787,7 @@ void VEZadevOzivOvid::endBySignal() {
             dialog->reject();
         else
             modal->close();
-        QTimer::singleShot(10, this, &VEZadevOzivOvid::endBySignal);
+        QTimer::singleShot(10, this, &MainWindow::endBySignal);
         return;
     }
     close();
@@ -800,7 +796,7 @@ void VEZadevOzivOvid::endBySignal() {
 
 // ---- hand-over from a second copy ----
 
-void VEZadevOzivOvid::receiveFile(const QString& path) {
+void MainWindow::receiveFile(const QString& path) {
     // The path comes from outside this process: only an existing statement file is taken.
     const QFileInfo file(path);
     const QString extension = file.suffix().toUpper();
@@ -826,10 +822,10 @@ void VEZadevOzivOvid::receiveFile(const QString& path) {
     raise();
     activateWindow();
     QCoreApplication::processEvents();
-    QMetaObject::invokeMethod(this, &VEZadevOzivOvid::ActionImportNetBankExecute, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::ActionImportNetBankExecute, Qt::QueuedConnection);
 }
 
-void VEZadevOzivOvid::ActionImportNetBankExecute() {
+void MainWindow::ActionImportNetBankExecute() {
     if (!importRequest_.pending || !book_) return;
     // The statement import takes the request from here when it exists.
     statusBar()->showMessage(QStringLiteral("明細ファイルを受け付けました：") + importRequest_.path);
@@ -837,7 +833,7 @@ void VEZadevOzivOvid::ActionImportNetBankExecute() {
 
 // ---- view commands ----
 
-void VEZadevOzivOvid::ActionViewCenterExecute() {
+void MainWindow::ActionViewCenterExecute() {
     setWindowState(Qt::WindowNoState);
     QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!monitor) return;
@@ -846,32 +842,32 @@ void VEZadevOzivOvid::ActionViewCenterExecute() {
     move(place.topLeft());
 }
 
-void VEZadevOzivOvid::ActionView2Execute() {
+void MainWindow::ActionView2Execute() {
     showPage(SummaryPage);
 }
-void VEZadevOzivOvid::ActionView3Execute() {
+void MainWindow::ActionView3Execute() {
     showPage(ChartPage);
 }
-void VEZadevOzivOvid::ActionView4Execute() {
+void MainWindow::ActionView4Execute() {
     showPage(CalendarPage);
 }
-void VEZadevOzivOvid::ActionViewSListExecute() {
+void MainWindow::ActionViewSListExecute() {
     showPage(ShoppingPage);
 }
 
-void VEZadevOzivOvid::ActionPassWordExecute() {
+void MainWindow::ActionPassWordExecute() {
     if (!book_ || book_->isReadOnly()) return;
-    TSetPassWordForm form(*book_, this);
+    PasswordSettingsDialog form(*book_, this);
     form.exec();
 }
 
-void VEZadevOzivOvid::ActionViewMonthExecute() {
+void MainWindow::ActionViewMonthExecute() {
     if (!book_) return;
     book_->settings().setMonthSoFar(ActionViewMonth->isChecked());
     if (PageControl->currentIndex() == InputPage) pageChanged(InputPage);
 }
 
-void VEZadevOzivOvid::moveDate(int days, int months) {
+void MainWindow::moveDate(int days, int months) {
     if (!book_) return;
     MDate date = book_->currentDate();
     date = months ? date.addMonths(months) : date.addDays(days);
@@ -879,7 +875,7 @@ void VEZadevOzivOvid::moveDate(int days, int months) {
     showDate();
 }
 
-void VEZadevOzivOvid::showDate() {
+void MainWindow::showDate() {
     if (!book_) return;
     const MDate date = book_->currentDate();
     SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(weekdayName(date.weekday())) +

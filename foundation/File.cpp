@@ -1,4 +1,4 @@
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 
 namespace tavimo {
 
-bool MFILE::open(const MString& path, Mode mode) {
+bool File::open(const MString& path, Mode mode) {
     close();
     const std::string name = path.toUtf8();
     int flags = O_CLOEXEC;
@@ -52,7 +52,7 @@ bool MFILE::open(const MString& path, Mode mode) {
     return true;
 }
 
-bool MFILE::create(const MString& path) {
+bool File::create(const MString& path) {
     close();
     int fd = ::open(path.toUtf8().c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
@@ -66,13 +66,13 @@ bool MFILE::create(const MString& path) {
     return true;
 }
 
-void MFILE::close() {
+void File::close() {
     if (fd_ < 0) return;
     ::close(fd_); // also drops the lock
     fd_ = -1;
 }
 
-long MFILE::read(void* buffer, size_t count) {
+long File::read(void* buffer, size_t count) {
     if (fd_ < 0) {
         lastError_ = EBADF;
         return -1;
@@ -92,7 +92,7 @@ long MFILE::read(void* buffer, size_t count) {
     return static_cast<long>(done);
 }
 
-size_t MFILE::write(const void* buffer, size_t count) {
+size_t File::write(const void* buffer, size_t count) {
     if (fd_ < 0 || readOnly_) {
         lastError_ = EBADF;
         return 0;
@@ -111,7 +111,7 @@ size_t MFILE::write(const void* buffer, size_t count) {
     return done;
 }
 
-int64_t MFILE::seek(int64_t offset) {
+int64_t File::seek(int64_t offset) {
     off_t r = fd_ < 0 ? -1 : ::lseek(fd_, offset, SEEK_SET);
     if (r < 0) {
         lastError_ = fd_ < 0 ? EBADF : errno;
@@ -120,7 +120,7 @@ int64_t MFILE::seek(int64_t offset) {
     return r;
 }
 
-int64_t MFILE::seekRelative(int64_t offset) {
+int64_t File::seekRelative(int64_t offset) {
     off_t r = fd_ < 0 ? -1 : ::lseek(fd_, offset, SEEK_CUR);
     if (r < 0) {
         lastError_ = fd_ < 0 ? EBADF : errno;
@@ -129,13 +129,13 @@ int64_t MFILE::seekRelative(int64_t offset) {
     return r;
 }
 
-int64_t MFILE::size() const {
+int64_t File::size() const {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
     return st.st_size;
 }
 
-bool MFILE::truncate(int64_t size) {
+bool File::truncate(int64_t size) {
     if (fd_ < 0 || readOnly_ || ::ftruncate(fd_, size) != 0) {
         lastError_ = fd_ < 0 || readOnly_ ? EBADF : errno;
         return false;
@@ -143,7 +143,7 @@ bool MFILE::truncate(int64_t size) {
     return true;
 }
 
-bool MFILE::flush() {
+bool File::flush() {
     if (fd_ < 0) return false;
     if (::fsync(fd_) != 0) {
         lastError_ = errno;
@@ -152,10 +152,10 @@ bool MFILE::flush() {
     return true;
 }
 
-bool MFILE::sharingViolation() const {
+bool File::sharingViolation() const {
     return lastError_ == EWOULDBLOCK || lastError_ == EAGAIN;
 }
-bool MFILE::missingFile() const {
+bool File::missingFile() const {
     return lastError_ == ENOENT;
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "foundation/DateValue.h"
-#include "foundation/MFILE.h"
+#include "foundation/File.h"
 #include "foundation/MString.h"
 #include "store/BookHeader.h"
 #include "store/KeyArea.h"
-#include "store/TagList.h"
+#include "store/RecordList.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,17 +16,17 @@
 
 namespace tavimo {
 
-class CARGO {
+class BookFile {
 public:
     enum OpenResult : int { Locked = -1, NotOpened = 0, Opened = 1 };
     static constexpr int32_t kRecordSize = 64;
 
-    CARGO();
+    BookFile();
     // Closes (and so saves) a book still open. A derived class closes in its own destructor so
     // that its hooks run.
-    virtual ~CARGO();
-    CARGO(const CARGO&) = delete;
-    CARGO& operator=(const CARGO&) = delete;
+    virtual ~BookFile();
+    BookFile(const BookFile&) = delete;
+    BookFile& operator=(const BookFile&) = delete;
 
     // ---- life of the file ----
     // Makes a new empty book (replacing a file of that name) and keeps it open for writing.
@@ -103,37 +103,37 @@ public:
     bool removePassword();
 
     // ---- records ----
-    TagList& tags() { return list_; }
-    const TagList& tags() const { return list_; }
-    uint8_t* body(M_TAG* tag) { return list_.body(tag); }
-    void markChanged(M_TAG* tag) { list_.markChanged(tag); }
+    RecordList& tags() { return list_; }
+    const RecordList& tags() const { return list_; }
+    uint8_t* body(RecordTag* tag) { return list_.body(tag); }
+    void markChanged(RecordTag* tag) { list_.markChanged(tag); }
 
     // Length 0 or above 64 means 64; without data the body is zero but for the kind at 0.
-    M_TAG* addFixedRecord(int32_t kind, const void* data = nullptr, size_t length = 0);
+    RecordTag* addFixedRecord(int32_t kind, const void* data = nullptr, size_t length = 0);
     // None for an empty name; kind 0 means the text kind. The name is cut to 25 units.
-    M_TAG* addNamedRecord(std::u16string_view name, int32_t kind, std::optional<int32_t> value = {});
+    RecordTag* addNamedRecord(std::u16string_view name, int32_t kind, std::optional<int32_t> value = {});
     // An empty name frees the record (false).
-    bool renameNamedRecord(M_TAG* tag, std::u16string_view name, std::optional<int32_t> value = {});
+    bool renameNamedRecord(RecordTag* tag, std::u16string_view name, std::optional<int32_t> value = {});
 
     // None for an empty text; `maxUnits` 0 means no limit.
-    M_TAG* addTextChain(std::u16string_view text, size_t maxUnits = 0, int32_t kind = kTextKind);
+    RecordTag* addTextChain(std::u16string_view text, size_t maxUnits = 0, int32_t kind = kTextKind);
     // Rewrites the chain at `slot` (a new chain when the slot holds none); an empty text frees it.
-    M_TAG* updateTextChain(int32_t slot, std::u16string_view text, size_t maxUnits = 0);
+    RecordTag* updateTextChain(int32_t slot, std::u16string_view text, size_t maxUnits = 0);
     // Empty when the slot is free or not a text head.
     MString readTextChain(int32_t slot);
     // Frees the head and every continuation.
     void freeChain(int32_t slot);
 
     // None for no data. `value` none: the head's count field holds the byte length.
-    M_TAG* addDataChain(const void* data, int32_t kind, std::optional<int32_t> value, size_t length);
-    M_TAG* updateDataChain(M_TAG* head, const void* data, size_t length);
+    RecordTag* addDataChain(const void* data, int32_t kind, std::optional<int32_t> value, size_t length);
+    RecordTag* updateDataChain(RecordTag* head, const void* data, size_t length);
     // The chain's bytes, `length` of them (0: all, or the stored byte length when the head has one).
     std::vector<uint8_t> readDataChain(int32_t slot, size_t length = 0);
     // Copies up to `length` bytes of the chain into `buffer`; the number copied.
-    size_t readDataChainInto(M_TAG* head, void* buffer, size_t length);
+    size_t readDataChainInto(RecordTag* head, void* buffer, size_t length);
 
-    bool isTextHead(M_TAG* tag);
-    bool isDataHead(M_TAG* tag);
+    bool isTextHead(RecordTag* tag);
+    bool isDataHead(RecordTag* tag);
 
 protected:
     // Step 1 of save: the ledger writes its goods tree here (and, when the tree gave out new
@@ -160,17 +160,17 @@ private:
     uint32_t goodsWord(int index) const;
     void setGoodsWord(int index, uint32_t value);
 
-    M_TAG* takeContinuation(const ChainStyle& style);
-    M_TAG* nextInChain(M_TAG* from, const ChainStyle& style);
-    void writeChain(M_TAG* head, const std::vector<uint8_t>& payload, const ChainStyle& style);
-    std::vector<uint8_t> chainBytes(M_TAG* head, const ChainStyle& style, size_t limit);
+    RecordTag* takeContinuation(const ChainStyle& style);
+    RecordTag* nextInChain(RecordTag* from, const ChainStyle& style);
+    void writeChain(RecordTag* head, const std::vector<uint8_t>& payload, const ChainStyle& style);
+    std::vector<uint8_t> chainBytes(RecordTag* head, const ChainStyle& style, size_t limit);
 
-    MFILE file_;
+    File file_;
     MString path_;
     MString snapshotPath_;
     uint8_t mirror_[bookfile::kMirrorSize];
     KeyArea keyArea_;
-    TagList list_;
+    RecordList list_;
     uint32_t passwordState_ = 0;
     bool readOnly_ = false;
     bool inspection_ = false;
