@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
 #include <vector>
 
 using namespace tavimo;
@@ -13,6 +14,9 @@ struct SplitCase {
     std::vector<std::u16string> fields;
     bool tab = false;
 };
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.line) << (c.tab ? " (tabs)" : "");
+}
 
 class CsvSplit : public testing::TestWithParam<SplitCase> {};
 

@@ -1,6 +1,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
 using tavimo::MDate;
@@ -19,6 +20,9 @@ struct CodeCase {
     const char16_t* code;
     const char16_t* expected;
 };
+void PrintTo(const CodeCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.code);
+}
 
 class DateFormatCodes : public testing::TestWithParam<CodeCase> {};
 

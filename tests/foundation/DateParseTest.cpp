@@ -2,6 +2,7 @@
 #include "foundation/DateFormat.h"
 #include "support/ScriptedMessages.h"
 
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
 using tavimo::MDate;
@@ -26,6 +27,9 @@ struct DateCase {
     bool monthFirst;
     MDate expected; // null: not a date
 };
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.text) << (c.monthFirst ? " month first" : "");
+}
 
 class DateParseCases : public testing::TestWithParam<DateCase> {};
 
@@ -132,6 +136,9 @@ struct AmountCase {
     int32_t value;
     const std::u16string* message; // null: accepted
 };
+void PrintTo(const AmountCase& c, std::ostream* os) {
+    *os << "\"" << tavimo::test::text(c.text) << "\" mode " << c.mode;
+}
 
 class ParseAmountCases : public testing::TestWithParam<AmountCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
 #include <climits>
 
 using tavimo::MDate;
@@ -50,6 +51,9 @@ struct DayCase {
     int days;
     MDate expected;
 };
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.from) << " + " << c.days << " days";
+}
 
 class DateAddDays : public testing::TestWithParam<DayCase> {};
 
@@ -90,6 +94,9 @@ struct MonthCase {
     int months;
     MDate expected;
 };
+void PrintTo(const MonthCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.from) << " + " << c.months << " months";
+}
 
 class DateAddMonths : public testing::TestWithParam<MonthCase> {};
 
@@ -186,6 +193,9 @@ struct SpanCase {
     MDate first;
     MDate last;
 };
+void PrintTo(const SpanCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.date) << " closing day " << c.closingDay;
+}
 
 class DateAccountingSpan : public testing::TestWithParam<SpanCase> {};
 

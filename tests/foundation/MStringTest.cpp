@@ -1,5 +1,6 @@
 #include "foundation/MString.h"
 
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
 using tavimo::MString;
@@ -11,6 +12,9 @@ struct CutCase {
     size_t pos;
     std::u16string expected;
 };
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.text) << " at " << c.pos;
+}
 
 class MStringCut : public testing::TestWithParam<CutCase> {};
 

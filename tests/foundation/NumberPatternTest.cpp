@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
 #include <cstdint>
 #include <limits>
 
@@ -12,6 +13,9 @@ struct PatternCase {
     int64_t value;
     const char16_t* expected;
 };
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.pattern) << " " << c.value;
+}
 
 class NumberPatternCases : public testing::TestWithParam<PatternCase> {};
 

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include "support/CaseNames.h"
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ struct FoldCase {
     std::u16string text;
     std::u16string expected;
 };
+void PrintTo(const FoldCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.text);
+}
 
 class SearchNormaliser : public testing::TestWithParam<FoldCase> {};
 
@@ -83,6 +87,9 @@ TEST(CsvQuoting, QuotesOnlyWhenNeeded) {
 struct PathCase {
     std::u16string path, folder, fileName, baseName, extensionUpper, withCsv;
 };
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << tavimo::test::text(c.path);
+}
 
 class PathParts : public testing::TestWithParam<PathCase> {};
 

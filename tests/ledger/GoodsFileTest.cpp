@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "tests/ledger/GoodsFixtures.h"
 
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
 namespace tavimo {
@@ -27,6 +28,9 @@ struct DepthCase {
     std::u16string shape;
     int brokenMessages;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GoodsFileDepths : public testing::TestWithParam<DepthCase> {};
 
@@ -71,6 +75,9 @@ struct RefusedCase {
     std::string bytes;
     std::u16string messageStart;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GoodsFileRefused : public testing::TestWithParam<RefusedCase> {};
 

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
+#include "support/CaseNames.h"
 #include <gtest/gtest.h>
 
 namespace tavimo::test {
@@ -78,6 +79,9 @@ struct TextCase {
     int32_t count;
     std::u16string readBack;
 };
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextChains : public RecordShapes, public testing::WithParamInterface<TextCase> {};
 
