@@ -2,6 +2,7 @@
 // small output helpers.
 #pragma once
 
+#include "cli/Json.h"
 #include "foundation/DateValue.h"
 #include "store/BookFile.h"
 
@@ -18,6 +19,5 @@ bool unlockBook(BookFile& book, bool passwordFromStdin);
 
 // "2025-01-05 13:40" (the time only when the value has one).
 std::string formatDate(MDate date);
-std::string jsonString(const std::string& text);
 
 } // namespace tavimo::cli

@@ -70,10 +70,12 @@ const Command commands[] = {
     {"import", "import --new NEWBOOK IN.txt [--yes|--no]", "rebuild a book from its household data file",
      commandImport},
     {"statement",
-     "statement BOOK FILE --account NAME [--definition NAME] [--encoding cp932|utf-8] [--book] [--yes|--no]",
+     "statement BOOK FILE --account NAME [--definition NAME] [--encoding cp932|utf-8] [--book] [--yes|--no] "
+     "[--json]",
      "read a statement file (OFX, bank CSV, e-money history); with --book book its ready lines",
      commandStatement},
-    {"definitions", "definitions BOOK", "the statement source definitions in list order", commandDefinitions},
+    {"definitions", "definitions BOOK [--json]", "the statement source definitions in list order",
+     commandDefinitions},
     {"definitions",
      "definitions add BOOK NAME [--ofx] [--kind bank|card] [--header N] [--date-layout N] [--date C] "
      "[--description C] [--detail C] [--in C] [--out C] [--balance C] [--url URL]",
@@ -82,7 +84,7 @@ const Command commands[] = {
      "delete or move a definition, or write the predefined ones again", commandDefinitions},
     {"definitions", "definitions link BOOK ACCOUNT [NAME]",
      "the definition an account imports by (none: unlink)", commandDefinitions},
-    {"rules", "rules BOOK", "the goods conversion rules in list order", commandRules},
+    {"rules", "rules BOOK [--json]", "the goods conversion rules in list order", commandRules},
     {"rules", "rules add BOOK --text T|--amount N --goods NAME [--in|--out] [--settle]",
      "add a conversion rule (--settle: may settle an automatic entry)", commandRules},
     {"rules", "rules rm BOOK N", "delete the rule numbered N in the list", commandRules},

@@ -1,7 +1,8 @@
 // tavimo-cli statement, definitions and rules: statement files read into lines with the goods
 // they would be booked under and booked on request; the source definitions and the goods
-// conversion rules of a book.
+// conversion rules of a book. Each lists as text for people or with --json for scripts.
 #include "cli/Commands.h"
+#include "cli/Json.h"
 #include "cli/LedgerAccess.h"
 #include "cli/LedgerChange.h"
 #include "foundation/DateParse.h"
@@ -47,9 +48,27 @@ const char* stateName(int state) {
     return state == LineReady ? "ready" : state == LineDone ? "done" : "skip";
 }
 
+const GoodsNode* goodsOf(Ledger& book, int32_t id) {
+    return id ? book.goods().find(id) : nullptr;
+}
+
 std::string goodsName(Ledger& book, int32_t id) {
-    const GoodsNode* node = id ? book.goods().find(id) : nullptr;
+    const GoodsNode* node = goodsOf(book, id);
     return node ? printable(node->name()) : std::string();
+}
+
+// {"id": ..., "name": ...}, or null without a goods.
+void writeGoods(JsonWriter& json, Ledger& book, int32_t id) {
+    const GoodsNode* node = goodsOf(book, id);
+    if (!node) {
+        json.null();
+        return;
+    }
+    json.beginObject().key("id").value(node->id()).key("name").value(node->name()).endObject();
+}
+
+const char* directionKey(int directions) {
+    return directions == DirectionOut ? "out" : directions == DirectionIn ? "in" : "unknown";
 }
 
 RecordTag* sourceNamed(Ledger& book, const std::string& name) {
@@ -90,6 +109,138 @@ std::string takeVerb(std::vector<std::string>& rest, std::initializer_list<const
     return std::string();
 }
 
+// Why a line cannot be booked, in the words of the file's message (its first line); empty for a
+// line left out only because its amount is 0.
+MString lineProblem(const BankData& line, StatementFormat format) {
+    // A bank CSV line keeps its own faults; in the other files only a date can fail.
+    const int faults = format == StatementFormat::BankCsv ? line.errors
+                       : line.date.isNull()               ? int(StatementDateError)
+                                                          : 0;
+    if (faults == 0) return MString();
+    MString message = statementErrorMessage(faults, format);
+    message.cutAt(u"\n");
+    return message;
+}
+
+const char* formatKey(StatementFormat format) {
+    return format == StatementFormat::Ofx ? "ofx" : format == StatementFormat::BankCsv ? "csv" : "emoney";
+}
+
+// The whole outcome of one statement command as one document: the file's lines with their
+// state, the file's error, and with --book the lines booked now (empty when none were).
+void printStatementJson(Ledger& book, const StatementOpen& file, bool doBook, const BookingResult* booking) {
+    JsonWriter json;
+    json.beginObject();
+    const bool wasRead = file.outcome == StatementOpenOutcome::Read;
+    const StatementRead& read = file.read;
+    json.key("format").value(wasRead ? formatKey(read.format) : nullptr);
+    json.key("source").value(wasRead ? read.sourceText : MString());
+    json.key("error");
+    if (wasRead && read.error == StatementOk) {
+        json.null();
+    } else {
+        json.beginObject().key("code");
+        if (wasRead)
+            json.value(read.error);
+        else
+            json.null();
+        json.key("message").value(wasRead ? statementErrorMessage(read) : file.message).endObject();
+    }
+    json.key("lines").beginArray();
+    for (size_t i = 0; wasRead && i < read.lines.size(); ++i) {
+        const BankData& line = read.lines[i];
+        json.beginObject().key("line").value(int64_t(i + 1)).key("date");
+        if (line.date.day() != 0) {
+            json.value(dateText(line));
+        } else {
+            json.null().key("dateText").value(line.dateText);
+        }
+        json.key("direction").value(directionKey(line.direction)).key("amount").value(line.amount);
+        json.key("balance");
+        if (line.hasBalance)
+            json.value(line.balance);
+        else
+            json.null();
+        json.key("text").value(line.description).key("goods");
+        writeGoods(json, book, line.goods);
+        const MString problem = line.state == LineNotBookable ? lineProblem(line, read.format) : MString();
+        json.key("state").value(line.state == LineReady  ? "ready"
+                                : line.state == LineDone ? "booked"
+                                : problem.empty()        ? "skip"
+                                                         : "error");
+        if (!problem.empty()) json.key("message").value(problem);
+        json.endObject();
+    }
+    json.endArray();
+    if (doBook) {
+        json.key("booked").beginArray();
+        for (size_t i = 0; booking && i < booking->booked.size(); ++i) {
+            const BookedLine& booked = booking->booked[i];
+            json.beginObject().key("line").value(int64_t(booked.line + 1));
+            json.key("slot").value(booked.entry ? booked.entry->slot : 0);
+            json.key("settled").value(booked.settled).key("transfer").value(booked.transfer).endObject();
+        }
+        json.endArray();
+    }
+    json.endObject();
+    std::fputs(json.text().c_str(), stdout);
+}
+
+// "bank" or "card" for a definition made for one kind of account, else null.
+const char* sourceAccountKind(const StatementSource& d) {
+    return d.accountKind == kKindBank ? "bank" : d.accountKind == kKindCard ? "card" : nullptr;
+}
+
+void printDefinitionsJson(Ledger& book) {
+    JsonWriter json;
+    json.beginArray();
+    for (RecordTag* tag : statementSources(book)) {
+        const StatementSource d = readStatementSource(book, tag);
+        const bool csv = d.fileType != kSourceFileOfx;
+        json.beginObject().key("name").value(d.name).key("accountKind").value(sourceAccountKind(d));
+        json.key("fileType").value(csv ? "csv" : "ofx");
+        if (csv) {
+            json.key("headerLine").value(d.headerLine).key("dateLayout").value(d.dateLayout);
+            json.key("columns").beginObject();
+            const std::pair<const char*, int> columns[] = {
+                {"date", d.dateColumn},     {"description", d.descriptionColumn},
+                {"detail", d.detailColumn}, {"in", d.inColumn},
+                {"out", d.outColumn},       {"balance", d.balanceColumn}};
+            for (const auto& [name, column] : columns) {
+                json.key(name);
+                if (column >= 0 && column < kNoColumn)
+                    json.value(column);
+                else
+                    json.null();
+            }
+            json.endObject();
+        }
+        json.key("url").value(d.homeAddress).endObject();
+    }
+    json.endArray();
+    std::fputs(json.text().c_str(), stdout);
+}
+
+void printRulesJson(Ledger& book, const std::vector<RecordTag*>& rules) {
+    JsonWriter json;
+    json.beginArray();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const ConversionRule r = readConversionRule(book, rules[i]);
+        json.beginObject().key("number").value(int64_t(i + 1));
+        if (r.byAmount)
+            json.key("amount").value(r.amount);
+        else
+            json.key("text").value(r.text);
+        json.key("directions")
+            .value(r.directions == (DirectionOut | DirectionIn) ? "both" : directionKey(r.directions));
+        json.key("settles").value(r.settles).key("goods");
+        writeGoods(json, book, r.goods);
+        json.endObject();
+    }
+    json.endArray();
+    std::fputs(json.text().c_str(), stdout);
+}
+
 void printLines(Ledger& book, const StatementRead& read) {
     if (!read.sourceText.empty()) std::printf("%s\n", printable(read.sourceText).c_str());
     std::printf("番号\t状態\t日付\t入出金\t金額\t内容・摘要\t記帳する品名\n");
@@ -109,6 +260,7 @@ int commandStatement(Args& args) {
     Ledger book(ledgerFolders(args));
     const bool passwordFromStdin = args.flag("--password-stdin");
     const bool doBook = args.flag("--book");
+    const bool json = args.flag("--json");
     installConsoleMessages(answerPolicy(args));
     const std::optional<std::string> accountName = args.value("--account");
     const std::optional<std::string> definitionName = args.value("--definition");
@@ -134,6 +286,9 @@ int commandStatement(Args& args) {
     if (!opened) return kExitFailed;
 
     int exitCode = kExitFailed;
+    StatementOpen file;
+    bool fileLookedAt = false;
+    std::optional<BookingResult> booking;
     [&] {
         ensureStatementSources(book);
         RecordTag* account = accountNamed(book, *accountName);
@@ -148,7 +303,8 @@ int commandStatement(Args& args) {
         if (sourceTag) definition = readStatementSource(book, sourceTag);
 
         const MString path = absolutePath(rest[1]);
-        StatementOpen file = openStatementFile(path, definition ? &*definition : nullptr, encoding);
+        file = openStatementFile(path, definition ? &*definition : nullptr, encoding);
+        fileLookedAt = true;
         if (file.outcome != StatementOpenOutcome::Read) {
             MsgBox(file.message);
             return;
@@ -157,7 +313,7 @@ int commandStatement(Args& args) {
             std::fprintf(stderr, "tavimo-cli statement: no copy of the file could be kept beside the book\n");
         StatementRead& read = file.read;
         prepareStatementLines(book, read.lines, account);
-        printLines(book, read);
+        if (!json) printLines(book, read);
         if (read.error != StatementOk) {
             MsgBox(statementErrorMessage(read), MString(u"タビモ家計簿"));
             return;
@@ -169,7 +325,7 @@ int commandStatement(Args& args) {
         for (const BankData& line : read.lines)
             anyReady = anyReady || (line.state == LineReady && line.goods != 0);
         if (!anyReady) {
-            std::printf("nothing to book\n");
+            if (!json) std::printf("nothing to book\n");
             return;
         }
         // The definition names the source when the file was of its type.
@@ -177,12 +333,14 @@ int commandStatement(Args& args) {
             definition && read.format != StatementFormat::Emoney &&
             (read.format == StatementFormat::BankCsv) == (definition->fileType == kSourceFileCsv);
         const MString label = statementSourceLabel(byDefinition ? &*definition : nullptr, read.format);
-        const BookingResult result =
+        booking =
             bookStatementLines(book, read.lines, account, read.format == StatementFormat::Emoney, &label);
+        const BookingResult& result = *booking;
         if (result.refused) {
             exitCode = kExitFailed;
             return;
         }
+        if (json) return;
         for (const BookedLine& booked : result.booked) {
             const BankData& line = read.lines[booked.line];
             std::printf("booked\t%zu\t%s\t%s\t%d\t%s\t%d", booked.line + 1, dateText(line).c_str(),
@@ -194,6 +352,8 @@ int commandStatement(Args& args) {
         }
         std::printf("%zu booked\n", result.booked.size());
     }();
+    // After a booking, so that the lines booked now read as booked.
+    if (json && fileLookedAt) printStatementJson(book, file, doBook, booking ? &*booking : nullptr);
     book.closeLedger();
     return exitCode;
 }
@@ -202,6 +362,7 @@ int commandDefinitions(Args& args) {
     Ledger book(ledgerFolders(args));
     const bool passwordFromStdin = args.flag("--password-stdin");
     installConsoleMessages(answerPolicy(args));
+    const bool json = args.flag("--json");
     StatementSource s;
     s.fileType = args.flag("--ofx") ? kSourceFileOfx : kSourceFileCsv;
     const std::optional<std::string> header = args.value("--header");
@@ -230,6 +391,10 @@ int commandDefinitions(Args& args) {
                     "ACCOUNT [NAME]\n");
         return kExitUsage;
     }
+    if (json && !verb.empty()) {
+        std::fprintf(stderr, "tavimo-cli definitions: --json is for the list only\n");
+        return kExitUsage;
+    }
     long number = 0;
     if ((header && !wholeNumber(*header, number)) || number < -1 || number > 127) {
         std::fprintf(stderr, "tavimo-cli definitions: --header takes a line index (-1 for none)\n");
@@ -254,13 +419,17 @@ int commandDefinitions(Args& args) {
     int exitCode = kExitFailed;
     [&] {
         ensureStatementSources(book);
+        if (looking && json) {
+            printDefinitionsJson(book);
+            exitCode = kExitOk;
+            return;
+        }
         if (looking) {
             std::printf("名前\t口座\t形式\t見出し行\t日付\t内容\t詳細\t入金\t出金\t残高\n");
             for (RecordTag* tag : statementSources(book)) {
                 const StatementSource d = readStatementSource(book, tag);
-                const char* accountKind = d.accountKind == kKindBank   ? "bank"
-                                          : d.accountKind == kKindCard ? "card"
-                                                                       : "-";
+                const char* accountKind = sourceAccountKind(d);
+                if (accountKind == nullptr) accountKind = "-";
                 if (d.fileType == kSourceFileOfx) {
                     std::printf("%s\t%s\tOFX\n", printable(d.name).c_str(), accountKind);
                     continue;
@@ -325,6 +494,7 @@ int commandRules(Args& args) {
     const bool in = args.flag("--in");
     const bool out = args.flag("--out");
     const bool settles = args.flag("--settle");
+    const bool json = args.flag("--json");
     std::vector<std::string> rest;
     std::string error;
     if (!args.positionals(rest, error)) {
@@ -336,6 +506,10 @@ int commandRules(Args& args) {
         (verb == "add" && (!goods || text.has_value() == amount.has_value()))) {
         std::fprintf(
             stderr, "tavimo-cli rules: give BOOK, add BOOK --text T|--amount N --goods NAME, or rm BOOK N\n");
+        return kExitUsage;
+    }
+    if (json && !verb.empty()) {
+        std::fprintf(stderr, "tavimo-cli rules: --json is for the list only\n");
         return kExitUsage;
     }
     ConversionRule rule;
@@ -365,6 +539,11 @@ int commandRules(Args& args) {
     int exitCode = kExitFailed;
     [&] {
         const std::vector<RecordTag*> rules = conversionRules(book);
+        if (looking && json) {
+            printRulesJson(book, rules);
+            exitCode = kExitOk;
+            return;
+        }
         if (looking) {
             std::printf("番号\t条件\t入出金\t自動入力の確定\t品名\n");
             for (size_t i = 0; i < rules.size(); ++i) {

@@ -109,6 +109,130 @@ TEST_F(StatementCli, DescriptionsReachTheTerminalWithoutControlCharacters) {
     EXPECT_TRUE(has(r.out, " [2J ]0;x ランチ 代\t")) << r.out;
 }
 
+// The lines as JSON: a line booked before, a ready one whose text needs escaping, and one whose
+// date did not read; then a file whose lines all fail, which ends in its error.
+TEST_F(StatementCli, CsvLinesAsJson) {
+    defineTestBank();
+    const std::string head = "日付,内容,出金,入金,残高\n";
+    const std::string first = "2025/04/10,デンキダイ,8000,,92000\n";
+    std::ofstream(place.dir.file("april.csv")) << head << first;
+    std::ofstream(place.dir.file("may.csv"))
+        << head << first
+        << "2025/04/11,\"ランチ \"\"A\\B\"\"\x01\x1b\",800,,91200\n2025/13/01,ATM,5000,,86200\n";
+    const auto statement = [&](const char* file) {
+        return std::vector<std::string>{"statement",        book,         path(file), "--account",
+                                        "メインの金融機関", "--encoding", "utf-8",    "--json"};
+    };
+    std::vector<std::string> booking = statement("april.csv");
+    booking.insert(booking.end(), {"--book", "--yes"});
+    const CliResult booked = change(booking);
+    const std::string listed = run({"list", book}).out; // "SLOT\t2025-04-10\tその他\t8000\t..."
+    const std::string slot = listed.substr(0, listed.find('\t'));
+    ASSERT_TRUE(has(listed, slot + "\t2025/04/10")) << listed;
+    EXPECT_EQ(
+        booked.out,
+        "{\n"
+        "  \"format\": \"csv\",\n"
+        "  \"source\": \"\",\n"
+        "  \"error\": null,\n"
+        "  \"lines\": [\n"
+        "    {\"line\": 1, \"date\": \"2025-04-10\", \"direction\": \"out\", \"amount\": 8000, "
+        "\"balance\": 92000, \"text\": \"デンキダイ\", \"goods\": {\"id\": 41000400, \"name\": \"その他\"}, "
+        "\"state\": \"booked\"}\n"
+        "  ],\n"
+        "  \"booked\": [\n"
+        "    {\"line\": 1, \"slot\": " +
+            slot +
+            ", \"settled\": false, \"transfer\": false}\n"
+            "  ]\n"
+            "}\n");
+
+    const CliResult looked = run(statement("may.csv"));
+    ASSERT_EQ(looked.exitCode, 0) << looked.err;
+    EXPECT_EQ(
+        looked.out,
+        "{\n"
+        "  \"format\": \"csv\",\n"
+        "  \"source\": \"\",\n"
+        "  \"error\": null,\n"
+        "  \"lines\": [\n"
+        "    {\"line\": 1, \"date\": \"2025-04-10\", \"direction\": \"out\", \"amount\": 8000, \"balance\": "
+        "92000, "
+        "\"text\": \"デンキダイ\", \"goods\": {\"id\": 41000400, \"name\": \"その他\"}, \"state\": "
+        "\"booked\"},\n"
+        "    {\"line\": 2, \"date\": \"2025-04-11\", \"direction\": \"out\", \"amount\": 800, \"balance\": "
+        "91200, "
+        "\"text\": \"ランチ \\\"\\\"A\\\\B\\\"\\\"\\u0001\\u001b\", \"goods\": {\"id\": 41000400, \"name\": "
+        "\"その他\"}, \"state\": \"ready\"},\n"
+        "    {\"line\": 3, \"date\": null, \"dateText\": \"2025/13/01\", \"direction\": \"out\", \"amount\": "
+        "5000, "
+        "\"balance\": 86200, \"text\": \"ATM\", \"goods\": null, \"state\": \"error\", \"message\": "
+        "\"日付データを正しく変換できませんでした。\"}\n"
+        "  ]\n"
+        "}\n");
+
+    const CliResult failed = run({"statement", book, sample("bad-everything.csv"), "--account",
+                                  "メインの金融機関", "--definition", "三菱UFJ銀行", "--json"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(has(failed.out,
+                    "  \"error\": {\n    \"code\": 7,\n    \"message\": \"日付・入出金・内容・摘要データを"
+                    "正しく変換できませんでした。\\n\\nインポートしようとしたファイルが\\n"))
+        << failed.out;
+    EXPECT_TRUE(
+        has(failed.out,
+            "\"dateText\": \"合計\", \"direction\": \"unknown\", \"amount\": 0, \"balance\": "
+            "95000, \"text\": \"\", \"goods\": null, \"state\": \"error\", \"message\": \"日付・入出金・"
+            "内容・摘要データを正しく変換できませんでした。\"}\n  ]\n}\n"))
+        << failed.out;
+}
+
+// An OFX file read again after booking, with one date spoiled: the lines booked before, the
+// spoiled one as an error, the 0 amounts left out, and the file's own error.
+TEST_F(StatementCli, OfxLinesAsJson) {
+    change({"statement", book, sample("bank.ofx"), "--account", "メインの金融機関", "--book", "--yes"});
+    std::string ofx = bytesOf(sample("bank.ofx"));
+    const std::string posted = "<DTPOSTED>20250325";
+    ASSERT_NE(ofx.find(posted), std::string::npos);
+    ofx.replace(ofx.find(posted), posted.size(), "<DTPOSTED>2025XX25");
+    std::ofstream(place.dir.file("spoiled.ofx"), std::ios::binary) << ofx;
+
+    const CliResult r =
+        run({"statement", book, path("spoiled.ofx"), "--account", "メインの金融機関", "--json"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(
+        r.out,
+        "{\n"
+        "  \"format\": \"ofx\",\n"
+        "  \"source\": \"  金融機関名:タビモ銀行   口座番号：1234567   種別:[通帳明細]\",\n"
+        "  \"error\": {\n"
+        "    \"code\": 1,\n"
+        "    \"message\": \"日付データを正しく変換できませんでした。\\n\\nインポートしようとしたファイルが\\n"
+        "選択した金融機関のデータか確認してください。\\n\"\n"
+        "  },\n"
+        "  \"lines\": [\n"
+        "    {\"line\": 1, \"date\": \"2025-03-03\", \"direction\": \"out\", \"amount\": 5000, \"balance\": "
+        "null, "
+        "\"text\": \"ＡＴＭ出金\", \"goods\": {\"id\": 41000400, \"name\": \"その他\"}, \"state\": "
+        "\"booked\"},\n"
+        "    {\"line\": 2, \"date\": null, \"dateText\": \"2025XX25\", \"direction\": \"in\", \"amount\": "
+        "280000, "
+        "\"balance\": null, \"text\": \"給与　タビモ商事\", \"goods\": null, \"state\": \"error\", "
+        "\"message\": "
+        "\"日付データを正しく変換できませんでした。\"},\n"
+        "    {\"line\": 3, \"date\": \"2025-03-27\", \"direction\": \"out\", \"amount\": 3000, \"balance\": "
+        "null, "
+        "\"text\": \"電気料金 & ガス\", \"goods\": {\"id\": 41000400, \"name\": \"その他\"}, \"state\": "
+        "\"booked\"},\n"
+        "    {\"line\": 4, \"date\": \"2025-03-28\", \"direction\": \"out\", \"amount\": 1234, \"balance\": "
+        "null, "
+        "\"text\": \"デビット 利用金額 1,234円\", \"goods\": {\"id\": 41000400, \"name\": \"その他\"}, "
+        "\"state\": \"booked\"},\n"
+        "    {\"line\": 5, \"date\": \"2025-03-29\", \"direction\": \"unknown\", \"amount\": 0, \"balance\": "
+        "null, \"text\": \"不明\", \"goods\": null, \"state\": \"skip\"}\n"
+        "  ]\n"
+        "}\n");
+}
+
 TEST_F(StatementCli, DefinitionsAndRules) {
     const CliResult listed = run({"definitions", book});
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
@@ -137,6 +261,21 @@ TEST_F(StatementCli, DefinitionsAndRules) {
     EXPECT_EQ(run({"rules", book}).out, "番号\t条件\t入出金\t自動入力の確定\t品名\n"
                                         "1\t金額=1234\t出金\tno\tランチ\n"
                                         "2\tキュウヨ\t入金\tno\t給与\n");
+    EXPECT_EQ(
+        run({"rules", book, "--json"}).out,
+        "[\n"
+        "  {\"number\": 1, \"amount\": 1234, \"directions\": \"out\", \"settles\": false, \"goods\": "
+        "{\"id\": 44000004, \"name\": \"ランチ\"}},\n"
+        "  {\"number\": 2, \"text\": \"キュウヨ\", \"directions\": \"in\", \"settles\": false, \"goods\": "
+        "{\"id\": 44000001, \"name\": \"給与\"}}\n"
+        "]\n");
+    const CliResult definitionsJson = run({"definitions", book, "--json"});
+    EXPECT_TRUE(has(
+        definitionsJson.out,
+        "  {\"name\": \"三菱UFJ銀行\", \"accountKind\": \"bank\", \"fileType\": \"csv\", "
+        "\"headerLine\": 0, \"dateLayout\": 0, \"columns\": {\"date\": 0, \"description\": 2, "
+        "\"detail\": null, \"in\": 4, \"out\": 3, \"balance\": 5}, \"url\": \"https://www.bk.mufg.jp/\"},\n"))
+        << definitionsJson.out;
     change({"rules", "rm", book, "3"}, 1);
     change({"rules", "rm", book, "1"});
     EXPECT_EQ(run({"rules", book}).out,
@@ -146,6 +285,8 @@ TEST_F(StatementCli, DefinitionsAndRules) {
              {"rules", "add", book, "--goods", "給与"},
              {"rules", "add", book, "--text", "a", "--amount", "1", "--goods", "給与"},
              {"rules", "rm", book, "x"},
+             {"rules", "rm", book, "1", "--json"},
+             {"definitions", "link", book, "メインの金融機関", "--json"},
              {"definitions", "add", book, "X", "--date", "15"},
              {"statement", book, sample("booking.csv")},
              {"statement", book, sample("booking.csv"), "--account", "現金支払", "--encoding", "latin1"},
