@@ -470,6 +470,13 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
         ++compared;
     });
     EXPECT_GE(compared, 12);
+    const auto budgets = [](Ledger& b) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (RecordTag* t = b.tags().firstInUse(); t; t = b.tags().next(t))
+            if (isEntryKind(t->kind) && isBudget(*t)) out.emplace_back(t->kind, t->value);
+        return out;
+    };
+    EXPECT_EQ(budgets(copy), budgets(book)) << "a budget line names a category";
     const auto rules = conversionRules(copy);
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(readConversionRule(copy, rules[1]).goods, 44000008);
