@@ -294,7 +294,8 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
                                u"お店\t八百屋さん\t八百屋さん\r\n"
                                u"お店\t角の八百屋\t八百屋さん\r\n"
                                u"品名変換\t給与\tキュウヨ\t0\t0\r\n"
-                               u"固定費\t0000/毎月/第2火曜\t雑費\t3000\t1\t口座不明\t\t\t2\t0\t1\r\n"));
+                               u"固定費\t0000/毎月/第2火曜\t雑費\t3000\t1\t口座不明\t\t\t2\t0\t1\r\n"
+                               u"固定費\t0000/毎月/10\t雑費\t100\t1\t口座不明\t\t\t99999999999\t0\t0\r\n"));
     ASSERT_EQ(importHouseholdData(book, path).outcome, ImportOutcome::Done);
     RecordTag* net = book.accountByName(u"ネット銀行");
     RecordTag* blue = book.accountByName(u"青いカード");
@@ -328,7 +329,8 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
     EXPECT_EQ(r.directions, 2) << "income goods: money in";
 
     const auto charges = book.recordsOfKind(kKindFixedCharge);
-    ASSERT_EQ(charges.size(), 1u);
+    ASSERT_EQ(charges.size(), 2u);
+    EXPECT_EQ(book.record(charges[1])[fixedcharge::kHolidayMove], 0) << "a move too large for any number";
     const uint8_t* b = book.record(charges[0]);
     const EntryFields f = readEntry(b);
     EXPECT_EQ(f.date, MDate::make(MDate::kNoYear, 0, 0).withTimeField(21));
