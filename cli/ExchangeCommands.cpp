@@ -32,12 +32,23 @@ bool whatOption(Args& args, const char* command, TextFileKind& kind) {
     return true;
 }
 
-int outcomeCode(ImportOutcome outcome) {
-    if (outcome == ImportOutcome::Done) return kExitOk;
-    std::fprintf(stderr, outcome == ImportOutcome::Stopped
-                             ? "tavimo-cli import: stopped; what was read is kept\n"
-                             : "tavimo-cli import: failed\n");
-    return kExitFailed;
+// Says how many lines went in; a reading that took none fails, even when every line was answered.
+int resultCode(const ImportResult& result) {
+    std::printf("%d %s taken, %d refused\n", result.taken, result.taken == 1 ? "line" : "lines",
+                result.refused);
+    if (result.outcome == ImportOutcome::Failed) {
+        std::fprintf(stderr, "tavimo-cli import: failed\n");
+        return kExitFailed;
+    }
+    if (result.taken == 0) {
+        std::fprintf(stderr, "tavimo-cli import: nothing could be imported\n");
+        return kExitFailed;
+    }
+    if (result.outcome == ImportOutcome::Stopped) {
+        std::fprintf(stderr, "tavimo-cli import: stopped; what was read is kept\n");
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 } // namespace
@@ -90,34 +101,35 @@ int commandImport(Args& args) {
     }
     if (createNew) {
         const MString bookPath = changeExtension(absolutePath(rest[0]).view(), u"tdb");
-        ImportOutcome outcome = ImportOutcome::Failed;
-        if (!importIntoNewBook(book, text, bookPath, &outcome)) return kExitFailed;
-        std::printf("created %s\n", bookPath.toUtf8().c_str());
-        return outcomeCode(outcome);
+        ImportResult result;
+        const bool made = importIntoNewBook(book, text, bookPath, &result);
+        if (made) std::printf("created %s\n", bookPath.toUtf8().c_str());
+        const int code = resultCode(result);
+        return made ? code : kExitFailed;
     }
     if (!openLedgerForChange(book, rest[0], fromStdin)) return kExitFailed;
-    ImportOutcome outcome = ImportOutcome::Done;
+    ImportResult result;
     switch (kind) {
     case TextFileKind::HouseholdData:
-        outcome = importHouseholdData(book, text);
+        result = importHouseholdData(book, text);
         break;
     case TextFileKind::Goods:
-        outcome = importPrivateGoods(book, text);
+        result = importPrivateGoods(book, text);
         break;
     case TextFileKind::Events:
-        outcome = importEvents(book, text);
+        result = importEvents(book, text);
         break;
     case TextFileKind::Diary:
-        outcome = importDiary(book, text);
+        result = importDiary(book, text);
         break;
     }
-    if (outcome == ImportOutcome::Failed && kind == TextFileKind::HouseholdData) {
+    if (result.outcome == ImportOutcome::Failed && kind == TextFileKind::HouseholdData) {
         MsgBox(u"家計簿データインポート時エラーが発生しました。");
         book.closeLedger(false);
-        return kExitFailed;
+        return resultCode(result);
     }
     book.closeLedger();
-    return outcomeCode(outcome);
+    return resultCode(result);
 }
 
 } // namespace tavimo::cli

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove(place.dir / "book.tdb");
     Ledger book(place.folders);
     if (!book.newLedger(place.path("book.tdb"))) abort();
-    const ImportOutcome outcome = importHouseholdData(book, place.path("in.txt"));
+    const ImportOutcome outcome = importHouseholdData(book, place.path("in.txt")).outcome;
     if (outcome != ImportOutcome::Failed) {
         const std::string out = householdDataText(book);
         if (out.compare(0, 3, "\xEF\xBB\xBF") != 0) abort();

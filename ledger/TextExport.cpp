@@ -121,7 +121,11 @@ void accountLines(Ledger& book, TextOut& out) {
     for (RecordTag* a : accounts) {
         const uint8_t* b = book.record(a);
         if (!b || a->kind < kKindSavingsAccount) continue;
-        const GoodsNode* category = GoodsTree::ancestorAtDepth(book.goods().find(accountGoods(b)), 4);
+        // The category is a group node above the account's goods; a goods placed directly under
+        // the savings section stands at that level itself and has none.
+        const GoodsNode* goods = book.goods().find(accountGoods(b));
+        const GoodsNode* category =
+            goods && goods->depth() > 4 ? GoodsTree::ancestorAtDepth(goods, 4) : nullptr;
         out.name(category ? category->name().view() : kNameSavings).name(accountName(b).view());
         out.number(accountInitialBalance(b));
         out.endLine();

@@ -5,6 +5,7 @@
 #include "foundation/File.h"
 #include "foundation/MsgBox.h"
 #include "foundation/WordReader.h"
+#include "ledger/AccountChanges.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EventOps.h"
@@ -134,6 +135,36 @@ private:
     int number_ = 0;
 };
 
+// Counts the lines a reading took into the book and those it left out.
+struct Tally {
+    int taken = 0;
+    int refused = 0;
+    bool take() {
+        ++taken;
+        return true;
+    }
+    // `goOn` passes through: false when the reading ends after this line.
+    bool refuse(bool goOn) {
+        ++refused;
+        return goOn;
+    }
+    ImportResult result(ImportOutcome outcome) const { return {outcome, taken, refused}; }
+};
+
+// The node a line's goods name stands for, among the nodes entries can be booked under: a goods
+// (below the categories) before a category of the same name, or for a budget line, which names
+// categories, the category first. Goods-name files made elsewhere may repeat a category's name
+// on a goods below it, or number their categories below the goods ids.
+GoodsNode* goodsNamed(const GoodsTree& tree, std::u16string_view name, bool categoryFirst) {
+    GoodsNode* first = nullptr;
+    for (GoodsNode* n = tree.top(); n; n = GoodsTree::nextInPreorder(n)) {
+        if (n->name().view() != name || !isEntryKind(n->id())) continue;
+        if (categoryFirst ? n->depth() == kCategoryDepth : n->depth() > kCategoryDepth) return n;
+        if (!first) first = n;
+    }
+    return first;
+}
+
 void markUsed(GoodsNode* goods, int32_t bits) {
     if (!goods) return;
     goods->useBits |= bits;
@@ -171,11 +202,12 @@ bool acceptsChildren(const GoodsNode* parent) {
 }
 
 // A "個人品名" line; false when the user ends the reading.
-bool importPrivateGoodsLine(Ledger& book, const LineReader& in) {
+bool importPrivateGoodsLine(Ledger& book, const LineReader& in, Tally& tally) {
     const MString name = cutUnits(in.field(1), kListNameUnits);
     const std::u16string_view parentName = in.field(2);
     // The provisional category comes with its first goods.
-    if (name.empty() || name == kNameProvisional) return true;
+    if (name == kNameProvisional) return true;
+    if (name.empty()) return tally.refuse(true);
     GoodsTree& tree = book.goods();
     if (GoodsNode* existing = tree.find(name.view())) {
         MString t(u"インポートしようとしている品名は既に登録されています。\n\n品名：");
@@ -183,14 +215,12 @@ bool importPrivateGoodsLine(Ledger& book, const LineReader& in) {
         t += u"\n\n品名のある場所：";
         t += GoodsTree::pathText(existing, 2, u"/");
         t += u"\n\nインポートを続行しますか？";
-        return MsgBox(t, MString(), MsgQuestion) == 1;
+        return tally.refuse(MsgBox(t, MString(), MsgQuestion) == 1);
     }
-    if (parentName == kNameProvisional) {
-        provisionalGoods(book, name.view());
-        return true;
-    }
+    if (parentName == kNameProvisional)
+        return provisionalGoods(book, name.view()) ? tally.take() : tally.refuse(true);
     GoodsNode* parent = parentName.empty() ? nullptr : tree.find(parentName);
-    if (parent && acceptsChildren(parent) && addPrivateGoods(book, parent, name.view())) return true;
+    if (parent && acceptsChildren(parent) && addPrivateGoods(book, parent, name.view())) return tally.take();
     MString t(u"インポートしようとしている品名は登録できません。\n\n(原因)\n");
     t += parent ? u"指定した親ノード品名には子ノードを作成できません。"
                 : u"指定した親ノード品名が存在しません。";
@@ -199,13 +229,13 @@ bool importPrivateGoodsLine(Ledger& book, const LineReader& in) {
     t += u"\n　登録する品名：";
     t += name;
     t += u"\n\nインポートを続行しますか？";
-    return MsgBox(t, MString(), MsgQuestion) == 1;
+    return tally.refuse(MsgBox(t, MString(), MsgQuestion) == 1);
 }
 
 // A "品名変換" line; false when the user ends the reading.
-bool importRuleLine(Ledger& book, const LineReader& in) {
+bool importRuleLine(Ledger& book, const LineReader& in, Tally& tally) {
     const std::u16string_view name = in.field(1);
-    GoodsNode* goods = name.empty() ? nullptr : book.goods().find(name);
+    GoodsNode* goods = name.empty() ? nullptr : goodsNamed(book.goods(), name, false);
     ConversionRule rule;
     rule.byAmount = leadingNumber(in.field(3)) != 0;
     if (rule.byAmount)
@@ -225,7 +255,7 @@ bool importRuleLine(Ledger& book, const LineReader& in) {
     }
     if (made) {
         markUsed(goods, 529);
-        return true;
+        return tally.take();
     }
     MString t(u"インポートしようとしている品名変換リストは登録できません。\n\n(原因)\n");
     if (!goods) {
@@ -235,24 +265,24 @@ bool importRuleLine(Ledger& book, const LineReader& in) {
         t += u"変換条件が指定されていないか空欄です。";
     }
     t += u"\n\nインポートを続行しますか？";
-    return MsgBox(t, MString(), MsgQuestion) == 1;
+    return tally.refuse(MsgBox(t, MString(), MsgQuestion) == 1);
 }
 
-void importShopLine(Ledger& book, const LineReader& in) {
+// False when nothing was made.
+bool importShopLine(Ledger& book, const LineReader& in) {
     const std::u16string_view name = in.field(1), group = in.field(2);
-    if (name.empty()) return;
-    if (name == group) {
-        book.newListItem(kKindShopGroup, name);
-        return;
-    }
+    if (name.empty()) return false;
+    if (name == group) return book.newListItem(kKindShopGroup, name) != nullptr;
     RecordTag* shop = book.newListItem(kKindShop, name);
     uint8_t* b = shop ? book.record(shop) : nullptr;
-    if (!b || listItemIsGroup(b) || group.empty()) return;
+    if (!b) return false;
+    if (listItemIsGroup(b) || group.empty()) return true;
     RecordTag* g = book.listItemByName(cutUnits(group, kListNameUnits).view(), kKindShop);
     const uint8_t* gb = g ? book.record(g) : nullptr;
-    if (!gb || !listItemIsGroup(gb)) return;
+    if (!gb || !listItemIsGroup(gb)) return true;
     setListItemGroupNumber(b, listItemGroupNumber(gb));
     book.markChanged(shop);
+    return true;
 }
 
 // The initial balance of an account: an adjustment dated year 44, January 1, before every real
@@ -289,10 +319,33 @@ bool isSavingsCategory(const Ledger& book, std::u16string_view name) {
     return node && node->nodeClass() == kClassSavings && node->depth() >= 3;
 }
 
-void importAccountLine(Ledger& book, const LineReader& in) {
+bool rangeQuestionStops(int line) {
+    MString t(u"金額または数量が扱える範囲を超えています。\n金額は±20億、数量は±2億を超える数値は設定"
+              u"できません。"
+              u"このデータは処理できません。\n\n");
+    t += lineText(line);
+    t += kContinue;
+    return askStop(t);
+}
+
+// Payment day, payment month offset, holiday move and closing day of a card line, with the
+// largest value each field of the settlement bits holds.
+constexpr size_t kFirstCardField = 3;
+constexpr double kCardFieldMax[] = {31, 3, 3, 31};
+
+bool cardFieldsFit(const LineReader& in) {
+    for (size_t i = 0; i < std::size(kCardFieldMax); ++i) {
+        const double v = leadingNumber(in.field(kFirstCardField + i));
+        if (v < 0 || v > kCardFieldMax[i]) return false;
+    }
+    return true;
+}
+
+// False when the user ends the reading.
+bool importAccountLine(Ledger& book, const LineReader& in, Tally& tally) {
     const std::u16string_view head = in.field(0);
     MString name = cutUnits(in.field(1), kListNameUnits);
-    if (name.empty()) return;
+    if (name.empty()) return tally.refuse(true);
     int32_t kind = head == u"現金口座"   ? kKindCash
                    : head == u"電子口座" ? 41
                    : head == u"預金口座" ? kKindBank
@@ -304,6 +357,17 @@ void importAccountLine(Ledger& book, const LineReader& in) {
         kind = kKindBank;
     }
     RecordTag* account = book.accountByName(name.view());
+    // Values a field cannot hold refuse the line before anything is made.
+    const bool card = kind == kKindCard && (!account || account->kind == kKindCard);
+    if (card && !cardFieldsFit(in)) {
+        MString t(u"クレジットカードの締め日・支払日の設定値が扱える範囲を超えています。"
+                  u"このデータは処理できません。\n\n");
+        t += lineText(in.number());
+        t += kContinue;
+        return tally.refuse(!askStop(t));
+    }
+    const double balance = leadingNumber(in.field(card ? 8 : 2));
+    if (std::fabs(balance) > kAmountLimit) return tally.refuse(!rangeQuestionStops(in.number()));
     if (!account) {
         if (goods && goods->nodeClass() == kClassSavings && goods->depth() > 4 &&
             !book.accountOfGoods(goods->id()))
@@ -320,31 +384,29 @@ void importAccountLine(Ledger& book, const LineReader& in) {
             account = book.createAccount(name.view(), kind, 0, std::nullopt, payer);
         }
     }
-    if (!account) return;
-    uint8_t* b = book.record(account);
-    if (!b) return;
-    size_t balanceField = 2;
-    if (account->kind == kKindCard && kind == kKindCard) {
+    uint8_t* b = account ? book.record(account) : nullptr;
+    if (!b) return tally.refuse(true);
+    if (card) {
         RecordTag* payer = book.accountByName(in.field(2));
         setAccountGroupOrPayer(b, payer && payer != account ? payer->slot : 0);
         CardSettlement s;
-        s.paymentDay = int(leadingNumber(in.field(3))) & 31;
-        s.monthOffset = int(leadingNumber(in.field(4))) & 3;
-        s.holidayMove = int(leadingNumber(in.field(5))) & 3;
-        s.closingDay = int(leadingNumber(in.field(6))) & 31;
+        s.paymentDay = int(leadingNumber(in.field(kFirstCardField)));
+        s.monthOffset = int(leadingNumber(in.field(kFirstCardField + 1)));
+        s.holidayMove = int(leadingNumber(in.field(kFirstCardField + 2)));
+        s.closingDay = int(leadingNumber(in.field(kFirstCardField + 3)));
         uint16_t bits = s.bits();
         if (leadingNumber(in.field(7)) != 0) bits |= uint16_t(1u << 14);
         setAccountSettlementBits(b, bits);
         book.markChanged(account);
-        balanceField = 8;
     }
-    const double balance = leadingNumber(in.field(balanceField));
-    if (std::fabs(balance) <= kAmountLimit) setInitialBalance(book, account, int32_t(std::trunc(balance)));
+    setInitialBalance(book, account, int32_t(std::trunc(balance)));
+    return tally.take();
 }
 
 struct HouseholdImport {
     explicit HouseholdImport(Ledger& target) : book(target) {}
     Ledger& book;
+    Tally tally;
     bool provisional = false;
     bool failed = false;
     int32_t lastReceiptField = 0;
@@ -417,34 +479,32 @@ struct HouseholdImport {
         const int line = in.number();
         const bool budget = state == 129, fixed = state == kCodeFixedTemplate;
         MDate date = readDate(in.field(1));
-        if (date.isNull()) return !dateQuestionStops(line);
+        if (date.isNull()) return tally.refuse(!dateQuestionStops(line));
         if (budget) date = date.withDayField(0).withTimeField(0);
         if (fixed) date = date.withYear(MDate::kNoYear);
         if (!budget && !fixed) date = date.dateOnly();
 
         const double amount = std::trunc(leadingNumber(in.field(3)));
         double quantity = std::trunc(leadingNumber(in.field(4)));
-        if (std::fabs(amount) > kAmountLimit || std::fabs(quantity) > 200000000) {
-            MString t(u"金額または数量が扱える範囲を超えています。\n金額は±20億、数量は±2億を超える数値は設定"
-                      u"できません。"
-                      u"このデータは処理できません。\n\n");
-            t += lineText(line);
-            t += kContinue;
-            return !askStop(t);
-        }
+        if (std::fabs(amount) > kAmountLimit || std::fabs(quantity) > 200000000)
+            return tally.refuse(!rangeQuestionStops(line));
         if (amount == 0) {
             MString t(u"金額の変換数値が0(ゼロ)"
                       u"です。\n金額に数値変換できない文字が含まれているか、空欄になっています。"
                       u"このデータは処理できません。\n\n");
             t += lineText(line);
             t += kContinue;
-            return !askStop(t);
+            return tally.refuse(!askStop(t));
         }
         if (quantity == 0) quantity = 1;
 
         const std::u16string_view goodsName = in.field(2);
         GoodsNode* goods = goodsName == kNameBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
-                                                               : book.goods().find(goodsName);
+                                                               : goodsNamed(book.goods(), goodsName, budget);
+        // A node above the categories is left out silently, whatever its id.
+        if (!goods)
+            if (const GoodsNode* n = book.goods().find(goodsName); n && n->depth() < kCategoryDepth)
+                return tally.refuse(true);
         if (!goods) {
             goods = provisionalGoods(book, cutUnits(goodsName, kListNameUnits).view());
             if (!goods) {
@@ -454,7 +514,7 @@ struct HouseholdImport {
             provisional = true;
         }
         const bool adjustment = goods->id() == kIdBalanceAdjustment;
-        if (goods->depth() < 3 && !adjustment) return true;
+        if (goods->depth() < kCategoryDepth && !adjustment) return tally.refuse(true);
 
         EntryFields f;
         f.date = date;
@@ -511,7 +571,7 @@ struct HouseholdImport {
 
         if (fixed) {
             storeFixedCharge(in, f, goods);
-            return true;
+            return tally.take();
         }
         RecordTag* stored = book.insertEntry(f, memo.view());
         if (!stored) {
@@ -521,7 +581,7 @@ struct HouseholdImport {
         // Adjustments add their signed amount to the account, whichever their goods' side.
         if (adjustment) stored->flags |= kEntryIncome;
         markUsed(goods, budget ? 129 : f.kindCode);
-        return true;
+        return tally.take();
     }
 
     // The template as written, its date with the n-th weekday code kept.
@@ -529,7 +589,7 @@ struct HouseholdImport {
         f.kindCode = kCodeFixedTemplate;
         f.receipt = 0;
         EntryBody b = makeEntryBody(f);
-        const int move = int(leadingNumber(in.field(8)));
+        const double move = leadingNumber(in.field(8));
         b[fixedcharge::kHolidayMove] = uint8_t(move == 1 || move == 2 ? move : 0);
         b[fixedcharge::kApplied] = leadingNumber(in.field(9)) != 0 ? 1 : 0;
         b[fixedcharge::kAutoEntry] = leadingNumber(in.field(10)) != 0 ? 1 : 0;
@@ -548,27 +608,23 @@ struct HouseholdImport {
     // False when the reading ends.
     bool namedLine(const LineReader& in) {
         const std::u16string_view head = in.field(0);
-        if (head == u"個人品名") return importPrivateGoodsLine(book, in);
-        if (head == u"品名変換") return importRuleLine(book, in);
-        if (head.find(u"お店") != std::u16string_view::npos) {
-            importShopLine(book, in);
-            return true;
-        }
+        if (head == u"個人品名") return importPrivateGoodsLine(book, in, tally);
+        if (head == u"品名変換") return importRuleLine(book, in, tally);
+        if (head.find(u"お店") != std::u16string_view::npos)
+            return importShopLine(book, in) ? tally.take() : tally.refuse(true);
         // Savings accounts are written under the name of their category.
-        if (head.find(u"口座") != std::u16string_view::npos || isSavingsCategory(book, head)) {
-            importAccountLine(book, in);
-            return true;
-        }
+        if (head.find(u"口座") != std::u16string_view::npos || isSavingsCategory(book, head))
+            return importAccountLine(book, in, tally);
         if (head.find(u"品名ファイル") != std::u16string_view::npos || in.number() == 1) return true;
         MString t(u"「家計簿データ」のインポート中に区分不明のデータがありました。\n\n不明の区分：");
         t += head;
         t += u"\n\nインポート処理を続行しますか？";
-        return !askStop(t);
+        return tally.refuse(!askStop(t));
     }
 
-    ImportOutcome run(const MString& path) {
+    ImportResult run(const MString& path) {
         LineReader in;
-        if (!in.open(path)) return ImportOutcome::Failed;
+        if (!in.open(path)) return tally.result(ImportOutcome::Failed);
         bool stopped = false;
         while (!stopped && in.next()) {
             if (in.blank()) continue;
@@ -582,7 +638,7 @@ struct HouseholdImport {
                 goOn = dataLine(in, kCodeFixedTemplate);
             else
                 goOn = namedLine(in);
-            if (failed) return ImportOutcome::Failed;
+            if (failed) return tally.result(ImportOutcome::Failed);
             stopped = !goOn;
         }
         book.save();
@@ -591,7 +647,7 @@ struct HouseholdImport {
         book.loadRecordList();
         book.goods().numberNodes();
         if (provisional) MsgBox(MString(kProvisionalNotice));
-        return stopped ? ImportOutcome::Stopped : ImportOutcome::Done;
+        return tally.result(stopped ? ImportOutcome::Stopped : ImportOutcome::Done);
     }
 };
 
@@ -628,30 +684,32 @@ double leadingNumber(std::u16string_view text) {
     return digits ? std::strtod(ascii.c_str(), nullptr) : 0.0;
 }
 
-ImportOutcome importHouseholdData(Ledger& book, const MString& path) {
-    if (!book.ledgerOpen()) return ImportOutcome::Failed;
+ImportResult importHouseholdData(Ledger& book, const MString& path) {
+    if (!book.ledgerOpen()) return {};
     HouseholdImport import(book);
     return import.run(path);
 }
 
-ImportOutcome importPrivateGoods(Ledger& book, const MString& path) {
-    if (!book.ledgerOpen()) return ImportOutcome::Failed;
+ImportResult importPrivateGoods(Ledger& book, const MString& path) {
+    if (!book.ledgerOpen()) return {};
     LineReader in;
-    if (!in.open(path)) return ImportOutcome::Failed;
+    if (!in.open(path)) return {};
+    Tally tally;
     ImportOutcome outcome = ImportOutcome::Done;
     while (in.next())
-        if (in.field(0) == u"個人品名" && !importPrivateGoodsLine(book, in)) {
+        if (in.field(0) == u"個人品名" && !importPrivateGoodsLine(book, in, tally)) {
             outcome = ImportOutcome::Stopped;
             break;
         }
     book.goods().numberNodes();
-    return outcome;
+    return tally.result(outcome);
 }
 
-ImportOutcome importEvents(Ledger& book, const MString& path) {
-    if (!book.ledgerOpen()) return ImportOutcome::Failed;
+ImportResult importEvents(Ledger& book, const MString& path) {
+    if (!book.ledgerOpen()) return {};
     LineReader in;
-    if (!in.open(path)) return ImportOutcome::Failed;
+    if (!in.open(path)) return {};
+    Tally tally;
     ImportOutcome outcome = ImportOutcome::Done;
     while (in.next()) {
         const std::u16string_view label = in.field(0);
@@ -665,7 +723,7 @@ ImportOutcome importEvents(Ledger& book, const MString& path) {
                       u"ータ：");
             t += label;
             t += u"\n\nインポート処理を続行しますか？";
-            if (askStop(t)) {
+            if (!tally.refuse(!askStop(t))) {
                 outcome = ImportOutcome::Stopped;
                 break;
             }
@@ -673,7 +731,7 @@ ImportOutcome importEvents(Ledger& book, const MString& path) {
         }
         MDate start = readDate(in.field(1));
         if (start.isNull()) {
-            if (dateQuestionStops(in.number())) {
+            if (!tally.refuse(!dateQuestionStops(in.number()))) {
                 outcome = ImportOutcome::Stopped;
                 break;
             }
@@ -688,24 +746,28 @@ ImportOutcome importEvents(Ledger& book, const MString& path) {
         if (uint8_t* b = event ? book.record(event) : nullptr) {
             setEventEndDate(b, end);
             book.markChanged(event);
+            tally.take();
+        } else {
+            tally.refuse(true);
         }
     }
     book.calendarChanged();
     book.save();
-    return outcome;
+    return tally.result(outcome);
 }
 
-ImportOutcome importDiary(Ledger& book, const MString& path) {
-    if (!book.ledgerOpen()) return ImportOutcome::Failed;
+ImportResult importDiary(Ledger& book, const MString& path) {
+    if (!book.ledgerOpen()) return {};
     LineReader in;
-    if (!in.open(path)) return ImportOutcome::Failed;
+    if (!in.open(path)) return {};
+    Tally tally;
     ImportOutcome outcome = ImportOutcome::Done;
     while (in.next()) {
         if (in.field(0) != u"日記") continue;
         const MDate date = readDate(in.field(1)).dateOnly();
         if (date.isNull()) {
             if (in.number() == 1) continue;
-            if (dateQuestionStops(in.number())) {
+            if (!tally.refuse(!dateQuestionStops(in.number()))) {
                 outcome = ImportOutcome::Stopped;
                 break;
             }
@@ -722,7 +784,10 @@ ImportOutcome importDiary(Ledger& book, const MString& path) {
             MString t(u"インポートしようとしているデータと同じ日の日記があります。\n");
             t += formatDate(date, u"/L");
             t += u"\n\nインポートしようとしているデータで書き換えますか？";
-            if (askStop(t)) continue;
+            if (askStop(t)) {
+                tally.refuse(true);
+                continue;
+            }
         }
         const MString text = cutUnits(importedMemo(in.field(3)).view(), 1024);
         MString title = cutUnits(text.view(), kEventTitleUnits);
@@ -734,20 +799,62 @@ ImportOutcome importDiary(Ledger& book, const MString& path) {
         uint8_t* b = diary ? book.record(diary) : nullptr;
         if (!b) {
             MsgBox(u"日記を全てインポートできませんでした。");
+            tally.refuse(false);
             outcome = ImportOutcome::Stopped;
             break;
         }
         putI32(b + 8, weatherCode(in.field(2)));
         book.markChanged(diary);
+        tally.take();
     }
     book.calendarChanged();
     book.save();
-    return outcome;
+    return tally.result(outcome);
 }
 
+namespace {
+
+// A new book starts with a cash account, a main bank account and a card. When the file names none
+// of them under its own name, the user renamed it: the first account line of its kind whose name
+// the book does not know gives it that name back, so that the rebuilt book keeps it (and its
+// reserved mark) instead of an unused starting account beside a new one.
+void renameStartingAccounts(Ledger& book, const MString& textPath) {
+    std::vector<std::pair<int32_t, MString>> named;
+    LineReader in;
+    if (!in.open(textPath)) return;
+    while (in.next()) {
+        const std::u16string_view head = in.field(0);
+        // Account lines come before the shops, rules, fixed charges, budgets and entries.
+        if (head.find(u"お店") != std::u16string_view::npos || head.empty() || head[0] == u'-' ||
+            (head[0] >= u'0' && head[0] <= u'9'))
+            break;
+        const int32_t kind = head == u"現金口座"   ? kKindCash
+                             : head == u"預金口座" ? kKindBank
+                             : head == u"信販口座" ? kKindCard
+                                                   : 0;
+        if (kind != 0 && !in.field(1).empty())
+            named.emplace_back(kind, cutUnits(in.field(1), kListNameUnits));
+    }
+    for (const auto& [kind, start] :
+         {std::pair{kKindCash, kAccountCash}, std::pair{kKindBank, kAccountMainBank},
+          std::pair{kKindCard, kAccountCard}}) {
+        RecordTag* account = book.accountByName(start);
+        if (!account || account->kind != kind) continue;
+        if (std::any_of(named.begin(), named.end(), [&](const auto& n) { return n.second == start; }))
+            continue;
+        for (const auto& [k, name] : named)
+            if (k == kind && !book.accountByName(name.view()) && !book.goods().find(name.view())) {
+                renameAccount(book, account, name.view());
+                break;
+            }
+    }
+}
+
+} // namespace
+
 bool importIntoNewBook(Ledger& book, const MString& textPath, const MString& newBookPath,
-                       ImportOutcome* outcome) {
-    if (outcome) *outcome = ImportOutcome::Failed;
+                       ImportResult* result) {
+    if (result) *result = ImportResult{};
     MString goodsName;
     {
         LineReader in;
@@ -769,9 +876,10 @@ bool importIntoNewBook(Ledger& book, const MString& textPath, const MString& new
         findGoodsFile(book.goods(), MString(), newBookPath, folders.data, folders.sharedDocuments);
     if (!book.newLedger(newBookPath)) return false;
     if (namedFile) book.setGoodsFilePath(book.goods().path());
-    const ImportOutcome result = importHouseholdData(book, textPath);
-    if (outcome) *outcome = result;
-    if (result == ImportOutcome::Failed) {
+    renameStartingAccounts(book, textPath);
+    const ImportResult read = importHouseholdData(book, textPath);
+    if (result) *result = read;
+    if (read.outcome == ImportOutcome::Failed) {
         book.closeLedger(false);
         MsgBox(u"ファイルを開くことができませんでした。");
         return false;

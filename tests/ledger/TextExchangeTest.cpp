@@ -1,5 +1,6 @@
 // Text export and import of a book: the file formats line by line, the import's questions and
 // what it makes on the fly, and a rich book rebuilt from its export.
+#include "ledger/AccountChanges.h"
 #include "ledger/Balances.h"
 #include "ledger/EventOps.h"
 #include "ledger/FixedCharges.h"
@@ -21,8 +22,26 @@ std::string u8(std::u16string_view text) {
     return MString(text).toUtf8();
 }
 
+// The sample tree with names a goods-name file made elsewhere may hold: a goods named like the
+// category above it (one category numbered below the goods ids), and such a category alone.
+std::vector<RawNode> clashingNodes() {
+    std::vector<RawNode> nodes = sampleNodes();
+    const auto after = [&](std::u16string_view name, std::initializer_list<RawNode> more) {
+        auto at = std::find_if(nodes.begin(), nodes.end(), [&](const RawNode& n) { return n.name == name; });
+        nodes.insert(at + 1, more);
+    };
+    after(u"給与", {{3, 1000500, 0x01, u"臨時収入"}, {4, 44000007, 0x01, u"臨時収入"}});
+    after(u"雑費",
+          {{3, 41000500, 0x00, u"医療"}, {4, 44000008, 0x00, u"医療"}, {3, 1000600, 0x00, u"交際費"}});
+    return nodes;
+}
+
 class TextExchange : public EntryBook {
 protected:
+    void SetUp() override {
+        writeBytes(place.goodsFile(), goodsFileBytes(clashingNodes(), 30, 44000008));
+        EntryBook::SetUp();
+    }
     MString writeText(const std::string& name, const std::string& body) {
         writeBytes(place.dir.file(name), "\xEF\xBB\xBF" + body);
         return place.dir.pathOf(name);
@@ -149,7 +168,10 @@ TEST_F(TextExchange, EntryLinesReadAmountsTaxStatementTagMemoAndReceipts) {
                      u"7\t2025/03/07\t野菜\t300\t0\t現金支払\r\n"
                      u"7\t2025/03/08\t野菜\t400.9\t1\t現金支払\r\n"
                      u"0\t2025/03/08\t野菜\t-50\t-1\t現金支払\r\n"));
-    ASSERT_EQ(importHouseholdData(book, path), ImportOutcome::Done);
+    const ImportResult read = importHouseholdData(book, path);
+    ASSERT_EQ(read.outcome, ImportOutcome::Done);
+    EXPECT_EQ(read.taken, 4) << "the header counts as neither";
+    EXPECT_EQ(read.refused, 0);
     EXPECT_TRUE(messages.empty()) << u8(messages.last());
     const auto e = entries();
     ASSERT_EQ(e.size(), 4u);
@@ -177,12 +199,21 @@ TEST_F(TextExchange, UnknownGoodsAndAccountsAreMadeWithTheirNotices) {
     const MString path = writeText("in.txt", u8(u"0\t2025/03/07\t謎の品\t100\t1\t新しい銀行\r\n"
                                                 u"0\t2025/03/07\t野菜\t100\t1\t\r\n"
                                                 u"0\t2025/03/07\t野菜\t100\t1\t食費\r\n"
-                                                u"0\t2025/03/08\t支出の部\t100\t1\t現金支払\r\n"));
-    ASSERT_EQ(importHouseholdData(book, path), ImportOutcome::Done);
+                                                u"0\t2025/03/08\t支出の部\t100\t1\t現金支払\r\n"
+                                                u"0\t2025/03/09\t交際費\t100\t1\t現金支払\r\n"
+                                                u"0\t2025/03/09\t交際費\t200\t1\t現金支払\r\n"));
+    const ImportResult read = importHouseholdData(book, path);
+    ASSERT_EQ(read.outcome, ImportOutcome::Done);
+    EXPECT_EQ(read.taken, 5);
+    EXPECT_EQ(read.refused, 1) << "the section";
     GoodsNode* odd = book.goods().find(u"謎の品");
     ASSERT_TRUE(odd);
     EXPECT_TRUE(odd->isProvisional());
     EXPECT_EQ(odd->parent()->id(), kIdProvisional);
+    // A category that entries cannot be booked under is no goods: its name becomes one, once.
+    GoodsNode* party = book.goods().findBelow(book.goods().find(kIdProvisional), u"交際費");
+    ASSERT_TRUE(party);
+    EXPECT_TRUE(party->isProvisional());
     EXPECT_TRUE(hasMessage(u"新しい銀行 は、未登録口座です。"));
     EXPECT_TRUE(hasMessage(u"口座を特定できないデータがありました。"));
     EXPECT_TRUE(hasMessage(u"登録されていない品名がありました。"));
@@ -191,7 +222,9 @@ TEST_F(TextExchange, UnknownGoodsAndAccountsAreMadeWithTheirNotices) {
     ASSERT_TRUE(made && provisional);
     EXPECT_EQ(made->kind, kKindBank);
     const auto e = entries();
-    ASSERT_EQ(e.size(), 3u) << "a goods above the categories is skipped";
+    ASSERT_EQ(e.size(), 5u) << "a goods above the categories is skipped";
+    EXPECT_EQ(fieldsOf(e[3]).goods, party->id());
+    EXPECT_EQ(fieldsOf(e[4]).goods, party->id());
     EXPECT_EQ(fieldsOf(e[0]).account, made->slot);
     EXPECT_EQ(fieldsOf(e[1]).account, provisional->slot) << "no account named";
     EXPECT_EQ(fieldsOf(e[2]).account, provisional->slot) << "named like a goods of the spending side";
@@ -213,6 +246,13 @@ TEST_F(TextExchange, MalformedLinesAskAndNoEndsTheReadingKeepingWhatWasRead) {
         {u"個人品名\tおやつ\t無い親", u"インポートしようとしている品名は登録できません。"},
         {u"個人品名\tへそくり\t貯蓄・投資", u"インポートしようとしている品名は登録できません。"},
         {u"個人品名\t野菜\t食費", u"インポートしようとしている品名は既に登録されています。"},
+        {u"信販口座\t青いカード\t現金支払\t99999999999999999999\t1\t1\t0\t0\t0",
+         u"クレジットカードの締め日・支払日の設定値が扱える範囲を超えています。"},
+        {u"信販口座\t青いカード\t現金支払\t10\t1\t1\t-99999999999\t0\t0",
+         u"クレジットカードの締め日・支払日の設定値が扱える範囲を超えています。"},
+        {u"信販口座\t青いカード\t現金支払\t10\t1\t1\t32\t0\t0",
+         u"クレジットカードの締め日・支払日の設定値が扱える範囲を超えています。"},
+        {u"預金口座\tネット銀行\t3000000000", u"金額または数量が扱える範囲を超えています。"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -224,11 +264,16 @@ TEST_F(TextExchange, MalformedLinesAskAndNoEndsTheReadingKeepingWhatWasRead) {
         const size_t before = entries().size();
         messages.clear();
         messages.answer(0);
-        EXPECT_EQ(importHouseholdData(book, path), ImportOutcome::Stopped);
+        const ImportResult read = importHouseholdData(book, path);
+        EXPECT_EQ(read.outcome, ImportOutcome::Stopped);
+        EXPECT_EQ(read.taken, 1);
+        EXPECT_EQ(read.refused, 1);
         ASSERT_FALSE(messages.empty());
         EXPECT_TRUE(messages.shown()[0].text.starts_with(c.question)) << u8(messages.shown()[0].text);
         EXPECT_TRUE(messages.shown()[0].text.find(u"3行目") != std::u16string::npos || c.line[0] > u'9');
         EXPECT_EQ(entries().size(), before + 1) << "the line before stays, the one after is not read";
+        EXPECT_FALSE(book.accountByName(u"青いカード") || book.accountByName(u"ネット銀行"))
+            << "a refused account line makes no account";
     }
     // Yes skips the line and reads on.
     messages.clear();
@@ -236,7 +281,7 @@ TEST_F(TextExchange, MalformedLinesAskAndNoEndsTheReadingKeepingWhatWasRead) {
         writeText("yes.txt", u8(u"0\tx\t野菜\t1\t1\t現金支払\r\n0\t2025/01/04\tパン\t5\t1\t現金支払\r\n"));
     messages.answer(1);
     const size_t before = entries().size();
-    EXPECT_EQ(importHouseholdData(book, path), ImportOutcome::Done);
+    EXPECT_EQ(importHouseholdData(book, path).outcome, ImportOutcome::Done);
     EXPECT_EQ(entries().size(), before + 1);
 }
 
@@ -249,8 +294,9 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
                                u"お店\t八百屋さん\t八百屋さん\r\n"
                                u"お店\t角の八百屋\t八百屋さん\r\n"
                                u"品名変換\t給与\tキュウヨ\t0\t0\r\n"
-                               u"固定費\t0000/毎月/第2火曜\t雑費\t3000\t1\t口座不明\t\t\t2\t0\t1\r\n"));
-    ASSERT_EQ(importHouseholdData(book, path), ImportOutcome::Done);
+                               u"固定費\t0000/毎月/第2火曜\t雑費\t3000\t1\t口座不明\t\t\t2\t0\t1\r\n"
+                               u"固定費\t0000/毎月/10\t雑費\t100\t1\t口座不明\t\t\t99999999999\t0\t0\r\n"));
+    ASSERT_EQ(importHouseholdData(book, path).outcome, ImportOutcome::Done);
     RecordTag* net = book.accountByName(u"ネット銀行");
     RecordTag* blue = book.accountByName(u"青いカード");
     RecordTag* term = book.accountByName(u"定期預金");
@@ -283,7 +329,8 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
     EXPECT_EQ(r.directions, 2) << "income goods: money in";
 
     const auto charges = book.recordsOfKind(kKindFixedCharge);
-    ASSERT_EQ(charges.size(), 1u);
+    ASSERT_EQ(charges.size(), 2u);
+    EXPECT_EQ(book.record(charges[1])[fixedcharge::kHolidayMove], 0) << "a move too large for any number";
     const uint8_t* b = book.record(charges[0]);
     const EntryFields f = readEntry(b);
     EXPECT_EQ(f.date, MDate::make(MDate::kNoYear, 0, 0).withTimeField(21));
@@ -295,25 +342,35 @@ TEST_F(TextExchange, AccountShopRuleAndFixedChargeLines) {
     EXPECT_EQ(b[fixedcharge::kFixedAmount], 1);
 }
 
-// A book with every kind of account, shops and groups, tags, private goods, fixed charges,
-// budgets, receipts, statement entries and memos with line breaks and tabs.
+// A book with every kind of account (the starting ones renamed, a savings account directly under
+// the savings section), goods named like their categories, shops and groups, tags, private goods,
+// fixed charges, budgets, receipts, statement entries and memos with line breaks and tabs.
 TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) {
     privateGoods(u"おやつ", u"食費");
     privateGoods(u"駄菓子", u"おやつ");
     RecordTag* net = book.createAccount(u"ネット銀行", kKindBank);
     RecordTag* term = book.createAccount(u"定期預金", kKindSavingsAccount, 0, u"貯蓄");
     RecordTag* fund = book.createAccount(u"投資信託", kKindInvestmentAccount, 0, u"投資");
-    ASSERT_TRUE(net && term && fund);
+    RecordTag* pocket = book.createAccount(u"貯金箱", kKindSavingsAccount);
+    RecordTag* emoney = book.createAccount(u"電子マネー", 41);
+    ASSERT_TRUE(net && term && fund && pocket && emoney);
+    ASSERT_TRUE(renameAccount(book, pocket, u"へそくり"));
+    ASSERT_TRUE(renameAccount(book, bank, u"みずほ"));
+    ASSERT_TRUE(renameAccount(book, card, u"青いカード"));
     setCard(15, 1, 10, 1);
     setAccountSettlementBits(book.record(card), accountSettlementBits(book.record(card)) | (1u << 14));
-    EntryFields initial;
-    initial.date = MDate::make(MDate::kNoYear, 1, 1);
-    initial.goods = kIdBalanceAdjustment;
-    initial.account = net->slot;
-    initial.amount = 70000;
-    ensureBalanceAdjustment(book.goods());
-    book.insertEntry(initial)->flags |= kEntryIncome;
-    setAccountInitialBalance(book.record(net), 70000);
+    const auto setInitial = [&](RecordTag* account, int32_t amount) {
+        EntryFields initial;
+        initial.date = MDate::make(MDate::kNoYear, 1, 1);
+        initial.goods = kIdBalanceAdjustment;
+        initial.account = account->slot;
+        initial.amount = amount;
+        ensureBalanceAdjustment(book.goods());
+        book.insertEntry(initial)->flags |= kEntryIncome;
+        setAccountInitialBalance(book.record(account), amount);
+    };
+    setInitial(net, 70000);
+    setInitial(pocket, 5000);
     RecordTag* shop = book.newListItem(kKindShop, u"まるや");
     setListItemGroupNumber(book.record(shop), 1);
     RecordTag* loose = book.newListItem(kKindShop, u"角の店");
@@ -340,6 +397,11 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
     add(day(2025, 2, 6), getI32(book.record(term) + 4), 30000, bank); // into the savings account
     add(day(2025, 2, 7), getI32(book.record(net) + 4), 5000, cash);   // cash into the bank
     add(day(2025, 2, 8), book.goods().find(u"駄菓子")->id(), 120, cash);
+    add(day(2025, 2, 10), getI32(book.record(pocket) + 4), 8000, bank); // into the renamed savings
+    add(day(2025, 2, 10), getI32(book.record(emoney) + 4), 3000, bank); // charging the e-money
+    add(day(2025, 2, 11), 44000002, 250, emoney);
+    add(day(2025, 2, 11), 44000007, 20000, bank); // 臨時収入 below the category 臨時収入
+    add(day(2025, 2, 12), 44000008, 3000, cash);  // 医療 below the category 医療
     EntryFields adjust;
     adjust.date = day(2025, 2, 9);
     adjust.goods = kIdBalanceAdjustment;
@@ -359,21 +421,30 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
     budget.goods = 41000100;
     budget.amount = 30000;
     book.insertEntry(budget);
+    budget.goods = 41000500; // the category 医療
+    book.insertEntry(budget);
     ConversionRule rule;
     rule.text = u"ヤサイ";
     rule.goods = 44000002;
     rule.directions = 1;
     addConversionRule(book, rule);
+    rule.text = u"イリョウ";
+    rule.goods = 44000008;
+    addConversionRule(book, rule);
 
     const std::string first = householdDataText(book);
+    const auto l = lines(first);
+    EXPECT_NE(std::find(l.begin(), l.end(), u8(u"貯蓄・投資\tへそくり\t5000")), l.end())
+        << "an account goods directly under the savings section has no category of its own";
     const MString text = writeText("first.txt", first.substr(3));
     ASSERT_EQ(readBytes(place.dir.file("first.txt")), first);
 
     messages.clear();
     Ledger copy(place.folders);
-    ImportOutcome outcome;
-    ASSERT_TRUE(importIntoNewBook(copy, text, place.book("copy.tdb"), &outcome));
-    EXPECT_EQ(outcome, ImportOutcome::Done);
+    ImportResult read;
+    ASSERT_TRUE(importIntoNewBook(copy, text, place.book("copy.tdb"), &read));
+    EXPECT_EQ(read.outcome, ImportOutcome::Done);
+    EXPECT_EQ(read.refused, 0);
     EXPECT_TRUE(messages.empty()) << u8(messages.last());
     ASSERT_EQ(copy.open(place.book("copy.tdb")), BookFile::Opened);
     ASSERT_TRUE(copy.openLedger(day(2025, 2, 10)));
@@ -381,6 +452,7 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
 
     // Balances of every account, and month totals of goods and accounts.
     const MDate end = day(2025, 3, 31);
+    EXPECT_EQ(copy.accounts().size(), book.accounts().size());
     for (RecordTag* a : book.accounts()) {
         const MString name = accountName(book.record(a));
         RecordTag* other = copy.accountByName(name.view());
@@ -392,12 +464,24 @@ TEST_F(TextExchange, RoundTripThroughANewBookGivesTheSameFileAndTheSameNumbers) 
     int compared = 0;
     book.goods().walk(nullptr, [&](const GoodsNode* n) {
         if (!n->sums) return;
-        const GoodsNode* other = copy.goods().find(n->name().view());
+        // Goods of the goods-name file keep their ids; the book's own are made anew.
+        const GoodsNode* other =
+            n->isPrivate() ? copy.goods().find(n->name().view()) : copy.goods().find(n->id());
         ASSERT_TRUE(other && other->sums) << u8(n->name().view());
         EXPECT_EQ(*n->sums, *other->sums) << u8(n->name().view());
         ++compared;
     });
-    EXPECT_GE(compared, 8);
+    EXPECT_GE(compared, 12);
+    const auto budgets = [](Ledger& b) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (RecordTag* t = b.tags().firstInUse(); t; t = b.tags().next(t))
+            if (isEntryKind(t->kind) && isBudget(*t)) out.emplace_back(t->kind, t->value);
+        return out;
+    };
+    EXPECT_EQ(budgets(copy), budgets(book)) << "a budget line names a category";
+    const auto rules = conversionRules(copy);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(readConversionRule(copy, rules[1]).goods, 44000008);
 }
 
 TEST_F(TextExchange, EventsAndDiaryGoOutAndComeBack) {
@@ -418,11 +502,11 @@ TEST_F(TextExchange, EventsAndDiaryGoOutAndComeBack) {
     writeText("ev.txt", events.substr(3) + u8(u"予約\tx\r\n謎\t2025/01/01\r\n"));
     writeText("di.txt", diaries.substr(3) + u8(u"日記\t2025/05/05\t雹\t\r\n"));
     messages.answer(1);
-    EXPECT_EQ(importEvents(copy, place.dir.pathOf("ev.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importEvents(copy, place.dir.pathOf("ev.txt")).outcome, ImportOutcome::Done);
     ASSERT_EQ(messages.shown().size(), 1u) << "予約 passes, an unknown label asks";
     EXPECT_TRUE(
         messages.last().starts_with(u"「予定・記念日データ」のインポート中に種別不明のデータがありました。"));
-    EXPECT_EQ(importDiary(copy, place.dir.pathOf("di.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importDiary(copy, place.dir.pathOf("di.txt")).outcome, ImportOutcome::Done);
     std::vector<std::string> back;
     for (const auto& s : lines(eventsText(copy)))
         if (s.rfind(u8(u"予約"), 0) != 0) back.push_back(s);
@@ -438,7 +522,7 @@ TEST_F(TextExchange, EventsAndDiaryGoOutAndComeBack) {
     // The same day again asks before it is rewritten.
     messages.clear();
     messages.answer(0);
-    EXPECT_EQ(importDiary(copy, place.dir.pathOf("di.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importDiary(copy, place.dir.pathOf("di.txt")).outcome, ImportOutcome::Done);
     EXPECT_TRUE(messages.shown().at(0).text.starts_with(
         u"インポートしようとしているデータと同じ日の日記があります。"));
     copy.closeLedger(false);
@@ -453,7 +537,7 @@ TEST_F(TextExchange, GoodsFileCarriesOnlyPrivateGoodsAndComesBack) {
     Ledger copy(place.folders);
     ASSERT_TRUE(copy.newLedger(place.book("copy.tdb")));
     writeBytes(place.dir.file("g.txt"), text + u8(u"0\t2025/01/01\tパン\t1\r\n"));
-    EXPECT_EQ(importPrivateGoods(copy, place.dir.pathOf("g.txt")), ImportOutcome::Done);
+    EXPECT_EQ(importPrivateGoods(copy, place.dir.pathOf("g.txt")).outcome, ImportOutcome::Done);
     EXPECT_EQ(privateGoodsText(copy), text);
     EXPECT_EQ(copy.firstEntry(), nullptr);
     copy.closeLedger(false);
