@@ -169,7 +169,12 @@ void Generator::setUp() {
     lifeInsurance_ = id(u"生命保険");
     if (!ok_) return;
 
-    for (const GoodsNode* c = book_.goods().find(kIdSpendingSection)->child(); c; c = c->next())
+    const GoodsNode* spending = book_.goods().sections().spendingSection;
+    if (!spending) {
+        ok_ = false;
+        return;
+    }
+    for (const GoodsNode* c = spending->child(); c; c = c->next())
         categories_.push_back(c->id());
 
     auto shops = [&](std::initializer_list<std::u16string_view> names) {

@@ -163,7 +163,7 @@ BENCHMARK(BM_AllBalancesAtADate)->Apply(sizes);
 // The last accounting year by month and category, with the savings carried in.
 void BM_YearOfMonthTotals(benchmark::State& state) {
     OpenBook& b = openBook(int(state.range(0)));
-    GoodsNode* spending = b.book->goods().find(kIdSpendingSection);
+    GoodsNode* spending = b.book->goods().sections().spendingSection;
     const MDate from = b.last.addMonths(-12).nextDay();
     GoodsNode::Sums out;
     for (auto _ : state) {
@@ -178,7 +178,7 @@ BENCHMARK(BM_YearOfMonthTotals)->Apply(sizes);
 
 void BM_MonthOfDayTotals(benchmark::State& state) {
     OpenBook& b = openBook(int(state.range(0)));
-    GoodsNode* spending = b.book->goods().find(kIdSpendingSection);
+    GoodsNode* spending = b.book->goods().sections().spendingSection;
     const MDate from = b.last.withDayField(1);
     GoodsNode::Sums out;
     for (auto _ : state) {

@@ -50,13 +50,14 @@ struct TotalsBook {
         GoodsTree& tree = book.goods();
         // A few hundred goods under the four spending categories and the income category.
         std::vector<int32_t> spending, income;
-        for (int32_t categoryId : {41000100, 41000200, 41000300, 41000400, 40000008}) {
-            GoodsNode* category = tree.find(categoryId);
+        GoodsNode* incomeCategory = tree.sections().income;
+        for (GoodsNode* category : {tree.find(41000100), tree.find(41000200), tree.find(41000300),
+                                    tree.find(41000400), incomeCategory}) {
             categories.push_back(category);
             for (int i = 0; i < kGoodsPerCategory; ++i) {
                 GoodsNode* goods =
                     tree.attachLastChild(category, tree.newNode(u"品名" + std::u16string(1, u'A' + i % 26)));
-                (categoryId == 40000008 ? income : spending).push_back(goods->id());
+                (category == incomeCategory ? income : spending).push_back(goods->id());
             }
         }
         std::vector<RecordTag*> accounts = book.accounts();

@@ -68,7 +68,7 @@ int measureMemory(const fs::path& original) {
     const MDate end = last ? MDate(uint32_t(last->key)).dateOnly() : MDate::make(2025, 12, 31);
     gatherMonths(book, end.addMonths(-12).nextDay(), end, true);
     GoodsNode::Sums out;
-    const double spent = sumSubtree(book.goods().find(kIdSpendingSection), out, 12, true);
+    const double spent = sumSubtree(book.goods().sections().spendingSection, out, 12, true);
     const long peak = peakKilobytes();
     book.closeLedger(false);
     std::printf("file %.1f MB, %zu records read, year spent %.0f; peak resident %.1f MB (%.2f x file), "

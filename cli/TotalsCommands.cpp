@@ -30,9 +30,10 @@ bool openForTotals(const char* command, Args& args, Ledger& book, std::vector<st
 }
 
 // Rows come from the income and the spending side; the savings group holds the accounts.
-bool onIncomeOrSpendingSide(const GoodsNode* node) {
-    const GoodsNode* section = GoodsTree::ancestorAtDepth(node, 2);
-    return section && (section->id() == kIdIncomeSection || section->id() == kIdSpendingSection);
+bool onIncomeOrSpendingSide(const GoodsTree& tree, const GoodsNode* node) {
+    const GoodsSections& named = tree.sections();
+    return GoodsTree::inSubtree(node, named.incomeSection) ||
+           GoodsTree::inSubtree(node, named.spendingSection);
 }
 
 std::string amountText(double value) {
@@ -154,7 +155,7 @@ int commandSummary(Args& args) {
     std::vector<Row> rows;
     GoodsNode::Sums out;
     book.goods().walk(nullptr, [&](GoodsNode* node) {
-        if (!onIncomeOrSpendingSide(node)) return;
+        if (!onIncomeOrSpendingSide(book.goods(), node)) return;
         if (byGoods ? node->depth() < 4 || !node->sums : node->depth() != kCategoryDepth) return;
         if (!byGoods) {
             bool any = false;
@@ -173,15 +174,15 @@ int commandSummary(Args& args) {
             nonZero = nonZero || v != 0;
         if (nonZero) rows.push_back(std::move(row));
     });
-    auto sectionTotal = [&](int32_t id) {
+    auto sectionTotal = [&](GoodsNode* section) {
         double total = 0;
-        sumSubtree(book.goods().find(id), out, columns, true);
+        sumSubtree(section, out, columns, true);
         for (size_t index : indices)
             total += out[index];
         return total;
     };
-    const double income = sectionTotal(kIdIncomeSection);
-    const double spending = sectionTotal(kIdSpendingSection);
+    const double income = sectionTotal(book.goods().sections().incomeSection);
+    const double spending = sectionTotal(book.goods().sections().spendingSection);
 
     if (json) {
         std::printf(

@@ -19,7 +19,7 @@ RecordTag* Ledger::createAccount(std::u16string_view name, int32_t kind, int32_t
         if (!group) return nullptr;
         kind = group->id() == kIdAccountGroup2 ? kKindInvestmentAccount : kKindSavingsAccount;
     } else {
-        GoodsNode* under = tree_.find(parent ? *parent : kNameSavings);
+        GoodsNode* under = parent ? tree_.find(*parent) : tree_.sections().savings;
         if (!under || under->nodeClass() != kClassSavings || under->depth() <= 2) return nullptr;
         auto made = tree_.newNode(accountNameText.view());
         goods = made ? tree_.attachLastChild(under, std::move(made)) : nullptr;

@@ -30,10 +30,10 @@ MString privateName(std::u16string_view name) {
 }
 
 GoodsNode* fallbackParent(const GoodsTree& tree, int nodeClass) {
-    if (nodeClass == kClassIncome) return tree.find(kNameIncome);
-    if (nodeClass == kClassSavings) return tree.find(kNameSavings);
-    GoodsNode* other = tree.find(kNameOther);
-    return other ? other : tree.find(kNameSpendingSection);
+    const GoodsSections& named = tree.sections();
+    if (nodeClass == kClassIncome) return named.income;
+    if (nodeClass == kClassSavings) return named.savings;
+    return named.other ? named.other : named.spendingSection;
 }
 
 GoodsNode* childWithId(const GoodsNode* parent, int32_t id) {
@@ -147,7 +147,7 @@ ProvisionalGoods registerProvisionalGoods(GoodsTree& tree, int32_t id, std::u16s
     }
     GoodsNode* category = tree.find(kIdProvisional);
     if (!category) {
-        GoodsNode* spending = tree.find(kNameSpendingSection);
+        GoodsNode* spending = tree.sections().spendingSection;
         auto made = spending ? tree.newNode(kNameProvisional, kIdProvisional) : nullptr;
         category = made ? tree.attachLastChild(spending, std::move(made)) : nullptr;
         if (!category) {
@@ -169,18 +169,19 @@ ProvisionalGoods registerProvisionalGoods(GoodsTree& tree, int32_t id, std::u16s
 }
 
 void applyDefaultTaxClasses(GoodsTree& tree) {
-    auto set = [&](std::u16string_view name, int taxClass) {
-        if (GoodsNode* n = tree.find(name)) tree.walk(n, [&](GoodsNode* x) { x->setTaxClass(taxClass); });
+    const GoodsSections named = tree.sections();
+    auto set = [&](const GoodsNode* n, int taxClass) {
+        if (n) tree.walk(n, [&](GoodsNode* x) { x->setTaxClass(taxClass); });
     };
-    set(kNameSpendingSection, kTaxStandard);
-    set(kNameFood, kTaxReduced);
-    set(kNameEatingOut, kTaxStandard);
-    set(kNameAlcohol, kTaxStandard);
+    set(named.spendingSection, kTaxStandard);
+    set(named.food, kTaxReduced);
+    set(named.eatingOut, kTaxStandard);
+    set(named.alcohol, kTaxStandard);
 }
 
 GoodsNode* ensureBalanceAdjustment(GoodsTree& tree) {
     if (GoodsNode* existing = tree.find(kIdBalanceAdjustment)) return existing;
-    GoodsNode* top = tree.find(kNameTop);
+    GoodsNode* top = tree.sections().top;
     auto made = top ? tree.newNode(kNameBalanceAdjustment, kIdBalanceAdjustment) : nullptr;
     GoodsNode* node = made ? tree.attachLastChild(top, std::move(made)) : nullptr;
     if (node) node->flags = kClassIncome | kFlagReserved | kFlagRuntime;
@@ -197,7 +198,7 @@ MergePlan mergeUpdateTree(GoodsTree& book, const GoodsTree& update) {
     plan.status = MergeStatus::Merged;
     plan.standardLevel = update.standardLevel();
     const int32_t bookLevel = book.standardLevel();
-    const GoodsNode* updateTop = update.find(kNameTop);
+    const GoodsNode* updateTop = update.sections().top;
     if (!updateTop) return plan;
     for (GoodsNode* u = updateTop->child(); u; u = GoodsTree::nextInPreorder(u, updateTop)) {
         if (u->id() <= bookLevel || book.find(u->id())) continue;

@@ -16,11 +16,14 @@ inline constexpr int32_t kIdLimit = 2000000000;
 // A tree without an identifier base chooses one from here (plus a time-of-day offset).
 inline constexpr int32_t kIdBaseStart = 123456790;
 
+// Ids of the named nodes in our standard list. Other goods-name files number these nodes
+// differently: the ledger finds them by name (GoodsTree::sections), never by these ids.
+inline constexpr int32_t kIdSpendingSection = 40000002; // "支出の部"
+inline constexpr int32_t kIdIncomeSection = 40000004;   // "収入の部"
+inline constexpr int32_t kIdIncome = 40000008;          // "収入": also unmatched incoming statement lines
+inline constexpr int32_t kIdSavings = 40000032;         // "貯蓄・投資": lists show the account goods
+
 // System nodes, found by id.
-inline constexpr int32_t kIdSpendingSection = 40000002;   // "支出の部"
-inline constexpr int32_t kIdIncomeSection = 40000004;     // "収入の部"
-inline constexpr int32_t kIdIncome = 40000008;            // "収入": also unmatched incoming statement lines
-inline constexpr int32_t kIdSavings = 40000032;           // "貯蓄・投資": lists show the account goods
 inline constexpr int32_t kIdAccountGroup1 = 40000064;     // first account group under "貯蓄・投資"
 inline constexpr int32_t kIdAccountGroup2 = 40000128;     // second account group under "貯蓄・投資"
 inline constexpr int32_t kIdProvisional = 40000256;       // "仮登録品名"

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <new>
+#include <utility>
 
 namespace tavimo {
 
@@ -22,6 +24,20 @@ int tenthsSinceMidnight() {
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 10 + static_cast<int>(ms / 100);
 }
+
+// The names behind GoodsSections.
+constexpr std::pair<std::u16string_view, GoodsNode * GoodsSections::*> kSectionNames[] = {
+    {kNameTop, &GoodsSections::top},
+    {kNameIncomeSection, &GoodsSections::incomeSection},
+    {kNameSpendingSection, &GoodsSections::spendingSection},
+    {kNameAssetsSection, &GoodsSections::assetsSection},
+    {kNameIncome, &GoodsSections::income},
+    {kNameSavings, &GoodsSections::savings},
+    {kNameOther, &GoodsSections::other},
+    {kNameFood, &GoodsSections::food},
+    {kNameEatingOut, &GoodsSections::eatingOut},
+    {kNameAlcohol, &GoodsSections::alcohol},
+};
 
 MString cutName(std::u16string_view text, size_t limit) {
     MString name(text.substr(0, std::min(text.find(u'\0'), text.size())));
@@ -51,6 +67,7 @@ void GoodsTree::reset() {
     index_.clear();
     indexValid_ = true;
     duplicateIds_ = false;
+    sectionsValid_ = false;
 }
 
 void GoodsTree::destroy(GoodsNode* node) {
@@ -85,6 +102,8 @@ void GoodsTree::swapContent(GoodsTree& other) {
     std::swap(index_, other.index_);
     std::swap(indexValid_, other.indexValid_);
     std::swap(duplicateIds_, other.duplicateIds_);
+    std::swap(sections_, other.sections_);
+    std::swap(sectionsValid_, other.sectionsValid_);
 }
 
 // --- Ids ---
@@ -161,6 +180,11 @@ void GoodsTree::indexAdded(GoodsNode* node) {
     }
 }
 
+void GoodsTree::namesChanged(std::u16string_view name) {
+    for (const auto& entry : kSectionNames)
+        if (entry.first == name) sectionsValid_ = false;
+}
+
 void GoodsTree::linkFirstChild(GoodsNode* parent, GoodsNode* node) {
     node->parent_ = parent;
     if (parent) {
@@ -210,6 +234,7 @@ GoodsNode* GoodsTree::attachLastChild(GoodsNode* parent, std::unique_ptr<GoodsNo
     linkLastChild(parent, n);
     settle(n);
     indexAdded(n);
+    namesChanged(n->name_.view());
     return n;
 }
 
@@ -219,6 +244,7 @@ GoodsNode* GoodsTree::attachFirstChild(GoodsNode* parent, std::unique_ptr<GoodsN
     linkFirstChild(parent, n);
     settle(n);
     indexAdded(n);
+    namesChanged(n->name_.view());
     return n;
 }
 
@@ -228,11 +254,15 @@ GoodsNode* GoodsTree::attachAfter(GoodsNode* sibling, std::unique_ptr<GoodsNode>
     linkAfter(sibling, n);
     settle(n);
     indexAdded(n);
+    namesChanged(n->name_.view());
     return n;
 }
 
 void GoodsTree::rename(GoodsNode* node, std::u16string_view name) {
-    if (node) node->name_ = cutName(name, kMaxNameUnits);
+    if (!node) return;
+    namesChanged(node->name_.view());
+    node->name_ = cutName(name, kMaxNameUnits);
+    namesChanged(node->name_.view());
 }
 
 void GoodsTree::setId(GoodsNode* node, int32_t id) {
@@ -263,6 +293,8 @@ bool GoodsTree::moveAsLastChild(GoodsNode* node, GoodsNode* parent) {
     settle(node);
     if (node->inUse()) markInUse(parent);
     if (duplicateIds_) indexValid_ = false;
+    // Which node of a name comes first in pre-order may change.
+    sectionsValid_ = false;
     return true;
 }
 
@@ -275,6 +307,8 @@ bool GoodsTree::moveAfter(GoodsNode* node, GoodsNode* sibling) {
     settle(node);
     if (parent && node->inUse()) markInUse(parent);
     if (duplicateIds_) indexValid_ = false;
+    // Which node of a name comes first in pre-order may change.
+    sectionsValid_ = false;
     return true;
 }
 
@@ -295,6 +329,7 @@ bool GoodsTree::remove(GoodsNode* node) {
         }
         if (duplicateIds_) indexValid_ = false;
     }
+    sectionsValid_ = false;
     destroy(node);
     return true;
 }
@@ -319,6 +354,20 @@ GoodsNode* GoodsTree::find(std::u16string_view name) const {
     for (GoodsNode* n = first_; n; n = nextInPreorder(n))
         if (n->name_ == name) return n;
     return nullptr;
+}
+
+const GoodsSections& GoodsTree::sections() const {
+    if (sectionsValid_) return sections_;
+    sections_ = GoodsSections{};
+    size_t left = std::size(kSectionNames);
+    for (GoodsNode* n = first_; n && left > 0; n = nextInPreorder(n))
+        for (const auto& [name, member] : kSectionNames)
+            if (!(sections_.*member) && n->name_ == name) {
+                sections_.*member = n;
+                --left;
+            }
+    sectionsValid_ = true;
+    return sections_;
 }
 
 GoodsNode* GoodsTree::findBelow(const GoodsNode* node, std::u16string_view name) const {

@@ -18,6 +18,22 @@ namespace tavimo {
 
 class GoodsByteSource;
 
+// The nodes the ledger finds by name, each the first node of that name in pre-order; none where
+// the tree has no such node. Goods-name files made elsewhere number these nodes differently, so
+// their ids are never assumed.
+struct GoodsSections {
+    GoodsNode* top = nullptr;             // "家計簿の分類"
+    GoodsNode* incomeSection = nullptr;   // "収入の部"
+    GoodsNode* spendingSection = nullptr; // "支出の部"
+    GoodsNode* assetsSection = nullptr;   // "資産の部"
+    GoodsNode* income = nullptr;          // "収入"
+    GoodsNode* savings = nullptr;         // "貯蓄・投資"
+    GoodsNode* other = nullptr;           // "その他"
+    GoodsNode* food = nullptr;            // "食費"
+    GoodsNode* eatingOut = nullptr;       // "外食"
+    GoodsNode* alcohol = nullptr;         // "お酒"
+};
+
 class GoodsTree {
 public:
     GoodsTree();
@@ -98,6 +114,13 @@ public:
     // First match in pre-order; an empty name means the top node "家計簿の分類".
     GoodsNode* find(std::u16string_view name) const;
     GoodsNode* findBelow(const GoodsNode* node, std::u16string_view name) const;
+    // The named nodes, looked up once after a load and again only after an edit that can change
+    // which node carries one of their names.
+    const GoodsSections& sections() const;
+    // Whether `node` is `subtree` or lies below it; false when either is none.
+    static bool inSubtree(const GoodsNode* node, const GoodsNode* subtree) {
+        return node && subtree && contains(subtree, node);
+    }
     // The ancestor (or the node itself) at `depth`; none when there is none.
     static GoodsNode* ancestorAtDepth(const GoodsNode* node, int depth);
     static GoodsNode* category(const GoodsNode* node) { return ancestorAtDepth(node, kCategoryDepth); }
@@ -156,6 +179,8 @@ private:
     static bool contains(const GoodsNode* subtree, const GoodsNode* node);
     void swapContent(GoodsTree& other);
     void indexAdded(GoodsNode* node);
+    // Forgets the named nodes when `name` is one of their names.
+    void namesChanged(std::u16string_view name);
 
     GoodsNode* first_ = nullptr;
     std::unique_ptr<File> file_;
@@ -167,6 +192,8 @@ private:
     mutable std::unordered_map<int32_t, GoodsNode*> index_;
     mutable bool indexValid_ = true;
     mutable bool duplicateIds_ = false;
+    mutable GoodsSections sections_;
+    mutable bool sectionsValid_ = false;
 };
 
 } // namespace tavimo

@@ -256,8 +256,9 @@ void Ledger::rebuildAccountGoods() {
     std::vector<GoodsNode*> goodsInUse;
     for (RecordTag* account : accountsInUse_)
         if (GoodsNode* node = tree_.find(account->value)) goodsInUse.push_back(node);
+    const GoodsNode* savings = tree_.sections().savings;
     for (GoodsNode* node : goodsInUse)
-        if (node->parent() && node->parent()->id() == kIdSavings) accountGoods_.push_back(node);
+        if (savings && node->parent() == savings) accountGoods_.push_back(node);
     for (int32_t groupId : {kIdAccountGroup1, kIdAccountGroup2}) {
         GoodsNode* group = tree_.find(groupId);
         if (!group) continue;

@@ -17,17 +17,11 @@ GoodsNode::Sums& arrayOf(GoodsNode* node) {
     return *node->sums;
 }
 
-bool inSavingsGroup(const GoodsNode* node) {
-    for (const GoodsNode* n = node; n; n = n->parent())
-        if (n->id() == kIdSavings) return true;
-    return false;
-}
-
 // What a gathering needs to know about the goods and accounts of the entries, looked up once
 // per goods and per account rather than once per entry.
 class GatherContext {
 public:
-    explicit GatherContext(Ledger& book) : book_(book) {
+    explicit GatherContext(Ledger& book) : book_(book), savings_(book.goods().sections().savings) {
         for (RecordTag* account : book.accounts())
             if (!account->isFree()) accountGoods_.emplace(account->slot, book.goods().find(account->value));
     }
@@ -42,7 +36,7 @@ public:
         if (it == goods_.end()) {
             Goods g;
             g.node = book_.goods().find(id);
-            g.savings = g.node && inSavingsGroup(g.node);
+            g.savings = GoodsTree::inSubtree(g.node, savings_);
             it = goods_.emplace(id, g).first;
         }
         lastId_ = id;
@@ -57,6 +51,7 @@ public:
 
 private:
     Ledger& book_;
+    const GoodsNode* savings_; // the savings group "貯蓄・投資"
     std::unordered_map<int32_t, Goods> goods_;
     std::unordered_map<int32_t, GoodsNode*> accountGoods_;
     int32_t lastId_ = 0;

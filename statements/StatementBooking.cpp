@@ -39,12 +39,6 @@ GoodsNode* bookableGoods(Ledger& book, int32_t id) {
     return node && node->id() >= kFirstGoodsId ? node : nullptr;
 }
 
-bool inSavingsGroup(const GoodsNode* node) {
-    for (; node; node = node->parent())
-        if (node->id() == kIdSavings) return true;
-    return false;
-}
-
 bool spendingSide(const GoodsNode* node) {
     return node->nodeClass() != kClassIncome && node->nodeClass() != kClassSavings;
 }
@@ -143,7 +137,8 @@ void chooseGoods(Ledger& book, std::vector<BankData>& lines) {
     std::vector<ConversionRule> rules;
     for (RecordTag* tag : conversionRules(book))
         rules.push_back(readConversionRule(book, tag));
-    GoodsNode* other = book.goods().find(kNameOther);
+    const GoodsNode* other = book.goods().sections().other;
+    const GoodsNode* income = book.goods().sections().income;
 
     for (BankData& line : lines) {
         if (line.state == LineNotBookable) {
@@ -170,7 +165,7 @@ void chooseGoods(Ledger& book, std::vector<BankData>& lines) {
         if (GoodsNode* named = goodsNamed(book, line)) {
             line.goods = named->id();
         } else if (line.direction == DirectionIn) {
-            line.goods = book.goods().find(kIdIncome) ? kIdIncome : 0;
+            line.goods = income ? income->id() : 0;
         } else {
             line.goods = other ? other->id() : 0;
         }
@@ -283,7 +278,7 @@ BookingResult bookStatementLines(Ledger& book, std::vector<BankData>& lines, Rec
         f.kindCode = kCodeStatement;
         f.statementNumber = line.transactionNumber;
         bool transfer = false;
-        if (moneyIn && inSavingsGroup(goods)) {
+        if (moneyIn && GoodsTree::inSubtree(goods, book.goods().sections().savings)) {
             // Money in from another account: it leaves that account and enters this one.
             RecordTag* owner = book.accountOfGoods(goods->id());
             GoodsNode* ownGoods = bookableGoods(book, account->value);
