@@ -15,6 +15,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/Ledger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -629,8 +631,8 @@ void MainWindow::placeWindow() {
     const QPoint topLeft(s.windowLeft(), s.windowTop());
     setWindowState(Qt::WindowNoState);
     if (QScreen* monitor = QGuiApplication::screenAt(topLeft)) {
-        move(topLeft);
         resize(s.windowWidth(), s.windowHeight());
+        moveFrameTo(topLeft);
         const QRect work = monitor->availableGeometry();
         if (topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
             topLeft.x() > work.right())
@@ -646,8 +648,26 @@ void MainWindow::storePlacement() {
     const bool maximised = isMaximized();
     // Books store a maximised window's point 8 pixels right of and below its origin.
     const int shift = maximised ? 8 : 0;
-    const QPoint at = pos();
+    // The frame's place, the same reference moveFrameTo restores.
+    const QPoint at = frameGeometry().topLeft();
     book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised);
+}
+
+void MainWindow::moveFrameTo(const QPoint& at) {
+    move(at);
+    wantedFrame_ = at;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Once the frame is known (it differs from the client area) the frame is put where it was
+    // asked to be, once; a window that is never framed has both in the same place anyway.
+    if (!wantedFrame_ || windowState() != Qt::WindowNoState) return;
+    const QRect frame = frameGeometry();
+    if (frame == geometry()) return;
+    const QPoint wanted = *wantedFrame_;
+    wantedFrame_.reset();
+    if (frame.topLeft() != wanted) move(wanted);
 }
 
 void MainWindow::showStartPage() {
@@ -839,7 +859,7 @@ void MainWindow::ActionViewCenterExecute() {
     if (!monitor) return;
     const QRect place = centredGeometry(monitor->geometry(), minimumSize());
     resize(place.size());
-    move(place.topLeft());
+    moveFrameTo(place.topLeft());
 }
 
 void MainWindow::ActionView2Execute() {
@@ -878,8 +898,11 @@ void MainWindow::moveDate(int days, int months) {
 void MainWindow::showDate() {
     if (!book_) return;
     const MDate date = book_->currentDate();
-    SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(weekdayName(date.weekday())) +
-                         u')');
+    // A day off of the calendar is named instead of its weekday.
+    const DayInfo* day = book_->ledger().dayInfo(date);
+    const MString name =
+        day && !day->daysOff.empty() ? day->daysOff.front().title() : MString(weekdayName(date.weekday()));
+    SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')');
     const bool today = date.sameDay(MDate::today());
     BtnGoToday->setEnabled(!today);
     BtnGoToday->setToolTip(

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -197,6 +198,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -207,6 +209,8 @@ private:
     void prepareDataFolder();
     void chooseFont();
     void placeWindow();
+    // Puts the window's frame (not its client area) at `at`, as the book's placement means it.
+    void moveFrameTo(const QPoint& at);
     void showStartPage();
     void showPage(Page which, InputSheet sheet = DaySheet);
     void pageChanged(int index);
@@ -228,6 +232,9 @@ private:
     bool menuAtBottom_ = false;
     bool hintsShown_ = true;
     bool endingBySignal_ = false;
+    // Where the frame is to stand until the window manager has framed the window: a window
+    // whose native window exists before it is framed is put there by its client area.
+    std::optional<QPoint> wantedFrame_;
     int signalRetries_ = 0;
 };
 
