@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -45,6 +44,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tavimo {
 
@@ -622,6 +622,7 @@ void MainWindow::placeMenuBar(bool atBottom) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (wantedFrame_ && event->type() == QEvent::Expose && watched == windowHandle()) settleFrame();
     if (!hintsShown_ && event->type() == QEvent::ToolTip) return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -655,19 +656,23 @@ void MainWindow::storePlacement() {
 
 void MainWindow::moveFrameTo(const QPoint& at) {
     move(at);
-    wantedFrame_ = at;
+    // A shown, framed window moves by its frame at once. Before that the window system may put
+    // the client area at the point instead, when the native window was made before it was
+    // placed (a dialog over the hidden window at start-up does that).
+    if (isVisible() && frameGeometry() != geometry())
+        wantedFrame_.reset();
+    else
+        wantedFrame_ = at;
 }
 
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    // Once the frame is known (it differs from the client area) the frame is put where it was
-    // asked to be, once; a window that is never framed has both in the same place anyway.
-    if (!wantedFrame_ || windowState() != Qt::WindowNoState) return;
+void MainWindow::settleFrame() {
     const QRect frame = frameGeometry();
-    if (frame == geometry()) return;
+    // Not framed yet: the next exposure looks again (a window never framed has its frame and
+    // client area in the same place anyway).
+    if (windowState() == Qt::WindowNoState && frame == geometry()) return;
     const QPoint wanted = *wantedFrame_;
     wantedFrame_.reset();
-    if (frame.topLeft() != wanted) move(wanted);
+    if (windowState() == Qt::WindowNoState && frame.topLeft() != wanted) move(wanted);
 }
 
 void MainWindow::showStartPage() {

@@ -198,7 +198,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -211,6 +210,8 @@ private:
     void placeWindow();
     // Puts the window's frame (not its client area) at `at`, as the book's placement means it.
     void moveFrameTo(const QPoint& at);
+    // Once the window is shown and framed: its frame to the place moveFrameTo asked for.
+    void settleFrame();
     void showStartPage();
     void showPage(Page which, InputSheet sheet = DaySheet);
     void pageChanged(int index);
