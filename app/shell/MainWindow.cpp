@@ -622,7 +622,11 @@ void MainWindow::placeMenuBar(bool atBottom) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (wantedFrame_ && event->type() == QEvent::Expose && watched == windowHandle()) settleFrame();
+    // The frame becomes known when the window manager has framed the shown window; Qt tells of
+    // it by an exposure or a move, whichever comes.
+    if (wantedFrame_ && ((event->type() == QEvent::Expose && watched == windowHandle()) ||
+                         (event->type() == QEvent::Move && watched == this)))
+        settleFrame();
     if (!hintsShown_ && event->type() == QEvent::ToolTip) return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 // Where the main window comes back after a close and reopen, with window frames as a window
 // manager draws them: the stored top and left are the frame's, and reopening puts the frame
-// there. Runs offscreen with frames, and under a real window manager when one is at hand.
+// there. Runs offscreen with frames; under xvfb-run with a window manager (QT_QPA_PLATFORM=xcb)
+// it also shows a start-up prompt making the native window before the window is placed.
 #include "ShellTestSupport.h"
 #include "app/dialogs/PasswordPromptDialog.h"
 #include "app/shell/BookSession.h"
@@ -66,16 +67,23 @@ private slots:
             QVERIFY(window.startUp({}, home.root()));
             QVERIFY(window.book());
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QTRY_VERIFY(window.frameGeometry() != window.geometry());
+            // Framed, with the frame where it is to be (a window manager frames a window a moment
+            // after it is mapped).
+            const auto framedAt = [&window](const QPoint& at) {
+                return window.frameGeometry() != window.geometry() && window.frameGeometry().topLeft() == at;
+            };
             if (run == 0) {
                 // The user puts the window somewhere else than the centre.
+                QTRY_VERIFY(window.frameGeometry() != window.geometry());
                 window.resize(1200, 800);
                 window.move(chosen);
-                QTRY_COMPARE(window.frameGeometry().topLeft(), chosen);
+                QTRY_VERIFY(framedAt(chosen));
                 client = window.geometry();
             } else {
-                QTRY_COMPARE(window.frameGeometry().topLeft(), chosen);
-                QCOMPARE(window.geometry(), client);
+                QTRY_VERIFY2(framedAt(chosen), qPrintable(QStringLiteral("frame at %1,%2")
+                                                              .arg(window.frameGeometry().x())
+                                                              .arg(window.frameGeometry().y())));
+                QTRY_COMPARE(window.geometry(), client);
                 if (!first) first = stored(window);
                 QCOMPARE(QPoint(first->left, first->top), chosen);
                 QCOMPARE(stored(window), *first);
