@@ -1,6 +1,7 @@
 #include "app/dialogs/PasswordPromptDialog.h"
 
 #include "app/shell/BookSession.h"
+#include "app/shell/DialogPlacement.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -70,6 +71,11 @@ std::optional<QString> PasswordPromptDialog::ask() {
 void PasswordPromptDialog::ChkShowPassWordClick() {
     setPasswordMasked(EditPassWord, !ChkShowPassWord->isChecked());
     EditPassWord->setFocus();
+}
+
+void PasswordPromptDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) placeDialog(this);
 }
 
 } // namespace tavimo

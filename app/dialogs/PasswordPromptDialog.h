@@ -27,6 +27,9 @@ public:
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void ChkShowPassWordClick();
 };

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/PasswordPromptDialog.h"
 #include "app/shell/BookSession.h"
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
 #include "foundation/MsgBox.h"
 
@@ -157,6 +158,11 @@ void PasswordSettingsDialog::ChkShowPassWordClick() {
     setPasswordMasked(EditPassWord1, masked);
     setPasswordMasked(EditPassWord2, masked);
     EditPassWord1->setFocus();
+}
+
+void PasswordSettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) placeDialog(this);
 }
 
 } // namespace tavimo

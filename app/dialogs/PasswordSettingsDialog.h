@@ -37,6 +37,9 @@ public slots:
     void BtnRemovePassWordClick();
     void ChkShowPassWordClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showState();
 

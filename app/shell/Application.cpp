@@ -7,8 +7,6 @@
 #include "foundation/MsgBox.h"
 
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 
@@ -17,7 +15,18 @@
 
 namespace tavimo {
 
-ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+bool installQtTranslation(const QString& folder) {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ja"), folder) &&
+        QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
+}
+
+ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    installQtTranslation();
+}
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -38,11 +47,6 @@ int runApplication(int argc, char** argv) {
     ShellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimo"));
     QApplication::setOrganizationName(QStringLiteral("Tavimo"));
-    // The standard buttons and dialogs in Japanese, like the rest of the program.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
     installQtMessageBoxHandler();
 
     SingleInstance instance(SingleInstance::defaultName());

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QString>
 
 namespace tavimo {
 
-// Shows an exception that reaches the event loop and lets the loop go on.
+// Qt's own texts (standard buttons, file dialogs) in Japanese like the rest of the program,
+// whatever the user's locale. False when the translation is not in `folder`: those texts then
+// stay in English and the program runs on.
+bool installQtTranslation(const QString& folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+
+// Speaks Japanese in Qt's own texts from the start, and shows an exception that reaches the
+// event loop and lets the loop go on.
 class ShellApplication : public QApplication {
 public:
     ShellApplication(int& argc, char** argv);

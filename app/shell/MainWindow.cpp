@@ -15,6 +15,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/Ledger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +44,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tavimo {
 
@@ -620,6 +622,11 @@ void MainWindow::placeMenuBar(bool atBottom) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The frame becomes known when the window manager has framed the shown window; Qt tells of
+    // it by an exposure or a move, whichever comes.
+    if (wantedFrame_ && ((event->type() == QEvent::Expose && watched == windowHandle()) ||
+                         (event->type() == QEvent::Move && watched == this)))
+        settleFrame();
     if (!hintsShown_ && event->type() == QEvent::ToolTip) return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -629,8 +636,8 @@ void MainWindow::placeWindow() {
     const QPoint topLeft(s.windowLeft(), s.windowTop());
     setWindowState(Qt::WindowNoState);
     if (QScreen* monitor = QGuiApplication::screenAt(topLeft)) {
-        move(topLeft);
         resize(s.windowWidth(), s.windowHeight());
+        moveFrameTo(topLeft);
         const QRect work = monitor->availableGeometry();
         if (topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
             topLeft.x() > work.right())
@@ -646,8 +653,30 @@ void MainWindow::storePlacement() {
     const bool maximised = isMaximized();
     // Books store a maximised window's point 8 pixels right of and below its origin.
     const int shift = maximised ? 8 : 0;
-    const QPoint at = pos();
+    // The frame's place, the same reference moveFrameTo restores.
+    const QPoint at = frameGeometry().topLeft();
     book_->settings().setPlacement(at.y() + shift, at.x() + shift, height(), width(), maximised);
+}
+
+void MainWindow::moveFrameTo(const QPoint& at) {
+    move(at);
+    // A shown, framed window moves by its frame at once. Before that the window system may put
+    // the client area at the point instead, when the native window was made before it was
+    // placed (a dialog over the hidden window at start-up does that).
+    if (isVisible() && frameGeometry() != geometry())
+        wantedFrame_.reset();
+    else
+        wantedFrame_ = at;
+}
+
+void MainWindow::settleFrame() {
+    const QRect frame = frameGeometry();
+    // Not framed yet: the next exposure looks again (a window never framed has its frame and
+    // client area in the same place anyway).
+    if (windowState() == Qt::WindowNoState && frame == geometry()) return;
+    const QPoint wanted = *wantedFrame_;
+    wantedFrame_.reset();
+    if (windowState() == Qt::WindowNoState && frame.topLeft() != wanted) move(wanted);
 }
 
 void MainWindow::showStartPage() {
@@ -839,7 +868,7 @@ void MainWindow::ActionViewCenterExecute() {
     if (!monitor) return;
     const QRect place = centredGeometry(monitor->geometry(), minimumSize());
     resize(place.size());
-    move(place.topLeft());
+    moveFrameTo(place.topLeft());
 }
 
 void MainWindow::ActionView2Execute() {
@@ -878,8 +907,11 @@ void MainWindow::moveDate(int days, int months) {
 void MainWindow::showDate() {
     if (!book_) return;
     const MDate date = book_->currentDate();
-    SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(weekdayName(date.weekday())) +
-                         u')');
+    // A day off of the calendar is named instead of its weekday.
+    const DayInfo* day = book_->ledger().dayInfo(date);
+    const MString name =
+        day && !day->daysOff.empty() ? day->daysOff.front().title() : MString(weekdayName(date.weekday()));
+    SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')');
     const bool today = date.sameDay(MDate::today());
     BtnGoToday->setEnabled(!today);
     BtnGoToday->setToolTip(

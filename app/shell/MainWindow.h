@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -207,6 +208,10 @@ private:
     void prepareDataFolder();
     void chooseFont();
     void placeWindow();
+    // Puts the window's frame (not its client area) at `at`, as the book's placement means it.
+    void moveFrameTo(const QPoint& at);
+    // Once the window is shown and framed: its frame to the place moveFrameTo asked for.
+    void settleFrame();
     void showStartPage();
     void showPage(Page which, InputSheet sheet = DaySheet);
     void pageChanged(int index);
@@ -228,6 +233,9 @@ private:
     bool menuAtBottom_ = false;
     bool hintsShown_ = true;
     bool endingBySignal_ = false;
+    // Where the frame is to stand until the window manager has framed the window: a window
+    // whose native window exists before it is framed is put there by its client area.
+    std::optional<QPoint> wantedFrame_;
     int signalRetries_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/shell/Prompts.h"
 
 #include "app/dialogs/PasswordPromptDialog.h"
+#include "app/shell/DialogPlacement.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -17,7 +18,7 @@ Prompts* current = nullptr;
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
                       const QString& folder, const QString& name, const QString& filter,
                       bool confirmOverwrite = false) {
-    QFileDialog dialog(parent, title, folder, qtFileFilter(filter));
+    PlacedDialog<QFileDialog> dialog(parent, title, folder, qtFileFilter(filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);

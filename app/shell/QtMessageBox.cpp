@@ -1,5 +1,6 @@
 #include "app/shell/QtMessageBox.h"
 
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
 
@@ -10,32 +11,32 @@
 namespace tavimo {
 
 namespace {
+int ask(QMessageBox::Icon icon, const QString& title, const QString& body,
+        QMessageBox::StandardButtons buttons) {
+    PlacedDialog<QMessageBox> box(icon, title, body, buttons, QApplication::activeWindow());
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
 int showMessage(const MString& text, const MString& caption, int type) {
     QApplication::beep();
-    QWidget* parent = QApplication::activeWindow();
     const QString body = toQString(text);
     const QString title = toQString(caption);
+    const auto yesNo = QMessageBox::Yes | QMessageBox::No;
     switch (type) {
     case MsgInformation:
-        QMessageBox::information(parent, title, body);
+        ask(QMessageBox::Information, title, body, QMessageBox::Ok);
         return 1;
     case MsgQuestionCancel: {
-        auto answer = QMessageBox::question(parent, title, body,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const int answer = ask(QMessageBox::Question, title, body, yesNo | QMessageBox::Cancel);
         return answer == QMessageBox::Yes ? 1 : (answer == QMessageBox::No ? -1 : 0);
     }
     case MsgQuestion:
-        return QMessageBox::question(parent, title, body) == QMessageBox::Yes ? 1 : 0;
+        return ask(QMessageBox::Question, title, body, yesNo) == QMessageBox::Yes ? 1 : 0;
     case MsgError:
-        return QMessageBox::critical(parent, title, body, QMessageBox::Yes | QMessageBox::No) ==
-                       QMessageBox::Yes
-                   ? 1
-                   : 0;
+        return ask(QMessageBox::Critical, title, body, yesNo) == QMessageBox::Yes ? 1 : 0;
     default:
-        return QMessageBox::warning(parent, title, body, QMessageBox::Yes | QMessageBox::No) ==
-                       QMessageBox::Yes
-                   ? 1
-                   : 0;
+        return ask(QMessageBox::Warning, title, body, yesNo) == QMessageBox::Yes ? 1 : 0;
     }
 }
 } // namespace

@@ -4,11 +4,13 @@
 #include "ledger/GoodsFile.h"
 #include "ledger/Ledger.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <string>
 
@@ -107,6 +109,19 @@ bool ShellHome::makeBook(const QString& path, const QString& password) {
     return true;
 }
 
+void whenDialogShows(std::function<void(QWidget* dialog)> act) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+}
+
 QStringList messageTexts(const ScriptedMessages& messages) {
     QStringList out;
     for (const ShownMessage& m : messages.shown())
@@ -125,14 +140,15 @@ void finishOffscreenScreen() {
     QFile::remove(offscreenConfig());
 }
 
-void prepareOffscreenScreen() {
+void prepareOffscreenScreen(bool frames) {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && platform != "offscreen") return;
     const QString config = offscreenConfig();
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    file.write(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": false,
-                   "screens": [{"name": "main", "x": 0, "y": 0, "width": 1920, "height": 1080,
+    file.write(QByteArray(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": )") +
+               (frames ? "true" : "false") +
+               R"(, "screens": [{"name": "main", "x": 0, "y": 0, "width": 1920, "height": 1080,
                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,20 +63,26 @@ private:
     TempDir temp_;
 };
 
+// Acts once on the next modal dialog on the screen (a message box, a prompt), as a person at
+// the screen would: the dialog is found while it runs and answered through its controls.
+void whenDialogShows(std::function<void(QWidget* dialog)> act);
+
 // Texts of the messages shown, as QStrings.
 QStringList messageTexts(const ScriptedMessages& messages);
 
 // One 1920 x 1080 offscreen screen, set before the application object exists; the
-// configuration file goes once the application has read it.
-void prepareOffscreenScreen();
+// configuration file goes once the application has read it. With `frames` windows get frame
+// margins, so that frame and client positions differ as under a window manager.
+void prepareOffscreenScreen(bool frames = false);
 void finishOffscreenScreen();
 
 } // namespace tavimo::test
 
 // A test main with the program's application object.
-#define TAVIMO_APP_TEST_MAIN(TestClass)                                                                      \
+#define TAVIMO_APP_TEST_MAIN(TestClass) TAVIMO_APP_TEST_MAIN_FRAMES(TestClass, false)
+#define TAVIMO_APP_TEST_MAIN_FRAMES(TestClass, frames)                                                       \
     int main(int argc, char** argv) {                                                                        \
-        tavimo::test::prepareOffscreenScreen();                                                              \
+        tavimo::test::prepareOffscreenScreen(frames);                                                        \
         tavimo::ShellApplication app(argc, argv);                                                            \
         tavimo::test::finishOffscreenScreen();                                                               \
         TestClass test;                                                                                      \

@@ -77,6 +77,28 @@ private slots:
         QVERIFY(!window.BtnGoToday->isEnabled());
     }
 
+    void dateBarNamesTheDayOff_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("national holiday") << QDate(2026, 5, 5) << "2026年05月05日(こどもの日)";
+        QTest::newRow("substitute holiday") << QDate(2026, 5, 6) << "2026年05月06日(振替休日)";
+        QTest::newRow("new year") << QDate(2026, 1, 1) << "2026年01月01日(元日)";
+        QTest::newRow("working day") << QDate(2026, 5, 7) << "2026年05月07日(木)";
+        QTest::newRow("sunday") << QDate(2026, 5, 10) << "2026年05月10日(日)";
+    }
+    void dateBarNamesTheDayOff() {
+        QFETCH(QDate, date);
+        QFETCH(QString, caption);
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        // The user steps onto the day from the day before.
+        window.book()->setCurrentDate(MDate::make(date.year(), date.month(), date.day()).addDays(-1));
+        window.SpBtnNDay->click();
+        QCOMPARE(window.SpBtnNowDay->text(), caption);
+    }
+
     void colourSchemeComesFromTheBook() {
         ShellHome home;
         ScriptedMessages messages;
