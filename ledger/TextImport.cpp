@@ -6,6 +6,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/WordReader.h"
 #include "ledger/AccountRecord.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
@@ -16,7 +17,6 @@
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
-#include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Text export and import of a book: the file formats line by line, the import's questions and
 // what it makes on the fly, and a rich book rebuilt from its export.
 #include "ledger/Balances.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EventOps.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsBook.h"
@@ -8,7 +9,6 @@
 #include "ledger/PeriodTotals.h"
 #include "ledger/TextExport.h"
 #include "ledger/TextImport.h"
-#include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 #include "tests/ledger/EntryFixture.h"
 
