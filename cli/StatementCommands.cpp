@@ -8,9 +8,9 @@
 #include "foundation/DateParse.h"
 #include "foundation/MsgBox.h"
 #include "foundation/WordReader.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/LedgerKinds.h"
 #include "statements/BankData.h"
-#include "statements/ImportRecords.h"
 #include "statements/StatementBooking.h"
 #include "statements/StatementSource.h"
 

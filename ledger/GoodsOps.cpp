@@ -3,6 +3,7 @@
 #include "foundation/LineInput.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/FixedCharges.h"
@@ -26,9 +27,6 @@ constexpr int32_t kUseTemplate = 0x201;
 constexpr int32_t kUseUsual = 0x141;
 constexpr int32_t kUseRule = 0x211;
 constexpr int32_t kUseReceiptLine = 0x221;
-// Where a conversion rule (kind 74) keeps its directions and goods.
-constexpr int kRuleDirectionsAt = 56;
-constexpr int kRuleGoodsAt = 60;
 
 bool childInUse(const GoodsNode* node) {
     for (const GoodsNode* c = node->child(); c; c = c->next())
@@ -177,10 +175,10 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         uint8_t* b = book.record(tag);
         if (!b || tag->value != source->id()) continue;
         tag->value = destination->id();
-        putI32(b + kRuleGoodsAt, destination->id());
-        const int direction = getU16(b + kRuleDirectionsAt);
+        putI32(b + rule::kGoods, destination->id());
+        const int direction = getU16(b + rule::kDirections);
         if (direction < 3 && destination->nodeClass() < 2)
-            putU16(b + kRuleDirectionsAt, uint16_t(destination->nodeClass() + 1));
+            putU16(b + rule::kDirections, uint16_t(destination->nodeClass() + 1));
         book.markChanged(tag);
         repointed = true;
     }

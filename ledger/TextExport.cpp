@@ -4,13 +4,13 @@
 #include "foundation/File.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
-#include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 
 #include <cstdio>

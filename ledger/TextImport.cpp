@@ -7,6 +7,7 @@
 #include "foundation/WordReader.h"
 #include "ledger/AccountChanges.h"
 #include "ledger/AccountRecord.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
@@ -17,7 +18,6 @@
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
-#include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsIds.h"
@@ -9,7 +10,6 @@
 #include "ledger/LedgerKinds.h"
 #include "statements/BankCsvReader.h"
 #include "statements/EmoneyReader.h"
-#include "statements/ImportRecords.h"
 #include "statements/OfxReader.h"
 #include "statements/StatementFields.h"
 

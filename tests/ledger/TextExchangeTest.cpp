@@ -2,6 +2,7 @@
 // what it makes on the fly, and a rich book rebuilt from its export.
 #include "ledger/AccountChanges.h"
 #include "ledger/Balances.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/EventOps.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsBook.h"
@@ -9,7 +10,6 @@
 #include "ledger/PeriodTotals.h"
 #include "ledger/TextExport.h"
 #include "ledger/TextImport.h"
-#include "statements/ImportRecords.h"
 #include "store/LittleEndian.h"
 #include "tests/ledger/EntryFixture.h"
 

@@ -4,8 +4,8 @@
 #include "statements/StatementBooking.h"
 #include "foundation/WordReader.h"
 #include "ledger/Balances.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "statements/BankData.h"
-#include "statements/ImportRecords.h"
 #include "statements/StatementSource.h"
 #include "tests/ledger/EntryFixture.h"
 

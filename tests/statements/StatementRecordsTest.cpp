@@ -1,6 +1,7 @@
 // The statement records of a book: source definitions at their offsets, the predefined ones, the
 // account's link to its definition, conversion rules and the e-money reader settings.
 #include "ledger/AccountRecord.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "statements/BankData.h"
