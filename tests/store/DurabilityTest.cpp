@@ -223,6 +223,10 @@ struct SnapshotDamage {
     std::function<void(std::vector<uint8_t>&)> damage;
 };
 
+void PrintTo(const SnapshotDamage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
 class DamagedSnapshot : public testing::TestWithParam<SnapshotDamage> {};
 
 // A snapshot that is not a whole book never replaces the book: it is kept aside under a name of
