@@ -31,12 +31,17 @@ bool openForLooking(BookFile& book, const std::string& path, bool unlock, bool p
     const MString bookPath = MString::fromUtf8(path);
     const int result = book.openForInspection(bookPath);
     if (result == BookFile::NotOpened) {
-        if (!fileExists(bookPath))
+        if (book.isInUse())
+            MsgBox(u"このファイルは、\n他のユーザーまたはアプリが使用中です。");
+        else if (!fileExists(bookPath))
             std::fprintf(stderr, "tavimo-cli: %s: no such file\n", path.c_str());
         else
             std::fprintf(stderr, "tavimo-cli: %s: cannot be opened\n", path.c_str());
         return false;
     }
+    if (book.readsSnapshot())
+        std::fprintf(stderr, "tavimo-cli: %s is open for writing elsewhere; read as of its last commit\n",
+                     path.c_str());
     if (result == BookFile::Locked && unlock) return unlockBook(book, passwordFromStdin);
     return true;
 }

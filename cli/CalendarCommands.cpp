@@ -236,9 +236,10 @@ int eventAdd(const EventOptions& o, const std::string& path) {
     if (o.countYears) setEventFlagByte(b, 0, 1);
     book.markChanged(event);
     book.calendarChanged();
-    std::printf("%d\t%s\t%s\n", event->slot, formatDate(first).c_str(),
-                oneLine(eventText(book, event, first, kShownParts).toUtf8()).c_str());
-    book.closeLedger();
+    const std::string line = oneLine(eventText(book, event, first, kShownParts).toUtf8());
+    const int32_t slot = event->slot;
+    if (!book.closeLedger()) return kExitFailed; // the message was shown
+    std::printf("%d\t%s\t%s\n", slot, formatDate(first).c_str(), line.c_str());
     return kExitOk;
 }
 
@@ -288,8 +289,8 @@ int eventRemove(const EventOptions& o, const std::string& path, const std::strin
     for (const RemovedEvent& removed : deletion.removed)
         std::printf("removed %d\t%s\t%s\n", removed.slot, formatDate(eventDate(removed.body.data())).c_str(),
                     oneLine(eventTitle(removed.body.data()).toUtf8()).c_str());
-    book.closeLedger();
-    return deletion.done ? kExitOk : kExitFailed;
+    const bool saved = book.closeLedger();
+    return deletion.done && saved ? kExitOk : kExitFailed;
 }
 
 } // namespace

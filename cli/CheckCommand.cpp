@@ -1,7 +1,9 @@
-// tavimo-cli check: header, directory and every chain of a book; exit 1 with one line per problem.
+// tavimo-cli check: header, directory, every chain and every record of a book against its
+// directory entry; exit 1 with one line per problem.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "ledger/RecordCheck.h"
 #include "store/BookCheck.h"
 
 #include <cstdio>
@@ -19,7 +21,7 @@ int commandCheck(Args& args) {
     installConsoleMessages(AnswerPolicy::Refuse);
     BookFile book;
     if (!openForLooking(book, rest[0], true, passwordFromStdin)) return kExitFailed;
-    const BookCheckResult result = checkBook(book);
+    const BookCheckResult result = checkBook(book, recordMirrorProblem);
     for (const auto& line : result.problems)
         std::printf("%s\n", line.c_str());
     if (!result.problems.empty()) return kExitFailed;

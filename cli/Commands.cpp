@@ -1,6 +1,10 @@
 #include "cli/Commands.h"
 
+#include "foundation/File.h"
+#include "store/BookFile.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +135,13 @@ int run(int argc, char** argv) {
                 return kExitOk;
             }
         Args args(std::move(words));
-        return c.run(args);
+        // Test hook: the disk is full after this many bytes are written.
+        if (const char* limit = std::getenv("TAVIMO_TEST_WRITE_LIMIT"))
+            File::failWritesAfter(std::atoll(limit));
+        const unsigned failedBefore = BookFile::failedSaves();
+        const int code = c.run(args);
+        // A book that could not be written fails the command, whatever else it did.
+        return code == kExitOk && BookFile::failedSaves() != failedBefore ? kExitFailed : code;
     }
     std::fprintf(stderr, "tavimo-cli: unknown command '%s' (see tavimo-cli --help)\n", argv[1]);
     return kExitUsage;

@@ -119,11 +119,12 @@ int commandAdd(Args& args) {
                             r.options.memo ? std::optional<std::u16string_view>(memo.view()) : std::nullopt);
     }
     const int32_t slot = stored ? stored->slot : 0;
-    book.closeLedger();
+    const bool saved = book.closeLedger();
     if (!stored) {
         std::fprintf(stderr, "tavimo-cli add: nothing was stored\n");
         return kExitFailed;
     }
+    if (!saved) return kExitFailed; // the message was shown
     std::printf("%d\n", slot);
     return kExitOk;
 }
@@ -145,11 +146,12 @@ int commandEdit(Args& args) {
         }
     }
     const int32_t slot = stored ? stored->slot : 0;
-    book.closeLedger();
+    const bool saved = book.closeLedger();
     if (!stored) {
         std::fprintf(stderr, "tavimo-cli edit: nothing was changed\n");
         return kExitFailed;
     }
+    if (!saved) return kExitFailed; // the message was shown
     std::printf("%d\n", slot);
     return kExitOk;
 }
@@ -161,12 +163,12 @@ int commandRemove(Args& args) {
     if (!openLedgerForChange(book, r.rest[0], r.passwordFromStdin)) return kExitFailed;
     RecordTag* entry = entryAt(book, r.rest[1], "rm");
     const bool removed = entry && deleteEntry(book, entry, true);
-    book.closeLedger();
+    const bool saved = book.closeLedger();
     if (!removed) {
         std::fprintf(stderr, "tavimo-cli rm: nothing was deleted\n");
         return kExitFailed;
     }
-    return kExitOk;
+    return saved ? kExitOk : kExitFailed;
 }
 
 } // namespace tavimo::cli

@@ -11,12 +11,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tavimo::cli {
 
 namespace {
 
-// The common frame: options, the book opened for writing, the action, the book closed.
+// The common frame: options, the book opened for writing, the action, the book closed. What the
+// action has to print is printed once the book was written.
 template <class Action>
 int change(const char* command, Args& args, size_t minWords, size_t maxWords, const char* usage,
            Action action) {
@@ -34,8 +36,10 @@ int change(const char* command, Args& args, size_t minWords, size_t maxWords, co
         return kExitUsage;
     }
     if (!openLedgerForChange(book, rest[1], passwordFromStdin)) return kExitFailed;
-    const bool done = action(book, rest, group, kind, paidFrom);
-    book.closeLedger();
+    std::string out;
+    const bool done = action(book, rest, group, kind, paidFrom, out);
+    if (!book.closeLedger()) return kExitFailed; // the message was shown
+    std::fputs(out.c_str(), stdout);
     return done ? kExitOk : kExitFailed;
 }
 
@@ -64,7 +68,7 @@ int commandAccount(Args& args) {
     return change(
         "account", args, 3, 4, usage,
         [](Ledger& book, const std::vector<std::string>& w, bool, const std::optional<std::string>& kind,
-           const std::optional<std::string>& paidFrom) {
+           const std::optional<std::string>& paidFrom, std::string& out) {
             const std::string& verb = w[0];
             if (verb == "add" && w.size() == 3) {
                 const int32_t k = accountKind(kind);
@@ -79,7 +83,7 @@ int commandAccount(Args& args) {
                 if (paidFrom && !(payer = accountNamed(book, *paidFrom))) return false;
                 RecordTag* made = book.createAccount(name.view(), k, 0, std::nullopt, payer);
                 if (!made) return refused("the account was not made");
-                std::printf("%d\n", made->slot);
+                out = std::to_string(made->slot) + "\n";
                 return true;
             }
             RecordTag* account = accountNamed(book, w[2]);
@@ -101,13 +105,14 @@ int listItemCommand(const char* command, int32_t kind, Args& args) {
                               (kind == kKindShop ? " [--group]" : "") + " [--yes|--no]";
     return change(command, args, 3, 4, usage.c_str(),
                   [&](Ledger& book, const std::vector<std::string>& w, bool group,
-                      const std::optional<std::string>&, const std::optional<std::string>&) {
+                      const std::optional<std::string>&, const std::optional<std::string>&,
+                      std::string& out) {
                       const std::string& verb = w[0];
                       if (verb == "add" && w.size() == 3) {
                           const int32_t k = kind == kKindShop && group ? kKindShopGroup : kind;
                           RecordTag* item = newListItemAsked(book, k, word(w[2]).view());
                           if (!item) return refused("nothing was made");
-                          std::printf("%d\n", item->slot);
+                          out = std::to_string(item->slot) + "\n";
                           return true;
                       }
                       RecordTag* item = nullptr;
@@ -136,7 +141,7 @@ int commandTag(Args& args) {
 int commandGoodsChange(Args& args) {
     return change("goods", args, 4, 4, "goods replace BOOK SRC DST [--yes|--no]",
                   [](Ledger& book, const std::vector<std::string>& w, bool, const std::optional<std::string>&,
-                     const std::optional<std::string>&) {
+                     const std::optional<std::string>&, std::string&) {
                       if (w[0] != "replace") return refused("goods replace BOOK SRC DST");
                       GoodsNode* source = goodsByName(book, w[2]);
                       GoodsNode* destination = goodsByName(book, w[3]);

@@ -69,7 +69,7 @@ int commandNew(Args& args) {
     }
     if (recordPath && !book.setGoodsFilePath(goodsPath))
         std::fprintf(stderr, "tavimo-cli new: the goods file path is too long to be kept in the book\n");
-    book.closeLedger();
+    if (!book.closeLedger()) return kExitFailed; // the message was shown
     std::printf("created %s\ngoods file: %s\n", bookPath.toUtf8().c_str(), goodsPath.toUtf8().c_str());
     return kExitOk;
 }

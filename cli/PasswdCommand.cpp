@@ -86,9 +86,9 @@ int commandPasswd(Args& args) {
         return kExitFailed;
     }
     const int result = set ? setPassword(book, fromStdin) : removePassword(book, fromStdin);
-    book.close();
+    const bool saved = book.close();
     book.makeAutomaticBackup();
-    return result;
+    return saved ? result : kExitFailed;
 }
 
 } // namespace tavimo::cli

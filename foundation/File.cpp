@@ -1,12 +1,74 @@
 #include "foundation/File.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tavimo {
+
+namespace {
+
+std::atomic<int64_t> writeBudget{-1};
+
+// The number of bytes of `count` that the full-disk hook lets through.
+size_t allowedBytes(size_t count) {
+    int64_t left = writeBudget.load();
+    for (;;) {
+        if (left < 0) return count;
+        const int64_t take = std::min<int64_t>(left, int64_t(count));
+        if (writeBudget.compare_exchange_weak(left, left - take)) return size_t(take);
+    }
+}
+
+// How long a writer waits for readers to finish before the file counts as in use.
+constexpr int kWaitForReadersMs = 2000;
+constexpr int kLockRetryMs = 20;
+
+// Tries `operation` (a non-blocking flock) for up to `waitMs`; errno as flock left it.
+bool lockWithin(int fd, int operation, int waitMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= until) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMs));
+    }
+}
+
+// Only readers hold the file (shared locks), no writer: a second descriptor still gets a shared lock.
+bool onlyReadersHold(const std::string& name) {
+    const int probe = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0) return false;
+    const bool readers = ::flock(probe, LOCK_SH | LOCK_NB) == 0;
+    ::close(probe);
+    return readers;
+}
+
+// 0, or the errno value why the exclusive lock of a writer was not had.
+int lockForWriting(int fd, const std::string& name) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    const int error = errno == EINTR ? EWOULDBLOCK : errno;
+    if (error != EWOULDBLOCK || !onlyReadersHold(name)) return error;
+    if (lockWithin(fd, LOCK_EX, kWaitForReadersMs)) return 0;
+    return errno == EINTR ? EWOULDBLOCK : errno;
+}
+
+} // namespace
+
+File::SyncObserver File::syncObserver = nullptr;
+
+void File::failWritesAfter(int64_t bytes) {
+    writeBudget.store(bytes < 0 ? -1 : bytes);
+}
 
 bool File::open(const MString& path, Mode mode) {
     close();
@@ -40,10 +102,14 @@ bool File::open(const MString& path, Mode mode) {
         lastError_ = EACCES;
         return false;
     }
-    if (mode == ReadWriteDenyWrite && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        lastError_ = errno == EINTR ? EWOULDBLOCK : errno;
-        ::close(fd);
-        return false;
+    // Readers hold their shared lock only while they look: a writer waits for them briefly. A
+    // writer holding the file refuses at once.
+    if (mode == ReadWriteDenyWrite) {
+        if (const int error = lockForWriting(fd, name)) {
+            lastError_ = error;
+            ::close(fd);
+            return false;
+        }
     }
     fd_ = fd;
     path_ = path;
@@ -97,16 +163,21 @@ size_t File::write(const void* buffer, size_t count) {
         lastError_ = EBADF;
         return 0;
     }
+    const size_t allowed = allowedBytes(count);
     size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
-    while (done < count) {
-        ssize_t n = ::write(fd_, in + done, count - done);
+    while (done < allowed) {
+        ssize_t n = ::write(fd_, in + done, allowed - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             lastError_ = errno;
             return 0;
         }
         done += static_cast<size_t>(n);
+    }
+    if (done < count) {
+        lastError_ = ENOSPC;
+        return 0;
     }
     return done;
 }
@@ -146,6 +217,19 @@ bool File::truncate(int64_t size) {
 bool File::flush() {
     if (fd_ < 0) return false;
     if (::fsync(fd_) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    if (syncObserver) syncObserver(path_);
+    return true;
+}
+
+bool File::lockShared(int waitMilliseconds) {
+    if (fd_ < 0) {
+        lastError_ = EBADF;
+        return false;
+    }
+    if (!lockWithin(fd_, LOCK_SH, waitMilliseconds)) {
         lastError_ = errno;
         return false;
     }

@@ -39,7 +39,18 @@ public:
     int64_t size() const;
     // Cuts (or extends) the file to `size` bytes.
     bool truncate(int64_t size);
+    // Pushes the file's data to the disk (fsync).
     bool flush();
+    // Takes a shared lock beside other readers, trying for up to `waitMilliseconds` while a writer
+    // holds the file. False (a sharing violation) when the writer keeps it.
+    bool lockShared(int waitMilliseconds);
+
+    // Test hook for a full disk: after `bytes` more bytes every write fails with ENOSPC; a write
+    // that crosses the limit writes the part that fits. Negative: no limit (the default).
+    static void failWritesAfter(int64_t bytes);
+    // Test hook, none by default: told the path of every file and folder pushed to the disk.
+    using SyncObserver = void (*)(const MString& path);
+    static SyncObserver syncObserver;
 
     // The system error of the last failed call (an errno value), 0 when none.
     int lastError() const { return lastError_; }

@@ -1,8 +1,13 @@
 #include "foundation/FileSystem.h"
 
+#include "foundation/File.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavimo {
 
@@ -33,6 +38,26 @@ bool copyFile(const MString& from, const MString& to) {
 bool deleteFile(const MString& path) {
     std::error_code ec;
     return fs::remove(toPath(path), ec) && !ec;
+}
+
+bool syncFolderOf(const MString& path) {
+    fs::path folder = toPath(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (synced && File::syncObserver) File::syncObserver(MString::fromUtf8(folder.string()));
+    return synced;
+}
+
+bool renameFile(const MString& from, const MString& to) {
+    std::error_code ec;
+    fs::rename(toPath(from), toPath(to), ec);
+    if (ec) return false;
+    syncFolderOf(to);
+    if (toPath(from).parent_path() != toPath(to).parent_path()) syncFolderOf(from);
+    return true;
 }
 
 bool makeFolder(const MString& path) {

@@ -79,18 +79,19 @@ void Ledger::resetLedger() {
     calendarChanged();
 }
 
-void Ledger::closeLedger(bool backup) {
-    if (!isOpen()) return;
-    const bool written = ledgerOpen_;
-    if (written) {
-        close();
-        if (backup) makeAutomaticBackup();
+bool Ledger::closeLedger(bool backup) {
+    if (!isOpen()) return true;
+    bool saved = true;
+    if (ledgerOpen_) {
+        saved = close();
+        if (backup && saved) makeAutomaticBackup();
     } else {
         // A book whose ledger never opened stays exactly as it was.
         closeWithoutSaving();
     }
     resetLedger();
     tree_.reset();
+    return saved;
 }
 
 // ---- records ----

@@ -53,8 +53,9 @@ public:
     // closeLedger, which then writes nothing.
     bool openLedger(MDate today = MDate::today());
     // Stores what changed, closes the book and its goods file, and makes the dated backup. A
-    // book whose ledger did not open is closed without writing anything.
-    void closeLedger(bool backup = true);
+    // book whose ledger did not open is closed without writing anything. False when the last save
+    // failed (the message was shown): the recovery snapshot and the earlier backups then stay.
+    bool closeLedger(bool backup = true);
     bool ledgerOpen() const { return ledgerOpen_; }
 
     // ---- settings ----

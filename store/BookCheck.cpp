@@ -47,7 +47,7 @@ struct ChainWalk {
 
 namespace {
 
-void runChecks(BookFile& book, BookCheckResult& result, Problems& problems) {
+void runChecks(BookFile& book, BookCheckResult& result, Problems& problems, const RecordCheck& recordCheck) {
     // Header.
     const int32_t slotCount = book.headerSlotCount();
     const int32_t slotSize = book.slotSize();
@@ -55,8 +55,7 @@ void runChecks(BookFile& book, BookCheckResult& result, Problems& problems) {
         problems.add("header", format("data start is %d, not 808", book.dataStart()));
     if (slotSize < bookfile::kMinSlotSize || slotSize > bookfile::kMaxSlotSize)
         problems.add("header", format("slot size %d is outside 64-512", slotSize));
-    const int64_t expected =
-        bookfile::kFrontSize + int64_t(slotCount) * slotSize + 20 + int64_t(slotCount) * 24;
+    const int64_t expected = bookfile::layoutSize(slotCount, slotSize);
     if (book.fileSize() != expected)
         problems.add("header", format("the file has %lld bytes, its layout needs %lld",
                                       (long long)book.fileSize(), (long long)expected));
@@ -175,15 +174,22 @@ void runChecks(BookFile& book, BookCheckResult& result, Problems& problems) {
         if ((tag->kind == kTextContinuationKind || tag->kind == kDataContinuationKind) && soundSlot(tag) &&
             !claimed.count(tag))
             problems.add("chain", format("continuation slot %d belongs to no chain", tag->slot));
+
+    // Records: what the directory says of each against its body.
+    if (recordCheck)
+        for (RecordTag* tag = list.firstInUse(); tag; tag = list.next(tag))
+            if (soundSlot(tag))
+                if (std::string problem = recordCheck(book, *tag); !problem.empty())
+                    problems.add("record", std::move(problem));
 }
 
 } // namespace
 
-BookCheckResult checkBook(BookFile& book) {
+BookCheckResult checkBook(BookFile& book, const RecordCheck& recordCheck) {
     BookCheckResult result;
     {
         Problems problems(result.problems);
-        runChecks(book, result, problems);
+        runChecks(book, result, problems, recordCheck);
     }
     return result;
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tavimo {
 
 class BookFile;
+struct RecordTag;
 
 struct BookCheckResult {
     std::vector<std::string> problems; // one line each; empty when the book is sound
@@ -19,8 +21,12 @@ struct BookCheckResult {
     bool chainsChecked = false; // false when the bodies could not be read (locked or no directory)
 };
 
-// `book` is open (any mode). The directory is loaded when it is not yet; chains are checked when
-// the bodies can be read (unlocked).
-BookCheckResult checkBook(BookFile& book);
+// A check of the records' meaning that a layer above adds: called for every record in use when
+// the bodies can be read; the problem it finds in the record, or empty.
+using RecordCheck = std::function<std::string(BookFile& book, RecordTag& tag)>;
+
+// `book` is open (any mode). The directory is loaded when it is not yet; chains (and the records,
+// with `recordCheck`) are checked when the bodies can be read (unlocked).
+BookCheckResult checkBook(BookFile& book, const RecordCheck& recordCheck = {});
 
 } // namespace tavimo

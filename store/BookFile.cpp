@@ -8,10 +8,9 @@
 #include "store/Snapshot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <random>
-#include <system_error>
 #include <unordered_set>
 
 namespace tavimo {
@@ -31,6 +30,15 @@ constexpr char16_t kReadOnlyNotice[] =
     u"参照モードでオープンします。\n参照モードでは、既存データの閲覧のみ可能です。\n"
     u"データの追加・編集を行ってもファイルに反映されません。\n\n"
     u"このファイルは書込不可能なメディア上にあるか、[読み取り専用]属性がセットされています。";
+constexpr char16_t kWriteFailed[] =
+    u"ファイルへの書込に失敗しました。\n\nディスクの空き容量が不足しているか、メディアに書き込めません。\n"
+    u"最後の変更は保存されていません。\n\nfile:";
+constexpr char16_t kRestoreFailed[] =
+    u"前回使用時、正しく終了していません。\n前回保存時の状態に戻すことができませんでした。\n\n"
+    u"ディスクの空き容量が不足しているか、メディアに書き込めません。\n\nfile:";
+constexpr char16_t kDamagedSnapshot[] =
+    u"復元用のファイルが壊れているため、家計簿ファイルの復元には使用しませんでした。\n"
+    u"壊れたファイルは次の名前で残してあります。\n\nfile:";
 constexpr char16_t kNoDigest[] = u"ハッシュデータの生成に失敗しました。\n\nこのシステムでは使用できません。";
 
 constexpr size_t kSlotPayload = 52; // bytes 4-55 of a chain slot
@@ -39,6 +47,9 @@ constexpr size_t kCountAt = 60;
 constexpr size_t kUnitsPerSlot = kSlotPayload / 2;
 constexpr size_t kNameUnits = 25;
 
+// How long a reader waits for a writer that holds the book and left no snapshot to read.
+constexpr int kWaitForWriterMs = 3000;
+
 // Filler for the lead-in and an empty goods path: pseudo-random, drawn per book object.
 std::mt19937& fillerSource() {
     static std::mt19937 source{std::random_device{}()};
@@ -46,6 +57,16 @@ std::mt19937& fillerSource() {
 }
 
 } // namespace
+
+BookFile::StepHook BookFile::stepHook = nullptr;
+
+namespace {
+std::atomic<unsigned> failedSaveCount{0};
+} // namespace
+
+unsigned BookFile::failedSaves() {
+    return failedSaveCount.load();
+}
 
 BookFile::BookFile() {
     std::memset(mirror_, 0, sizeof mirror_);
@@ -65,6 +86,7 @@ BookFile::~BookFile() {
 void BookFile::resetState() {
     readOnly_ = inspection_ = inUse_ = oldFormat_ = pathIsAnsi_ = false;
     locked_ = recordsLoaded_ = keystreamReady_ = plainBlockInMemory_ = ownsSnapshot_ = false;
+    saveFailed_ = readsSnapshot_ = false;
     passwordState_ = 0;
     loadProblem_.clear();
 }
@@ -162,11 +184,11 @@ bool BookFile::create(const MString& path, int32_t slotSize) {
     list_.setUp(&file_, int32_t(kFrontSize), 0, slotSize);
     list_.buildKeystream(keyArea_.keyBlock());
     keystreamReady_ = true;
-    ok = ok && list_.writeDirectory(now);
+    ok = ok && list_.writeDirectory(now) && file_.flush();
     keyArea_.wipe();
     file_.close();
     // The stale snapshot of a book this one replaces must not come back at the next open.
-    if (fileExists(snapshotPath_)) deleteFile(snapshotPath_);
+    if (fileExists(snapshotPath_) && deleteFile(snapshotPath_)) syncFolderOf(snapshotPath_);
     if (!ok || !file_.open(path, File::ReadWriteDenyWrite)) {
         file_.close();
         MsgBox(kCreateFailed);
@@ -206,44 +228,66 @@ void BookFile::reportHeader(Verdict verdict) {
 }
 
 int BookFile::open(const MString& path) {
-    return openBook(path, false, 0);
+    return openBook(path, false);
 }
 
 int BookFile::openForInspection(const MString& path) {
-    return openBook(path, true, 0);
+    return openBook(path, true);
 }
 
-int BookFile::openBook(const MString& path, bool inspection, int depth) {
+int BookFile::openBook(const MString& path, bool inspection) {
     close();
     resetState();
     path_ = path;
     snapshotPath_ = snapshotPathFor(path);
     inspection_ = inspection;
+    bool restored = false;
 
     if (!inspection && file_.open(path, File::ReadWriteDenyWrite)) {
-        const Verdict verdict = readHeader();
+        Verdict verdict = readHeader();
         if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
             reportHeader(verdict);
             file_.close();
             return NotOpened;
         }
-        if (fileExists(snapshotPath_) && looksLikeBook(snapshotPath_) && depth == 0) {
-            // The last run ended without closing: the snapshot of the last commit becomes the book.
-            file_.close();
-            std::error_code ec;
-            std::filesystem::rename(std::filesystem::path(snapshotPath_.toUtf8()),
-                                    std::filesystem::path(path.toUtf8()), ec);
-            if (ec) return NotOpened;
-            const int result = openBook(path, false, depth + 1);
-            if (result != NotOpened) MsgBox(kUncleanEnd);
-            return result;
+        if (fileExists(snapshotPath_)) {
+            // The last run ended without closing. Only a whole snapshot becomes the book; one that
+            // is not is kept aside for the user, never restored and never overwritten.
+            if (isWholeBook(snapshotPath_)) {
+                if (!restoreFromSnapshot()) {
+                    MsgBox(MString(kRestoreFailed).append(path));
+                    file_.close();
+                    return NotOpened;
+                }
+                restored = true;
+                oldFormat_ = pathIsAnsi_ = false;
+                verdict = readHeader();
+                if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
+                    reportHeader(verdict);
+                    file_.close();
+                    return NotOpened;
+                }
+            } else {
+                const MString aside = setAsideDamagedSnapshot(snapshotPath_);
+                if (aside.empty()) {
+                    file_.close();
+                    return NotOpened;
+                }
+                MsgBox(MString(kDamagedSnapshot).append(aside));
+                refreshSnapshot(path, snapshotPath_);
+            }
+        } else {
+            refreshSnapshot(path, snapshotPath_);
         }
-        // No snapshot, or a stray file under its name that is no book: a fresh one.
-        refreshSnapshot(path, snapshotPath_);
         ownsSnapshot_ = true;
     } else {
         const bool heldByOther = !inspection && file_.sharingViolation();
         if (!file_.open(path, File::ReadShared)) return NotOpened;
+        if (inspection && !takeReaderLock()) {
+            inUse_ = true;
+            file_.close();
+            return NotOpened;
+        }
         const Verdict verdict = readHeader();
         if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
             reportHeader(verdict);
@@ -264,6 +308,7 @@ int BookFile::openBook(const MString& path, bool inspection, int depth) {
         file_.close();
         return NotOpened;
     }
+    if (restored) MsgBox(kUncleanEnd);
     passwordState_ = keyArea_.passwordState();
     if (passwordState_ != 0) {
         locked_ = true;
@@ -273,6 +318,58 @@ int BookFile::openBook(const MString& path, bool inspection, int depth) {
     keystreamReady_ = true;
     keyArea_.wipe();
     return Opened;
+}
+
+// Copies the snapshot over the book through the locked book file, so that no other process can
+// open the book half restored. The snapshot stays: it is the copy of the book as now opened.
+bool BookFile::restoreFromSnapshot() {
+    File source;
+    if (!source.open(snapshotPath_, File::ReadShared)) return false;
+    const int64_t length = source.size();
+    if (length < kSmallestBook || !reserveLength(length)) return false;
+    std::vector<uint8_t> buffer(size_t(1) << 20);
+    bool ok = file_.seek(0) == 0;
+    for (int64_t done = 0; ok && done < length;) {
+        const long got =
+            source.read(buffer.data(), size_t(std::min<int64_t>(int64_t(buffer.size()), length - done)));
+        ok = got > 0 && file_.write(buffer.data(), size_t(got)) == size_t(got);
+        done += got;
+    }
+    return ok && file_.truncate(length) && file_.flush();
+}
+
+// A reader shares the book with other readers and never looks at it while a writer holds it: it
+// then reads the writer's snapshot, the book as of the last commit (whole, as snapshots are
+// renamed into place), or, without one, waits briefly for the writer to close.
+bool BookFile::takeReaderLock() {
+    if (file_.lockShared(0)) return true;
+    if (isWholeBook(snapshotPath_) && file_.open(snapshotPath_, File::ReadShared)) {
+        readsSnapshot_ = true;
+        return true;
+    }
+    if (!file_.isOpen() && !file_.open(path_, File::ReadShared)) return false;
+    return file_.lockShared(kWaitForWriterMs);
+}
+
+// Grows the file to `length` bytes before anything in it is overwritten, so that a full disk
+// stops a save (or a restore) while the book is still as it was.
+bool BookFile::reserveLength(int64_t length) {
+    const int64_t size = file_.size();
+    if (size < 0) return false;
+    if (size >= length) return true;
+    static const std::vector<uint8_t> zeros(size_t(64) << 10, 0);
+    bool ok = file_.seek(size) == size;
+    for (int64_t at = size; ok && at < length;) {
+        const size_t n = size_t(std::min<int64_t>(int64_t(zeros.size()), length - at));
+        ok = file_.write(zeros.data(), n) == n;
+        at += int64_t(n);
+    }
+    if (!ok) file_.truncate(size);
+    return ok;
+}
+
+void BookFile::step(const char* name) {
+    if (stepHook) stepHook(name);
 }
 
 bool BookFile::loadRecords() {
@@ -304,47 +401,70 @@ bool BookFile::loadDirectoryOnly() {
 
 // ---- save, commit, close ----
 
+bool BookFile::canSave() const {
+    return file_.isOpen() && !readOnly_ && !locked_ && recordsLoaded_;
+}
+
 bool BookFile::save() {
-    if (!file_.isOpen() || readOnly_ || locked_ || !recordsLoaded_) return false;
+    if (!canSave()) return false;
     saveGoodsTree();
     const MDate now = MDate::now();
-    bool ok = list_.writeChanged();
-    ok = list_.writeDirectory(now) && ok;
-    putI32(mirror_ + kFormatDateAt, kFormatDate);
-    putU32(mirror_ + kLastSaveAt, now.word());
-    putI32(mirror_ + kSlotCountAt, list_.slotCount());
-    ok = file_.seek(0) == 0 && file_.write(mirror_, kMirrorSize) == kMirrorSize && ok;
+    // Room for the grown slot area and directory first; the header goes last, so that until every
+    // other write went through it still describes the book as it was. Each step needs the one
+    // before it: a failed write leaves the rest unwritten.
+    const int64_t length = list_.directoryOffset() + int64_t(RecordList::kDirectoryHeadSize) +
+                           int64_t(RecordList::kDirectoryEntrySize) * list_.slotCount();
+    bool ok = reserveLength(length) && list_.writeChanged();
+    if (ok) step("slots written");
+    ok = ok && list_.writeDirectory(now);
+    if (ok) {
+        putI32(mirror_ + kFormatDateAt, kFormatDate);
+        putU32(mirror_ + kLastSaveAt, now.word());
+        putI32(mirror_ + kSlotCountAt, list_.slotCount());
+        ok = file_.seek(0) == 0 && file_.write(mirror_, kMirrorSize) == kMirrorSize;
+    }
+    // On the disk before the snapshot can be refreshed or removed.
+    ok = ok && file_.flush();
+    saveFailed_ = !ok;
+    if (!ok) {
+        ++failedSaveCount;
+        MsgBox(MString(kWriteFailed).append(path_));
+    }
     return ok;
 }
 
 bool BookFile::commit(bool snapshot) {
     if (!file_.isOpen() || readOnly_) return false;
-    bool ok = save();
-    if (snapshot && ok) {
-        file_.flush();
-        refreshSnapshot(path_, snapshotPath_);
-    }
+    const bool ok = save();
+    if (snapshot && ok) refreshSnapshot(path_, snapshotPath_);
     return ok;
 }
 
-void BookFile::close() {
-    if (!file_.isOpen()) return;
-    save();
+bool BookFile::close() {
+    if (!file_.isOpen()) return !saveFailed_;
+    if (canSave()) save();
+    const bool saved = !saveFailed_;
     closeWithoutSaving();
+    return saved;
 }
 
 void BookFile::closeWithoutSaving() {
     if (!file_.isOpen()) return;
     closeGoodsFile();
+    // The snapshot goes while the book is still locked: a writer that opens it next must not take
+    // it for the trace of an unclean end. After a failed save it stays, for the next open to
+    // restore the book as it was at the last commit.
+    if (ownsSnapshot_ && !readOnly_ && !saveFailed_ && deleteFile(snapshotPath_)) syncFolderOf(snapshotPath_);
+    ownsSnapshot_ = false;
     file_.close();
+    step("unlocked");
     keyArea_.wipe();
     plainBlockInMemory_ = false;
-    if (ownsSnapshot_ && !readOnly_) deleteFile(snapshotPath_);
-    ownsSnapshot_ = false;
 }
 
 bool BookFile::makeAutomaticBackup(MDate day) const {
-    if (readOnly_ || inspection_ || path_.empty() || file_.isOpen()) return false;
+    // After a failed save the book may be unfinished: the backups of earlier closes are kept.
+    if (readOnly_ || inspection_ || saveFailed_ || path_.empty() || file_.isOpen()) return false;
     return tavimo::makeAutomaticBackup(path_, day);
 }
 

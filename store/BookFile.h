@@ -34,19 +34,24 @@ public:
     // 1 opened, 0 not opened (see isInUse), -1 opened but locked by a password.
     int open(const MString& path);
     // For looking only: opened read-only without the read-only notice, and without touching the
-    // recovery snapshot. Results as open.
+    // recovery snapshot. It shares the book with other readers; while a writer holds the book it
+    // reads the writer's recovery snapshot (see readsSnapshot), or waits briefly for the writer
+    // when there is none. Results as open; 0 with isInUse when the writer kept the book.
     int openForInspection(const MString& path);
     // After an open (and unlock): reads the directory. False when it is not valid.
     bool loadRecords();
     // The directory alone, which the password does not hide; bodies stay unreadable.
     bool loadDirectoryOnly();
-    // Goods tree, changed slots, directory, header. Nothing in read-only mode or before the records
-    // were loaded; false when nothing or not everything was written.
+    // Goods tree, room for the grown file, changed slots, directory, header, then the book is
+    // pushed to the disk. Nothing in read-only mode or before the records were loaded; false when
+    // nothing or not everything was written (a failed write is reported through MsgBox).
     bool save();
-    // Save; with `snapshot`, flush to disk and refresh the recovery snapshot.
+    // Save; with `snapshot`, refresh the recovery snapshot when the save went through.
     bool commit(bool snapshot);
-    // Save, close the goods file and the book file, delete the recovery snapshot.
-    void close();
+    // Save, close the goods file, delete the recovery snapshot while the book is still locked,
+    // close the book file. False when the save failed: the snapshot then stays for the next open
+    // to restore, and no backup is made.
+    bool close();
     // Close without saving: for a book whose loading failed, which must stay as it was.
     void closeWithoutSaving();
     // The dated backup after close; nothing in read-only mode.
@@ -58,6 +63,12 @@ public:
     bool isOldFormat() const { return oldFormat_; }
     bool isLocked() const { return locked_; }
     bool recordsLoaded() const { return recordsLoaded_; }
+    // The last save failed and none went through since.
+    bool saveFailed() const { return saveFailed_; }
+    // An inspection open that found a writer holding the book reads its recovery snapshot.
+    bool readsSnapshot() const { return readsSnapshot_; }
+    // Saves that failed in this process, of any book.
+    static unsigned failedSaves();
     const MString& path() const { return path_; }
     const MString& snapshotPath() const { return snapshotPath_; }
     int64_t fileSize() const { return file_.size(); }
@@ -135,6 +146,11 @@ public:
     bool isTextHead(RecordTag* tag);
     bool isDataHead(RecordTag* tag);
 
+    // Test hook, none by default: called at named steps ("slots written" in save, "unlocked" at
+    // close once the book file is closed), so that a test can hold a process there.
+    using StepHook = void (*)(const char* step);
+    static StepHook stepHook;
+
 protected:
     // Step 1 of save: the ledger writes its goods tree here (and, when the tree gave out new
     // identifiers, sets the next identifier word before the header is written).
@@ -152,7 +168,12 @@ private:
     static const ChainStyle kTextChain;
     static const ChainStyle kDataChain;
 
-    int openBook(const MString& path, bool inspection, int depth);
+    int openBook(const MString& path, bool inspection);
+    bool canSave() const;
+    bool restoreFromSnapshot();
+    bool takeReaderLock();
+    bool reserveLength(int64_t length);
+    static void step(const char* name);
     bookfile::Verdict readHeader();
     void reportHeader(bookfile::Verdict verdict);
     void resetState();
@@ -182,6 +203,8 @@ private:
     bool keystreamReady_ = false;
     bool plainBlockInMemory_ = false;
     bool ownsSnapshot_ = false;
+    bool saveFailed_ = false;
+    bool readsSnapshot_ = false;
     std::string loadProblem_;
 };
 

@@ -38,6 +38,12 @@ inline constexpr int32_t kMaxSlotSize = 512;
 // Every record shape needs 64 bytes; smaller slots cannot hold a record.
 inline constexpr int32_t kMinSlotSize = 64;
 
+// The length of a book file of `slotCount` slots of `slotSize` bytes: front part, slot area and
+// directory (its 20-byte head and 24 bytes per slot).
+inline constexpr int64_t layoutSize(int32_t slotCount, int32_t slotSize) {
+    return kFrontSize + int64_t(slotCount) * slotSize + 20 + int64_t(slotCount) * 24;
+}
+
 enum class Verdict { Good, OldFormat, Unreadable, Foreign, Broken, Newer };
 
 // Judges the 352 header bytes of `mirror` (file image from offset 0; `got` header bytes were

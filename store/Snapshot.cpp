@@ -3,6 +3,8 @@
 #include "foundation/File.h"
 #include "foundation/FileSystem.h"
 #include "store/BookHeader.h"
+#include "store/LittleEndian.h"
+#include "store/RecordList.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,9 +49,7 @@ bool copyFileSafely(const MString& from, const MString& to) {
     std::error_code permissionError;
     fs::permissions(fs::path(temporary.toUtf8()), fs::status(fs::path(from.toUtf8())).permissions(),
                     permissionError);
-    std::error_code ec;
-    if (ok) fs::rename(fs::path(temporary.toUtf8()), fs::path(to.toUtf8()), ec);
-    if (!ok || ec) {
+    if (!ok || !renameFile(temporary, to)) {
         deleteFile(temporary);
         return false;
     }
@@ -60,15 +60,33 @@ bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath) {
     return copyFileSafely(bookPath, snapshotPath);
 }
 
-bool looksLikeBook(const MString& path) {
+bool isWholeBook(const MString& path) {
+    using namespace bookfile;
     File file;
     if (!file.open(path, File::ReadShared)) return false;
-    uint8_t mirror[bookfile::kMirrorSize] = {};
+    uint8_t mirror[kMirrorSize] = {};
     long got = -1;
-    if (file.seek(bookfile::kHeaderOffset) == bookfile::kHeaderOffset)
-        got = file.read(mirror + bookfile::kHeaderOffset, bookfile::kHeaderSize);
-    const auto verdict = bookfile::judgeHeader(mirror, got, file.size());
-    return verdict == bookfile::Verdict::Good || verdict == bookfile::Verdict::OldFormat;
+    if (file.seek(kHeaderOffset) == kHeaderOffset) got = file.read(mirror + kHeaderOffset, kHeaderSize);
+    const Verdict verdict = judgeHeader(mirror, got, file.size());
+    if (verdict != Verdict::Good && verdict != Verdict::OldFormat) return false;
+    const int32_t dataStart = getI32(mirror + kDataStartAt);
+    const int32_t slotCount = getI32(mirror + kSlotCountAt);
+    const int32_t slotSize = getI32(mirror + kSlotSizeAt);
+    if (dataStart != kFrontSize || slotSize < kMinSlotSize || file.size() < layoutSize(slotCount, slotSize))
+        return false;
+    RecordList list;
+    list.setUp(&file, dataStart, slotCount, slotSize);
+    return list.loadDirectory();
+}
+
+MString setAsideDamagedSnapshot(const MString& snapshotPath) {
+    for (int n = 1; n < 1000; ++n) {
+        MString name = MString(snapshotPath).append(u".damaged");
+        if (n > 1) name.append(MString::fromInt(n));
+        if (fs::exists(fs::path(name.toUtf8()))) continue;
+        return renameFile(snapshotPath, name) ? name : MString();
+    }
+    return MString();
 }
 
 } // namespace tavimo

@@ -11,13 +11,18 @@ MString snapshotPathFor(const MString& bookPath);
 // Copies the book over the snapshot. The copy is made under a temporary name and renamed at the
 // end, so that a crash while copying never leaves a partial snapshot to be restored later.
 bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath);
-// Whether `path` starts like a book file (magic text and a sane header), so that a stray file
-// with the snapshot's name never replaces a book.
-bool looksLikeBook(const MString& path);
+// Whether `path` holds a whole book as an open would take it: a sound header, a file long enough
+// for its slots and directory, and a directory that loads. Only such a snapshot replaces a book.
+bool isWholeBook(const MString& path);
+// Moves a snapshot that is no whole book out of the way under a name of its own beside it
+// ("NAME.$$$.damaged", then "NAME.$$$.damaged2" ...), so that it is neither restored nor
+// overwritten. The new path, or empty when it could not be moved.
+MString setAsideDamagedSnapshot(const MString& snapshotPath);
 
 } // namespace tavimo
 
 namespace tavimo {
-// Copies `from` to `to` through a temporary file beside `to` that is flushed and renamed over it.
+// Copies `from` to `to` through a temporary file beside `to` that is flushed and renamed over it;
+// the folder is synced after the rename.
 bool copyFileSafely(const MString& from, const MString& to);
 } // namespace tavimo

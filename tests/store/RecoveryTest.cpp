@@ -125,9 +125,11 @@ TEST(Recovery, AStrayFileUnderTheSnapshotNameNeverReplacesTheBook) {
     putFileBytes(dir.file("x.$$$"), {'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
     BookFile book;
     ASSERT_EQ(book.open(path), 1);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages.shown().size(), 1u); // where the stray file went
     EXPECT_EQ(fileBytes(dir.file("x.tdb")), original);
-    EXPECT_EQ(fileBytes(dir.file("x.$$$")), original); // replaced by a real snapshot
+    EXPECT_EQ(fileBytes(dir.file("x.$$$")), original); // a real snapshot in its place
+    EXPECT_EQ(fileBytes(dir.file("x.$$$.damaged")),
+              (std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'}));
 }
 
 TEST(Recovery, ASecondProcessFindsTheBookInUse) {
