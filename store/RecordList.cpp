@@ -5,12 +5,21 @@
 #include "store/ReadFailure.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace tavimo {
 
 namespace {
 constexpr size_t kBodiesPerChunk = 1024;
+constexpr size_t kTagsPerBlock = 1024;
+constexpr size_t kHugePage = 2 << 20;
 constexpr size_t kWindowBytes = 32 * 1024;
 constexpr size_t kDirectoryFlushBytes = 102400;
 constexpr size_t kEntriesPerRead = 4096;
@@ -40,7 +49,9 @@ void RecordList::clearList() {
     badSlotEntries_ = 0;
     head_.next = &tail_;
     tail_.previous = &head_;
-    tagStore_.clear();
+    tagBlocks_.clear();
+    tagNext_ = nullptr;
+    tagsLeft_ = 0;
     recycled_.clear();
     taken_.clear();
     bodyChunks_.clear();
@@ -68,13 +79,47 @@ void RecordList::scramble(int32_t slot, uint8_t* bytes) const {
 
 // ---- memory ----
 
+// Blocks are freed without running destructors.
+static_assert(std::is_trivially_destructible_v<RecordTag>);
+
+// Opening a long book touches megabytes of fresh memory for the tags and the slot table at once.
+// Large blocks start on a huge-page boundary and ask for huge pages, so that first touching them
+// costs a few page faults instead of one per 4 KB page, which was most of the time of opening.
+void* RecordList::allocateBlock(size_t bytes) {
+#ifdef __linux__
+    if (bytes >= kHugePage / 2) {
+        bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* block = nullptr;
+        if (posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
+        // Only advice: without huge pages, or on an older kernel, all still works.
+        madvise(block, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(block, bytes, MADV_POPULATE_WRITE);
+#endif
+        return block;
+    }
+#endif
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void RecordList::addTagBlock(size_t count) {
+    tagBlocks_.emplace_back(static_cast<RecordTag*>(allocateBlock(count * sizeof(RecordTag))));
+    tagNext_ = tagBlocks_.back().get();
+    tagsLeft_ = count;
+}
+
 RecordTag* RecordList::allocateTag() {
-    return &tagStore_.emplace_back();
+    if (tagsLeft_ == 0) addTagBlock(kTagsPerBlock);
+    --tagsLeft_;
+    return new (tagNext_++) RecordTag();
 }
 
 uint8_t* RecordList::allocateBody() {
     if (chunkLeft_ == 0) {
-        bodyChunks_.push_back(std::make_unique<uint8_t[]>(kBodiesPerChunk * size_t(slotSize_)));
+        // Not zeroed here: every body is read over or cleared before use.
+        bodyChunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBodiesPerChunk * size_t(slotSize_)));
         chunkNext_ = bodyChunks_.back().get();
         chunkLeft_ = kBodiesPerChunk;
     }
@@ -115,12 +160,14 @@ bool RecordList::loadDirectory(std::string* why) {
     freeCount_ = getI32(head + 12);
     reserved_ = getI32(head + 16);
 
-    uint8_t mask[4];
-    putU32(mask, stamp);
+    // Room for the records an open adds, so that the first of them does not copy the slot table.
+    bySlot_.reserve(size_t(count) + kTagsPerBlock);
     bySlot_.assign(size_t(count), nullptr);
+    if (count > 0) addTagBlock(size_t(count));
     std::vector<uint8_t> buffer(std::min<size_t>(size_t(count), kEntriesPerRead) * kDirectoryEntrySize);
     int32_t done = 0;
     RecordTag* previous = nullptr;
+    auto lastGroup = groups_.end();
     while (done < count) {
         const size_t n = std::min<size_t>(size_t(count - done), kEntriesPerRead);
         const long bytes = long(n * kDirectoryEntrySize);
@@ -129,16 +176,15 @@ bool RecordList::loadDirectory(std::string* why) {
             return fail("the directory cannot be read");
         }
         for (size_t e = 0; e < n; ++e) {
-            uint8_t* entry = buffer.data() + e * kDirectoryEntrySize;
-            for (size_t i = 0; i < 20; ++i)
-                entry[4 + i] ^= mask[i % 4];
+            const uint8_t* entry = buffer.data() + e * kDirectoryEntrySize;
+            // The five words after the key are masked with the stamp.
             RecordTag* tag = allocateTag();
             tag->key = getI32(entry);
-            tag->flags = getU32(entry + 4) & ~kTagLoaded;
-            tag->slot = getI32(entry + 8);
-            tag->kind = getI32(entry + 12);
-            tag->value = getI32(entry + 16);
-            tag->value2 = getI32(entry + 20);
+            tag->flags = (getU32(entry + 4) ^ stamp) & ~kTagLoaded;
+            tag->slot = int32_t(getU32(entry + 8) ^ stamp);
+            tag->kind = int32_t(getU32(entry + 12) ^ stamp);
+            tag->value = int32_t(getU32(entry + 16) ^ stamp);
+            tag->value2 = int32_t(getU32(entry + 20) ^ stamp);
             tag->owner = this;
             tag->placedKey = tag->key;
             linkAfter(tag, tail_.previous);
@@ -148,9 +194,9 @@ bool RecordList::loadDirectory(std::string* why) {
                 ++badSlotEntries_;
             if (indexed_) {
                 if (!previous || tag->key > previous->key)
-                    groups_.emplace_hint(groups_.end(), tag->key, Group{tag, tag});
+                    lastGroup = groups_.emplace_hint(groups_.end(), tag->key, Group{tag, tag});
                 else if (tag->key == previous->key)
-                    groups_.rbegin()->second.last = tag;
+                    lastGroup->second.last = tag;
                 else
                     dropIndex();
             }

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,8 +108,25 @@ private:
         RecordTag* last;
     };
 
+    // Memory for many tags or slot entries at once; freed with std::free.
+    static void* allocateBlock(size_t bytes);
+    struct BlockFree {
+        void operator()(void* block) const { std::free(block); }
+    };
+    template <class T>
+    struct BlockAllocator {
+        using value_type = T;
+        BlockAllocator() = default;
+        template <class U>
+        BlockAllocator(const BlockAllocator<U>&) {}
+        T* allocate(size_t n) { return static_cast<T*>(allocateBlock(n * sizeof(T))); }
+        void deallocate(T* block, size_t) { std::free(block); }
+        bool operator==(const BlockAllocator&) const { return true; }
+    };
+
     void clearList();
     RecordTag* allocateTag();
+    void addTagBlock(size_t count);
     uint8_t* allocateBody();
     void prepareNew(RecordTag* tag);
     void forgetTaken(RecordTag* tag);
@@ -137,7 +154,11 @@ private:
 
     RecordTag head_;
     RecordTag tail_;
-    std::deque<RecordTag> tagStore_;
+    // Tags live in blocks that never move, because tags are held by address for the life of the
+    // list: one block sized to the directory when it is read, then small blocks for later tags.
+    std::vector<std::unique_ptr<RecordTag, BlockFree>> tagBlocks_;
+    RecordTag* tagNext_ = nullptr;
+    size_t tagsLeft_ = 0;
     std::vector<RecordTag*> recycled_;
     std::vector<RecordTag*> taken_;
     std::vector<std::unique_ptr<uint8_t[]>> bodyChunks_;
@@ -145,7 +166,7 @@ private:
     size_t chunkLeft_ = 0;
 
     // Slot number -> tag; the first tag of a slot when a damaged directory repeats it.
-    std::vector<RecordTag*> bySlot_;
+    std::vector<RecordTag*, BlockAllocator<RecordTag*>> bySlot_;
     // Key -> first and last tag of its run; kept while the list is sorted.
     std::map<int32_t, Group> groups_;
     bool indexed_ = true;

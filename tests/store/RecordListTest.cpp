@@ -154,6 +154,34 @@ TEST_F(RecordListTest, ListOrderIsTheDirectoryOrderAfterReopen) {
     EXPECT_EQ(again.tags().freeCount(), 1);
 }
 
+// Tags are held by address: those read with the directory and those added later in smaller
+// blocks, past the room set aside in the slot table, all stay where they were.
+TEST_F(RecordListTest, TagsKeepTheirAddressesAsTheListGrows) {
+    constexpr int32_t kRead = 20000; // a directory block over a megabyte
+    for (int32_t i = 0; i < kRead; ++i)
+        add(i / 3);
+    book.close();
+    BookFile again;
+    ASSERT_EQ(again.open(dir.pathOf("l.tdb")), 1);
+    ASSERT_TRUE(again.loadRecords());
+    RecordList& grown = again.tags();
+    std::vector<std::pair<RecordTag*, int32_t>> held;
+    for (RecordTag* t = grown.first(); t; t = grown.following(t))
+        held.emplace_back(t, t->key);
+    ASSERT_EQ(held.size(), size_t(kRead));
+    for (int32_t i = 0; i < 5000; ++i) {
+        RecordTag* tag = i % 2 ? grown.newTag() : grown.makeTag();
+        tag->key = i % 7000;
+        held.emplace_back(tag, tag->key);
+        grown.insert(tag);
+    }
+    for (const auto& [tag, key] : held) {
+        ASSERT_EQ(tag->key, key);
+        ASSERT_EQ(grown.findSlot(tag->slot), tag);
+    }
+    EXPECT_EQ(grown.size(), held.size());
+}
+
 // Random operations on the list and on a plain model that follows the written rules by walking;
 // the orders must agree. Run on a sorted list and on one loaded unsorted from a damaged directory.
 struct Model {
