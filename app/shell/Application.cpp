@@ -1,5 +1,6 @@
 #include "app/shell/Application.h"
 
+#include "app/dialogs/LineInputDialog.h"
 #include "app/shell/EndSignals.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QtMessageBox.h"
@@ -44,6 +45,7 @@ int runApplication(int argc, char** argv) {
                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&translator);
     installQtMessageBoxHandler();
+    installLineInputDialog();
 
     SingleInstance instance(SingleInstance::defaultName());
     if (!instance.findRunningCopy()) instance.listen();
