@@ -18,4 +18,15 @@ std::optional<MString> LineInput(const MString& title, const MString& prompt, co
                                  int maxChars = 0);
 LineInputHandler installLineInputHandler(LineInputHandler handler);
 
+// The rules of the line input. `limit` counts UTF-16 units: a positive limit is any text, a
+// negative one asks for letters and digits (not checked), 0 takes the caller's own note and
+// allows 120 units.
+inline constexpr int kLineInputFieldUnits = 128;
+inline constexpr int kLineInputNoteUnits = 120;
+int lineInputUnits(int limit);
+// ";  25文字以内", ";  英数字25文字以内", or `note` itself for limit 0.
+MString lineInputNote(int limit, std::u16string_view note);
+// Cuts `text` to the limit without splitting a surrogate pair; true when it had to be cut.
+bool cutToLineInputLimit(MString& text, int limit);
+
 } // namespace tavimo

@@ -1,5 +1,6 @@
 #include "app/shell/Application.h"
 
+#include "app/dialogs/LineInputDialog.h"
 #include "app/shell/EndSignals.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QtMessageBox.h"
@@ -48,6 +49,7 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tavimo"));
     QApplication::setOrganizationName(QStringLiteral("Tavimo"));
     installQtMessageBoxHandler();
+    installLineInputDialog();
 
     SingleInstance instance(SingleInstance::defaultName());
     if (!instance.findRunningCopy()) instance.listen();

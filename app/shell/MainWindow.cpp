@@ -2,6 +2,7 @@
 
 #include "app/shell/FileNames.h"
 
+#include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
@@ -292,6 +293,15 @@ void MainWindow::buildTopPanel() {
     connect(SpBtnLDay, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
     connect(SpBtnNDay, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
     connect(SpBtnNMonth, &QToolButton::clicked, this, [this] { moveDate(0, 1); });
+    connect(SpBtnNowDay, &QToolButton::clicked, this, [this] {
+        if (!book_) return;
+        DatePickerPopup::shared(this)->open(SpBtnNowDay, book_->currentDate(), &book_->ledger(),
+                                            SpBtnNowDay->property("tag").toInt(), false, [this](MDate date) {
+                                                if (!book_) return;
+                                                book_->setCurrentDate(date);
+                                                showDate();
+                                            });
+    });
     connect(BtnGoToday, &QToolButton::clicked, this, [this] {
         if (!book_) return;
         book_->setCurrentDate(MDate::today());
