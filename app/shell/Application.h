@@ -4,13 +4,20 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace tavimo {
 
-// Shows an exception that reaches the event loop and lets the loop go on.
+// Shows an exception that reaches the event loop and lets the loop go on; running out of memory
+// ends the program after its message.
 class ShellApplication : public QApplication {
 public:
     ShellApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // How the program ends after running out of memory: at once, with nothing saved and no
+    // destructors run, so the book stays as last saved. Tests put a recorder here.
+    std::function<void(int)> endProgram;
 };
 
 int runApplication(int argc, char** argv);
