@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/OutOfMemory.h"
 
 int main(int argc, char** argv) {
-    return tavimo::cli::run(argc, argv);
+    return tavimo::cli::catchOutOfMemory([&] { return tavimo::cli::run(argc, argv); });
 }

@@ -75,7 +75,7 @@ std::optional<std::string> WordReader::readLine(File& file) {
     }
     if (!any) return std::nullopt;
     if (line.size() >= unit && line[line.size() - unit] == '\r' && (!wide || line.back() == 0))
-        line.resize(line.size() - unit);
+        line.erase(line.size() - unit);
     return line;
 }
 

@@ -147,6 +147,7 @@ bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool
             repayments.push_back(tag);
     for (RecordTag* tag : repayments)
         freeEntryRecord(book, tag);
+    std::vector<MDate> chargeDays; // of the merged account, when it is a card
 
     for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
         const bool entry = isDatedEntry(*tag) || (isEntryKind(tag->kind) && tag->key == kListCodeUsual);
@@ -169,12 +170,15 @@ bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool
             changed = true;
         }
         if (changed) book.markChanged(tag);
+        if (destination->kind == kKindCard && isDatedEntry(*tag) && entryAccount(b) == to)
+            chargeDays.push_back(entryDate(b));
     }
     if (fromNode && toNode) {
         replaceGoods(book, toNode, fromNode, false);
         fromNode->useBits = 0;
         withdrawInUse(fromNode);
     }
+    remakeRepayments(book, destination, std::move(chargeDays));
     book.commit(true);
     return true;
 }

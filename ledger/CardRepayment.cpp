@@ -44,6 +44,29 @@ MDate periodEndOf(MDate date, const CardSettlement& card) {
     return month.addMonths(-card.monthOffset).setDay(card.closingDay);
 }
 
+// The repayment entry of the card at `payment`, made (rough, amount 0) when missing; none when
+// the card's goods or paying account is gone.
+RecordTag* repaymentAt(Ledger& book, const uint8_t* cardBody, MDate payment, MDate periodEnd) {
+    const int32_t cardGoods = accountGoods(cardBody);
+    const int32_t payer = accountGroupOrPayer(cardBody);
+    const int32_t paymentKey = int32_t(payment.dateKey());
+    for (RecordTag* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag)) {
+        if (MDate(uint32_t(tag->key)).dateKey() > payment.dateKey() && book.tags().sorted()) break;
+        if (tag->kind == cardGoods && MDate(uint32_t(tag->key)).sameDay(payment)) return tag;
+    }
+    GoodsNode* goodsNode = book.goods().find(cardGoods);
+    if (!goodsNode || !book.accountBySlot(payer)) return nullptr;
+    EntryFields f;
+    f.date = payment.dateOnly();
+    f.account = payer;
+    f.kindCode = kCodeAutomatic;
+    f.quantity = -1;
+    f.amount = 0;
+    MString memo = MString::fromInt(periodEnd.month());
+    memo.append(u"月分返済");
+    return storeEntryUnderGoods(book, goodsNode, f, memo.view(), true);
+}
+
 } // namespace
 
 MDate repaymentDate(Ledger& book, RecordTag* card, MDate date, MDate* periodEnd) {
@@ -63,34 +86,15 @@ void updateRepayments(Ledger& book, RecordTag* account, MDate date) {
     const CardSettlement card = CardSettlement::fromBits(accountSettlementBits(cardBody));
     if (!card.automaticRepayment()) return;
     const int32_t cardGoods = accountGoods(cardBody);
-    const int32_t payer = accountGroupOrPayer(cardBody);
 
     // 1. The payment date of the billing period.
     MDate periodEnd;
     const MDate payment = repaymentDate(book, account, date, &periodEnd);
 
     // 2. The repayment entry at that date, made when missing.
-    RecordTag* repayment = nullptr;
     const int32_t paymentKey = int32_t(payment.dateKey());
-    for (RecordTag* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag)) {
-        if (MDate(uint32_t(tag->key)).dateKey() > payment.dateKey() && book.tags().sorted()) break;
-        if (tag->kind == cardGoods && MDate(uint32_t(tag->key)).sameDay(payment)) {
-            repayment = tag;
-            break;
-        }
-    }
+    RecordTag* repayment = repaymentAt(book, cardBody, payment, periodEnd);
     GoodsNode* goodsNode = book.goods().find(cardGoods);
-    if (!repayment && goodsNode && book.accountBySlot(payer)) {
-        EntryFields f;
-        f.date = payment.dateOnly();
-        f.account = payer;
-        f.kindCode = kCodeAutomatic;
-        f.quantity = -1;
-        f.amount = 0;
-        MString memo = MString::fromInt(periodEnd.month());
-        memo.append(u"月分返済");
-        repayment = storeEntryUnderGoods(book, goodsNode, f, memo.view(), true);
-    }
 
     // 3 and 4. This repayment when rough, and every later rough repayment of the card, each owing
     // the card's balance at the end of its period plus what was paid into the card between then
@@ -161,6 +165,26 @@ void updateRepayments(Ledger& book, RecordTag* account, MDate date) {
         book.tags().free(tag);
     }
     if (!emptied.empty() && goodsNode) recomputeUseBits(book, goodsNode, false);
+}
+
+void remakeRepayments(Ledger& book, RecordTag* account, std::vector<MDate> days) {
+    if (!account || account->isFree() || account->kind != kKindCard) return;
+    const uint8_t* cardBody = book.record(account);
+    if (!cardBody || !CardSettlement::fromBits(accountSettlementBits(cardBody)).automaticRepayment()) return;
+    std::erase_if(days, [](MDate d) { return d.day() == 0; });
+    if (days.empty()) return;
+    std::sort(days.begin(), days.end(), [](MDate a, MDate b) { return a.dateKey() < b.dateKey(); });
+    // Days in order give their periods in order: one repayment for each new period.
+    MDate lastPeriodEnd;
+    for (MDate d : days) {
+        MDate periodEnd;
+        const MDate payment = repaymentDate(book, account, d, &periodEnd);
+        if (!lastPeriodEnd.isNull() && periodEnd.sameDay(lastPeriodEnd)) continue;
+        lastPeriodEnd = periodEnd;
+        repaymentAt(book, cardBody, payment, periodEnd);
+    }
+    // The earliest period's update reaches every later rough repayment in the same walk.
+    updateRepayments(book, account, days.front());
 }
 
 } // namespace tavimo

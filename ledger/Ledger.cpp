@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <unordered_set>
 
 namespace tavimo {
@@ -24,7 +25,12 @@ constexpr size_t kEntryListMemoUnits = 25;
 Ledger::Ledger(Folders folders) : folders_(std::move(folders)) {}
 
 Ledger::~Ledger() {
-    closeLedger();
+    // A failure that unwinds past the ledger (out of memory) may have left it half changed: the
+    // book stays as last saved.
+    if (std::uncaught_exceptions() > 0)
+        closeWithoutSaving();
+    else
+        closeLedger();
 }
 
 // ---- goods tree ----

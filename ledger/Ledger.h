@@ -26,7 +26,8 @@ namespace tavimo {
 class Ledger : public BookFile {
 public:
     explicit Ledger(Folders folders = {});
-    // Closes the ledger (and so stores it) when it is still open.
+    // Closes the ledger (and so stores it) when it is still open; left by an exception, it
+    // closes without writing.
     ~Ledger() override;
 
     const Folders& folders() const { return folders_; }

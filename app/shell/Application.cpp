@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -25,7 +26,8 @@ bool installQtTranslation(const QString& folder) {
     return false;
 }
 
-ShellApplication::ShellApplication(int& argc, char** argv) : QApplication(argc, argv) {
+ShellApplication::ShellApplication(int& argc, char** argv)
+    : QApplication(argc, argv), endProgram([](int code) { std::_Exit(code); }) {
     installQtTranslation();
 }
 
@@ -33,7 +35,12 @@ bool ShellApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
-        MsgBox(u"メモリが不足しています。");
+        // The message box itself may find no memory; the end comes either way.
+        try {
+            MsgBox(u"メモリが不足しています。");
+        } catch (...) {
+        }
+        endProgram(1);
     } catch (const std::exception& error) {
         MString text(u"エラーが発生しました。\n\n");
         text.append(MString::fromUtf8(error.what()));

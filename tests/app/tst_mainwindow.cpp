@@ -8,7 +8,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 using namespace tavimo;
 using test::ScriptedMessages;
@@ -19,6 +21,7 @@ class Thrower : public QObject {
 public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User) throw std::runtime_error("帳簿の読み込みに失敗");
+        if (e->type() == QEvent::User + 1) throw std::bad_alloc();
         return QObject::event(e);
     }
 };
@@ -123,6 +126,20 @@ private slots:
                  QStringList({"エラーが発生しました。\n\n帳簿の読み込みに失敗"}));
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         QTRY_COMPARE(messages.shown().size(), size_t(2));
+    }
+
+    void runningOutOfMemoryEndsTheProgramAfterTheMessage() {
+        auto* app = static_cast<ShellApplication*>(QCoreApplication::instance());
+        const auto end = app->endProgram;
+        std::vector<int> ended;
+        app->endProgram = [&ended](int code) { ended.push_back(code); };
+        ScriptedMessages messages;
+        Thrower thrower;
+        QEvent event(QEvent::Type(QEvent::User + 1));
+        QCoreApplication::sendEvent(&thrower, &event);
+        app->endProgram = end;
+        QCOMPARE(test::messageTexts(messages), QStringList({"メモリが不足しています。"}));
+        QCOMPARE(ended, std::vector<int>({1}));
     }
 };
 

@@ -16,7 +16,10 @@ class WordReaderFile : public testing::Test {
 protected:
     // Writes `bytes` to a fresh file and opens it for reading.
     File& open(const std::string& bytes) {
-        const auto path = dir.file("f" + std::to_string(++count) + ".txt");
+        std::string name = "f";
+        name += std::to_string(++count);
+        name += ".txt";
+        const auto path = dir.file(name);
         std::ofstream(path, std::ios::binary) << bytes;
         file.close();
         EXPECT_TRUE(file.open(MString::fromUtf8(path.string()), File::ReadShared));

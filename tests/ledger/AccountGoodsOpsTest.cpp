@@ -90,6 +90,44 @@ TEST_F(AccountOps, MergingAccountsOfDifferentKinds) {
                                u" 　　　↓\n メインの金融機関(移動先)\n\nよろしいですか？");
 }
 
+TEST_F(AccountOps, MergingCardsMakesTheirRepaymentsAgain) {
+    setCard(15, 1, 10, 1);
+    RecordTag* other = book.createAccount(u"カード2", kKindCard, 0, std::nullopt, bank);
+    ASSERT_TRUE(other);
+    add(day(2025, 3, 20), kLunch, 3000, card);
+    add(day(2025, 5, 2), kBread, 800, card);
+    add(day(2025, 3, 5), kLunch, 1200, other);
+    add(day(2025, 4, 25), kBread, 600, other);
+    add(day(2025, 6, 1), kBread, 400, other);
+    messages.answer(1);
+    ASSERT_TRUE(mergeAccounts(book, card, other, true));
+
+    using Repayments = std::vector<std::pair<MDate, int32_t>>;
+    auto repayments = [&] {
+        Repayments found;
+        for (RecordTag* t : entriesOf(card->value))
+            found.emplace_back(fieldsOf(t).date, fieldsOf(t).amount);
+        return found;
+    };
+    auto balances = [&] {
+        std::vector<double> all;
+        for (int month = 4; month <= 8; ++month)
+            for (double b : balancesAt(book, {cash, bank, card, other}, day(2025, month, 1)))
+                all.push_back(b);
+        return all;
+    };
+    // Every period of the merged card is repaid at once, by the card's own payment rule.
+    EXPECT_EQ(repayments(), (Repayments{{day(2025, 4, 10), 1200},
+                                        {day(2025, 5, 12), 3000},
+                                        {day(2025, 6, 10), 1400},
+                                        {day(2025, 7, 10), 400}}));
+    const std::vector<double> merged = balances();
+    // Storing one more entry, which owes nothing, finds nothing left to mend.
+    add(day(2025, 3, 1), kBread, 0, card);
+    EXPECT_EQ(balances(), merged);
+    EXPECT_EQ(accountBalance(book, card->value, day(2025, 8, 1)), 0);
+}
+
 TEST_F(AccountOps, ReplaceGoodsAddsUpTheBudgetsOfOneMonth) {
     add(MDate::make(2025, 3, 0), kBread, 3000, cash);
     add(MDate::make(2025, 3, 0), kVegetables, 2000, cash);

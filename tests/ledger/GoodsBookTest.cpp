@@ -62,7 +62,7 @@ TEST_F(GoodsBookTest, APrivateGoodsLeavesTheFileAndComesBackFromItsRecord) {
 TEST_F(GoodsBookTest, PrivateGoodsPlacementAndFallbackParents) {
     auto record = [](int32_t id, int32_t parent, uint16_t flags, int32_t sibling) {
         return PrivateGoodsRecord{
-            MString(u"p" + std::u16string(1, char16_t(u'0' + id % 10))), id, parent, 0, flags, sibling};
+            MString(std::u16string{u'p', char16_t(u'0' + id % 10)}), id, parent, 0, flags, sibling};
     };
     const std::vector<PrivateGoodsRecord> records = {
         record(130000001, 41000100, 0, -1),        // first child

@@ -101,7 +101,11 @@ inline std::u16string shape(const GoodsNode* first) {
     for (const GoodsNode* n = first; n; n = n->next()) {
         if (!out.empty()) out += u',';
         out += n->name().str();
-        if (n->child()) out += u"[" + shape(n->child()) + u"]";
+        if (n->child()) {
+            out += u'[';
+            out += shape(n->child());
+            out += u']';
+        }
     }
     return out;
 }

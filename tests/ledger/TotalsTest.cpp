@@ -111,7 +111,10 @@ TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
         SCOPED_TRACE(seed);
         // Each seed on a book of its own.
         book.closeLedger(false);
-        ASSERT_TRUE(book.newLedger(place.book("r" + std::to_string(seed) + ".tdb")));
+        std::string name = "r";
+        name += std::to_string(seed);
+        name += ".tdb";
+        ASSERT_TRUE(book.newLedger(place.book(name)));
         cash = book.accountByName(u"現金支払");
         bank = book.accountByName(u"メインの金融機関");
         card = book.accountByName(u"クレジットカード");
