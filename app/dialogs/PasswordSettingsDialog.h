@@ -24,18 +24,18 @@ public:
     explicit PasswordSettingsDialog(BookSession& book, QWidget* parent = nullptr);
     ~PasswordSettingsDialog() override;
 
-    QLabel* LblStatus = nullptr;
-    QLineEdit* EditPassWord1 = nullptr;
-    QLineEdit* EditPassWord2 = nullptr;
-    QCheckBox* ChkShowPassWord = nullptr;
-    QPushButton* BtnSetPassWord = nullptr;
-    QPushButton* BtnRemovePassWord = nullptr;
-    QPushButton* BtnClose = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLineEdit* passwordEdit = nullptr;
+    QLineEdit* repeatPasswordEdit = nullptr;
+    QCheckBox* showPasswordCheck = nullptr;
+    QPushButton* setPasswordButton = nullptr;
+    QPushButton* removePasswordButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
 public slots:
-    void BtnSetPassWordClick();
-    void BtnRemovePassWordClick();
-    void ChkShowPassWordClick();
+    void setPassword();
+    void removePassword();
+    void updateMasking();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -80,11 +80,11 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        QMenuBar* menu = window.findChild<QMenuBar*>("MainMenu");
+        QMenuBar* menu = window.findChild<QMenuBar*>("menuBar_");
         QVERIFY(menu);
         QCOMPARE(window.menuWidget(), menu);
         QVERIFY(window.hintsShown());
-        QVERIFY(!window.ActionViewMonth->isChecked());
+        QVERIFY(!window.viewMonthAction->isChecked());
 
         BookSettingsBlock& s = window.book()->settings();
         s.setByte(BookSettingsBlock::kMenuBar, 2);
@@ -94,11 +94,11 @@ private slots:
         QVERIFY(window.menuBarAtBottom());
         QVERIFY(window.menuWidget() != menu);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(menu->geometry().top() > window.PageControl->geometry().bottom());
-        QVERIFY(window.ActionViewMonth->isChecked());
+        QVERIFY(menu->geometry().top() > window.pageTabs->geometry().bottom());
+        QVERIFY(window.viewMonthAction->isChecked());
         // A hint asked for while hints are off never reaches the widget.
-        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), window.BtnGoToday->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(window.BtnGoToday, &hint);
+        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), window.todayButton->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(window.todayButton, &hint);
         QTest::qWait(100);
         QVERIFY(!QToolTip::isVisible());
 
@@ -107,8 +107,8 @@ private slots:
         window.applyLook();
         QCOMPARE(window.menuWidget(), menu);
         QVERIFY(menu->isVisible());
-        QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), window.BtnGoToday->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(window.BtnGoToday, &again);
+        QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), window.todayButton->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(window.todayButton, &again);
         QTRY_VERIFY(QToolTip::isVisible());
     }
 
@@ -119,9 +119,9 @@ private slots:
             MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
             PasswordSettingsDialog form(*window.book(), &window);
-            form.EditPassWord1->setText("abcd1234");
-            form.EditPassWord2->setText("abcd1234");
-            form.BtnSetPassWordClick();
+            form.passwordEdit->setText("abcd1234");
+            form.repeatPasswordEdit->setText("abcd1234");
+            form.setPassword();
             QVERIFY(window.book()->hasPassword());
             QVERIFY(window.close());
         }

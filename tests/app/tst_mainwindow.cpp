@@ -38,11 +38,12 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("sheet"); // -1: the input sheets are not looked at
-        QTest::newRow("none") << 0 << int(MainWindow::InputPage) << int(MainWindow::DaySheet);
-        QTest::newRow("receipt") << 12 << int(MainWindow::InputPage) << int(MainWindow::ReceiptSheet);
-        QTest::newRow("month calendar") << 41 << int(MainWindow::CalendarPage) << -1;
-        QTest::newRow("six months") << 42 << int(MainWindow::CalendarPage) << -1;
-        QTest::newRow("other") << 99 << int(MainWindow::InputPage) << int(MainWindow::DaySheet);
+        QTest::newRow("none") << 0 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
+        QTest::newRow("receipt") << 12 << int(MainWindow::Page::Input)
+                                 << int(MainWindow::InputSheet::Receipt);
+        QTest::newRow("month calendar") << 41 << int(MainWindow::Page::Calendar) << -1;
+        QTest::newRow("six months") << 42 << int(MainWindow::Page::Calendar) << -1;
+        QTest::newRow("other") << 99 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
     }
     void startPageFromTheBook() {
         QFETCH(int, code);
@@ -52,11 +53,11 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        window.InputSheets->setCurrentIndex(MainWindow::ReceiptSheet);
+        window.inputSheets->setCurrentIndex(int(MainWindow::InputSheet::Receipt));
         window.book()->settings().bytes[27] = uint8_t(code);
         window.refreshTitle();
-        QCOMPARE(window.PageControl->currentIndex(), page);
-        if (sheet >= 0) QCOMPARE(window.InputSheets->currentIndex(), sheet);
+        QCOMPARE(window.pageTabs->currentIndex(), page);
+        if (sheet >= 0) QCOMPARE(window.inputSheets->currentIndex(), sheet);
     }
 
     void dateBarStepsByMonthAndDay() {
@@ -64,17 +65,17 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        QVERIFY(!window.BtnGoToday->isEnabled());
+        QVERIFY(!window.todayButton->isEnabled());
         window.book()->setCurrentDate(MDate::make(2025, 1, 31));
-        window.SpBtnNMonth->click();
+        window.nextMonthButton->click();
         QCOMPARE(window.book()->currentDate(), MDate::make(2025, 2, 28));
-        QCOMPARE(window.SpBtnNowDay->text(), QStringLiteral("2025年02月28日(金)"));
-        window.SpBtnNDay->click();
+        QCOMPARE(window.dateButton->text(), QStringLiteral("2025年02月28日(金)"));
+        window.nextDayButton->click();
         QCOMPARE(window.book()->currentDate(), MDate::make(2025, 3, 1));
-        QVERIFY(window.BtnGoToday->isEnabled());
-        window.BtnGoToday->click();
+        QVERIFY(window.todayButton->isEnabled());
+        window.todayButton->click();
         QVERIFY(window.book()->currentDate().sameDay(MDate::today()));
-        QVERIFY(!window.BtnGoToday->isEnabled());
+        QVERIFY(!window.todayButton->isEnabled());
     }
 
     void dateBarNamesTheDayOff_data() {
@@ -95,8 +96,8 @@ private slots:
         QVERIFY(window.startUp({}, home.root()));
         // The user steps onto the day from the day before.
         window.book()->setCurrentDate(MDate::make(date.year(), date.month(), date.day()).addDays(-1));
-        window.SpBtnNDay->click();
-        QCOMPARE(window.SpBtnNowDay->text(), caption);
+        window.nextDayButton->click();
+        QCOMPARE(window.dateButton->text(), caption);
     }
 
     void colourSchemeComesFromTheBook() {

@@ -70,31 +70,31 @@ private slots:
         OpenBook b;
         ScriptedMessages messages;
         PasswordSettingsDialog form(*b.book);
-        QCOMPARE(form.LblStatus->text(),
+        QCOMPARE(form.statusLabel->text(),
                  QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
-        QVERIFY(!form.BtnRemovePassWord->isEnabled());
-        QVERIFY(form.EditPassWord1->isEnabled());
-        QCOMPARE(form.EditPassWord1->echoMode(), QLineEdit::Password);
+        QVERIFY(!form.removePasswordButton->isEnabled());
+        QVERIFY(form.passwordEdit->isEnabled());
+        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Password);
 
-        form.EditPassWord1->setText("abcd1234");
-        form.EditPassWord2->setText("abcd1235");
-        form.BtnSetPassWordClick();
+        form.passwordEdit->setText("abcd1234");
+        form.repeatPasswordEdit->setText("abcd1235");
+        form.setPassword();
         QVERIFY(
             test::messageTexts(messages).first().startsWith("入力した二つのパスワードが一致していません。"));
         QVERIFY(!b.book->hasPassword());
 
-        form.EditPassWord2->setText("abcd1234");
-        form.BtnSetPassWordClick();
+        form.repeatPasswordEdit->setText("abcd1234");
+        form.setPassword();
         QCOMPARE(messages.shown().size(), size_t(1));
         QVERIFY(b.book->hasPassword());
-        QVERIFY(form.EditPassWord1->text().isEmpty());
-        QVERIFY(form.EditPassWord2->text().isEmpty());
-        QCOMPARE(form.LblStatus->text(),
+        QVERIFY(form.passwordEdit->text().isEmpty());
+        QVERIFY(form.repeatPasswordEdit->text().isEmpty());
+        QCOMPARE(form.statusLabel->text(),
                  QStringLiteral("現在、このファイルにはパスワードが設定されています。"));
-        QVERIFY(!form.BtnSetPassWord->isEnabled());
-        QVERIFY(!form.EditPassWord1->isEnabled());
-        QVERIFY(!form.ChkShowPassWord->isEnabled());
-        QVERIFY(form.BtnRemovePassWord->isEnabled());
+        QVERIFY(!form.setPasswordButton->isEnabled());
+        QVERIFY(!form.passwordEdit->isEnabled());
+        QVERIFY(!form.showPasswordCheck->isEnabled());
+        QVERIFY(form.removePasswordButton->isEnabled());
     }
 
     void removingAsksUntilRightOrCancelled() {
@@ -106,15 +106,15 @@ private slots:
         ScriptedPrompts prompts;
         PasswordSettingsDialog form(*b.book);
         prompts.passwords = {QStringLiteral("wrong"), std::nullopt};
-        form.BtnRemovePassWordClick();
+        form.removePassword();
         QVERIFY(b.book->hasPassword());
         QVERIFY(messages.empty());
 
         prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("abcd1234")};
-        form.BtnRemovePassWordClick();
+        form.removePassword();
         QCOMPARE(test::messageTexts(messages), QStringList({"パスワードを解除しました。"}));
         QVERIFY(!b.book->hasPassword());
-        QVERIFY(form.BtnSetPassWord->isEnabled());
+        QVERIFY(form.setPasswordButton->isEnabled());
         b.book->close(false);
         BookSession again(b.home.context.folders);
         QCOMPARE(again.openFile(b.path), BookSession::Opened);
@@ -123,14 +123,14 @@ private slots:
     void entryMasksWithStarsUntilAskedNotTo() {
         PasswordPromptDialog form;
         QCOMPARE(form.windowTitle(), QStringLiteral("パスワードを入力"));
-        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
-        QCOMPARE(form.EditPassWord->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                       form.EditPassWord),
+        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Password);
+        QCOMPARE(form.passwordEdit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                       form.passwordEdit),
                  int('*'));
-        form.ChkShowPassWord->click();
-        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Normal);
-        form.ChkShowPassWord->click();
-        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
+        form.showPasswordCheck->click();
+        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Normal);
+        form.showPasswordCheck->click();
+        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Password);
     }
 };
 

@@ -71,14 +71,14 @@ private slots:
         QVERIFY(window.book());
         QCOMPARE(window.windowTitle(), "Tavimo - " + kDefaultBook);
         QVERIFY(QRegularExpression(R"(^Today:\d{4}年\d{2}月\d{2}日\(.\)$)")
-                    .match(window.LblToday->text())
+                    .match(window.todayLabel->text())
                     .hasMatch());
         QVERIFY(window.isVisible());
-        QVERIFY(window.PageControl->isVisible());
+        QVERIFY(window.pageTabs->isVisible());
         // Centred on the 1920 x 1080 screen at 0.88 of its height.
         QCOMPARE(window.size(), QSize(1539, 950));
         QCOMPARE(window.pos(), QPoint(190, 65));
-        QVERIFY(window.ActionFileSave->isEnabled());
+        QVERIFY(window.fileSaveAction->isEnabled());
     }
 
     void unquotedPathWithBlanksOpensTheBook() {
@@ -187,21 +187,21 @@ private slots:
         // The same path opened twice stays once, at the front.
         QCOMPARE(window.appSettings().recentFiles, QStringList({a, b}));
         // Switched off: nothing shows, entries or not.
-        for (QAction* action : window.ActionFH)
+        for (QAction* action : window.recentFileActions)
             QVERIFY(!action->isVisible());
         window.appSettings().fileHistory = true;
         window.updateFileHistory();
-        QVERIFY(window.ActionFH[0]->isVisible());
-        QVERIFY(window.ActionFH[0]->text().startsWith("&1:"));
-        QVERIFY(window.ActionFH[0]->text().contains("b.tdb"));
+        QVERIFY(window.recentFileActions[0]->isVisible());
+        QVERIFY(window.recentFileActions[0]->text().startsWith("&1:"));
+        QVERIFY(window.recentFileActions[0]->text().contains("b.tdb"));
         for (int i = 1; i < 4; ++i)
-            QVERIFY(!window.ActionFH[size_t(i)]->isVisible());
+            QVERIFY(!window.recentFileActions[size_t(i)]->isVisible());
         open(c);
         QCOMPARE(window.appSettings().recentFiles, QStringList({c, a, b}));
-        QVERIFY(window.ActionFH[1]->isVisible());
-        QVERIFY(!window.ActionFH[2]->isVisible());
+        QVERIFY(window.recentFileActions[1]->isVisible());
+        QVERIFY(!window.recentFileActions[2]->isVisible());
         // The recent-file command opens entry 1.
-        window.ActionFH[0]->trigger();
+        window.recentFileActions[0]->trigger();
         QCOMPARE(window.book()->path(), a);
         QVERIFY(messages.empty());
     }
@@ -357,12 +357,12 @@ private slots:
         QVERIFY(test::messageTexts(messages).contains("家計簿ファイルを開くことができませんでした。"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Tavimo - 開いているファイルはありません"));
         QVERIFY(window.isVisible());
-        QVERIFY(!window.PageControl->isVisible());
-        QVERIFY(!window.ActionFileSave->isEnabled());
-        QVERIFY(!window.ActionPassWord->isEnabled());
-        QVERIFY(window.ActionFileNew->isEnabled());
-        QVERIFY(window.ActionBackupRestore->isEnabled());
-        QVERIFY(window.ActionFileOpen->isEnabled());
+        QVERIFY(!window.pageTabs->isVisible());
+        QVERIFY(!window.fileSaveAction->isEnabled());
+        QVERIFY(!window.passwordAction->isEnabled());
+        QVERIFY(window.fileNewAction->isEnabled());
+        QVERIFY(window.backupRestoreAction->isEnabled());
+        QVERIFY(window.fileOpenAction->isEnabled());
     }
 };
 
