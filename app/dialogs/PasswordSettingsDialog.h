@@ -24,6 +24,17 @@ public:
     explicit PasswordSettingsDialog(BookSession& book, QWidget* parent = nullptr);
     ~PasswordSettingsDialog() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void setPassword();
+    void removePassword();
+    void updateMasking();
+
+private:
+    void showState();
+
     QLabel* statusLabel = nullptr;
     QLineEdit* passwordEdit = nullptr;
     QLineEdit* repeatPasswordEdit = nullptr;
@@ -31,17 +42,6 @@ public:
     QPushButton* setPasswordButton = nullptr;
     QPushButton* removePasswordButton = nullptr;
     QPushButton* closeButton = nullptr;
-
-public slots:
-    void setPassword();
-    void removePassword();
-    void updateMasking();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void showState();
 
     BookSession& book_;
 };

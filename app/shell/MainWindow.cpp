@@ -204,7 +204,7 @@ void MainWindow::buildActions() {
 
 void MainWindow::buildMenus() {
     menuBar_ = menuBar();
-    menuBar_->setObjectName(QStringLiteral("menuBar_"));
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
     // Moved between the top and the bottom of the window, so never the desktop's global menu.
     menuBar_->setNativeMenuBar(false);
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));

@@ -118,45 +118,12 @@ public:
     // The folder the file dialogs start in: the data folder, else documents, else the program's.
     QString dataFolder() const;
 
-    // ---- actions ----
-    QAction* fileOpenAction = nullptr;
-    QAction* fileSaveAction = nullptr;
-    QAction* fileSaveAsAction = nullptr;
-    QAction* fileNewAction = nullptr;
-    std::array<QAction*, 4> recentFileActions{}; // recent files 1 to 4
-    QAction* exitAction = nullptr;
-    QAction* goodsCreateAction = nullptr;
-    QAction* goodsCreateMyDocumentsAction = nullptr;
-    QAction* goodsCreateSharedDocumentsAction = nullptr;
-    QAction* goodsUpdateAction = nullptr;
-    QAction* backupRestoreAction = nullptr;
-    QAction* viewSummaryAction = nullptr;
-    QAction* viewChartAction = nullptr;
-    QAction* viewCalendarAction = nullptr;
-    QAction* viewShoppingListAction = nullptr;
-    QAction* centreWindowAction = nullptr;
-    QAction* viewMonthAction = nullptr;
-    QAction* passwordAction = nullptr;
-
-    // ---- controls ----
-    QWidget* topPanel = nullptr; // today label and date bar
-    QLabel* todayLabel = nullptr;
-    QWidget* dateBar = nullptr;
-    QToolButton* previousMonthButton = nullptr;
-    QToolButton* previousDayButton = nullptr;
-    QToolButton* dateButton = nullptr;
-    QToolButton* nextDayButton = nullptr;
-    QToolButton* nextMonthButton = nullptr;
-    QToolButton* todayButton = nullptr;
-    QTabWidget* pageTabs = nullptr;
-    QStackedWidget* inputSheets = nullptr; // day input, receipt input
-    QPushButton* dayInputButton = nullptr;
-    QPushButton* receiptInputButton = nullptr;
-
     // The pages in the order of their tabs, and the sheets of the input page.
     enum class Page { Input, Summary, Chart, Calendar, Budget, Shopping, Goods, Settings };
     enum class InputSheet { Day, Receipt };
     PageFrame* page(Page which) const;
+    // Brings a page (and for the input page one of its sheets) to the front.
+    void showPage(Page which, InputSheet sheet = InputSheet::Day);
 
 public slots:
     void openFile();
@@ -204,7 +171,6 @@ private:
     // Once the window is shown and framed: its frame to the place moveFrameTo asked for.
     void settleFrame();
     void showStartPage();
-    void showPage(Page which, InputSheet sheet = InputSheet::Day);
     void pageChanged(int index);
     void enableBookActions();
     void moveDate(int days, int months);
@@ -213,6 +179,41 @@ private:
     void endSession();
     // Hides the pages and empties them before the book is replaced.
     void leaveBook();
+
+    // ---- actions ----
+    QAction* fileOpenAction = nullptr;
+    QAction* fileSaveAction = nullptr;
+    QAction* fileSaveAsAction = nullptr;
+    QAction* fileNewAction = nullptr;
+    std::array<QAction*, 4> recentFileActions{}; // recent files 1 to 4
+    QAction* exitAction = nullptr;
+    QAction* goodsCreateAction = nullptr;
+    QAction* goodsCreateMyDocumentsAction = nullptr;
+    QAction* goodsCreateSharedDocumentsAction = nullptr;
+    QAction* goodsUpdateAction = nullptr;
+    QAction* backupRestoreAction = nullptr;
+    QAction* viewSummaryAction = nullptr;
+    QAction* viewChartAction = nullptr;
+    QAction* viewCalendarAction = nullptr;
+    QAction* viewShoppingListAction = nullptr;
+    QAction* centreWindowAction = nullptr;
+    QAction* viewMonthAction = nullptr;
+    QAction* passwordAction = nullptr;
+
+    // ---- controls ----
+    QWidget* topPanel = nullptr; // today label and date bar
+    QLabel* todayLabel = nullptr;
+    QWidget* dateBar = nullptr;
+    QToolButton* previousMonthButton = nullptr;
+    QToolButton* previousDayButton = nullptr;
+    QToolButton* dateButton = nullptr;
+    QToolButton* nextDayButton = nullptr;
+    QToolButton* nextMonthButton = nullptr;
+    QToolButton* todayButton = nullptr;
+    QTabWidget* pageTabs = nullptr;
+    QStackedWidget* inputSheets = nullptr; // day input, receipt input
+    QPushButton* dayInputButton = nullptr;
+    QPushButton* receiptInputButton = nullptr;
 
     ShellContext context_;
     AppSettings settings_;

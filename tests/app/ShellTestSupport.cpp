@@ -4,6 +4,7 @@
 #include "ledger/GoodsFile.h"
 #include "ledger/Ledger.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +121,10 @@ void whenDialogShows(std::function<void(QWidget* dialog)> act) {
         act(dialog);
     });
     timer->start();
+}
+
+void trigger(const QObject& window, const QString& actionName) {
+    child<QAction>(window, actionName)->trigger();
 }
 
 QStringList messageTexts(const ScriptedMessages& messages) {

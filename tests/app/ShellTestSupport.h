@@ -67,6 +67,18 @@ private:
 // the screen would: the dialog is found while it runs and answered through its controls.
 void whenDialogShows(std::function<void(QWidget* dialog)> act);
 
+// The child of `parent` with the object name, as the tests reach a window's controls and actions.
+// A missing child ends the run with its name rather than a null pointer.
+template <class T>
+T* child(const QObject& parent, const QString& name) {
+    T* found = parent.findChild<T*>(name);
+    if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+// Chooses the window's command of that object name, as from its menu.
+void trigger(const QObject& window, const QString& actionName);
+
 // Texts of the messages shown, as QStrings.
 QStringList messageTexts(const ScriptedMessages& messages);
 

@@ -4,6 +4,7 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -53,11 +54,11 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        window.inputSheets->setCurrentIndex(int(MainWindow::InputSheet::Receipt));
+        QTest::mouseClick(test::child<QPushButton>(window, "receiptInputButton"), Qt::LeftButton);
         window.book()->settings().bytes[27] = uint8_t(code);
         window.refreshTitle();
-        QCOMPARE(window.pageTabs->currentIndex(), page);
-        if (sheet >= 0) QCOMPARE(window.inputSheets->currentIndex(), sheet);
+        QCOMPARE(test::child<QTabWidget>(window, "pageTabs")->currentIndex(), page);
+        if (sheet >= 0) QCOMPARE(test::child<QStackedWidget>(window, "inputSheets")->currentIndex(), sheet);
     }
 
     void dateBarStepsByMonthAndDay() {
@@ -65,17 +66,19 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        QVERIFY(!window.todayButton->isEnabled());
+        auto* today = test::child<QToolButton>(window, "todayButton");
+        QVERIFY(!today->isEnabled());
         window.book()->setCurrentDate(MDate::make(2025, 1, 31));
-        window.nextMonthButton->click();
+        QTest::mouseClick(test::child<QToolButton>(window, "nextMonthButton"), Qt::LeftButton);
         QCOMPARE(window.book()->currentDate(), MDate::make(2025, 2, 28));
-        QCOMPARE(window.dateButton->text(), QStringLiteral("2025年02月28日(金)"));
-        window.nextDayButton->click();
+        QCOMPARE(test::child<QToolButton>(window, "dateButton")->text(),
+                 QStringLiteral("2025年02月28日(金)"));
+        QTest::mouseClick(test::child<QToolButton>(window, "nextDayButton"), Qt::LeftButton);
         QCOMPARE(window.book()->currentDate(), MDate::make(2025, 3, 1));
-        QVERIFY(window.todayButton->isEnabled());
-        window.todayButton->click();
+        QVERIFY(today->isEnabled());
+        QTest::mouseClick(today, Qt::LeftButton);
         QVERIFY(window.book()->currentDate().sameDay(MDate::today()));
-        QVERIFY(!window.todayButton->isEnabled());
+        QVERIFY(!today->isEnabled());
     }
 
     void dateBarNamesTheDayOff_data() {
@@ -96,8 +99,8 @@ private slots:
         QVERIFY(window.startUp({}, home.root()));
         // The user steps onto the day from the day before.
         window.book()->setCurrentDate(MDate::make(date.year(), date.month(), date.day()).addDays(-1));
-        window.nextDayButton->click();
-        QCOMPARE(window.dateButton->text(), caption);
+        QTest::mouseClick(test::child<QToolButton>(window, "nextDayButton"), Qt::LeftButton);
+        QCOMPARE(test::child<QToolButton>(window, "dateButton")->text(), caption);
     }
 
     void colourSchemeComesFromTheBook() {

@@ -70,31 +70,35 @@ private slots:
         OpenBook b;
         ScriptedMessages messages;
         PasswordSettingsDialog form(*b.book);
-        QCOMPARE(form.statusLabel->text(),
-                 QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
-        QVERIFY(!form.removePasswordButton->isEnabled());
-        QVERIFY(form.passwordEdit->isEnabled());
-        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Password);
+        auto* status = test::child<QLabel>(form, "statusLabel");
+        auto* first = test::child<QLineEdit>(form, "passwordEdit");
+        auto* repeat = test::child<QLineEdit>(form, "repeatPasswordEdit");
+        auto* set = test::child<QPushButton>(form, "setPasswordButton");
+        auto* remove = test::child<QPushButton>(form, "removePasswordButton");
+        QCOMPARE(status->text(), QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(first->isEnabled());
+        QCOMPARE(first->echoMode(), QLineEdit::Password);
 
-        form.passwordEdit->setText("abcd1234");
-        form.repeatPasswordEdit->setText("abcd1235");
-        form.setPassword();
+        QTest::keyClicks(first, "abcd1234");
+        QTest::keyClicks(repeat, "abcd1235");
+        set->click();
         QVERIFY(
             test::messageTexts(messages).first().startsWith("入力した二つのパスワードが一致していません。"));
         QVERIFY(!b.book->hasPassword());
 
-        form.repeatPasswordEdit->setText("abcd1234");
-        form.setPassword();
+        QTest::keyClick(repeat, Qt::Key_Backspace);
+        QTest::keyClick(repeat, Qt::Key_4);
+        set->click();
         QCOMPARE(messages.shown().size(), size_t(1));
         QVERIFY(b.book->hasPassword());
-        QVERIFY(form.passwordEdit->text().isEmpty());
-        QVERIFY(form.repeatPasswordEdit->text().isEmpty());
-        QCOMPARE(form.statusLabel->text(),
-                 QStringLiteral("現在、このファイルにはパスワードが設定されています。"));
-        QVERIFY(!form.setPasswordButton->isEnabled());
-        QVERIFY(!form.passwordEdit->isEnabled());
-        QVERIFY(!form.showPasswordCheck->isEnabled());
-        QVERIFY(form.removePasswordButton->isEnabled());
+        QVERIFY(first->text().isEmpty());
+        QVERIFY(repeat->text().isEmpty());
+        QCOMPARE(status->text(), QStringLiteral("現在、このファイルにはパスワードが設定されています。"));
+        QVERIFY(!set->isEnabled());
+        QVERIFY(!first->isEnabled());
+        QVERIFY(!test::child<QCheckBox>(form, "showPasswordCheck")->isEnabled());
+        QVERIFY(remove->isEnabled());
     }
 
     void removingAsksUntilRightOrCancelled() {
@@ -105,16 +109,17 @@ private slots:
         ScriptedMessages messages;
         ScriptedPrompts prompts;
         PasswordSettingsDialog form(*b.book);
+        auto* remove = test::child<QPushButton>(form, "removePasswordButton");
         prompts.passwords = {QStringLiteral("wrong"), std::nullopt};
-        form.removePassword();
+        remove->click();
         QVERIFY(b.book->hasPassword());
         QVERIFY(messages.empty());
 
         prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("abcd1234")};
-        form.removePassword();
+        remove->click();
         QCOMPARE(test::messageTexts(messages), QStringList({"パスワードを解除しました。"}));
         QVERIFY(!b.book->hasPassword());
-        QVERIFY(form.setPasswordButton->isEnabled());
+        QVERIFY(test::child<QPushButton>(form, "setPasswordButton")->isEnabled());
         b.book->close(false);
         BookSession again(b.home.context.folders);
         QCOMPARE(again.openFile(b.path), BookSession::Opened);
@@ -123,14 +128,14 @@ private slots:
     void entryMasksWithStarsUntilAskedNotTo() {
         PasswordPromptDialog form;
         QCOMPARE(form.windowTitle(), QStringLiteral("パスワードを入力"));
-        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Password);
-        QCOMPARE(form.passwordEdit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                       form.passwordEdit),
-                 int('*'));
-        form.showPasswordCheck->click();
-        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Normal);
-        form.showPasswordCheck->click();
-        QCOMPARE(form.passwordEdit->echoMode(), QLineEdit::Password);
+        auto* field = test::child<QLineEdit>(form, "passwordEdit");
+        auto* show = test::child<QCheckBox>(form, "showPasswordCheck");
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QCOMPARE(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field), int('*'));
+        show->click();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        show->click();
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
     }
 };
 
