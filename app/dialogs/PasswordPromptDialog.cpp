@@ -25,6 +25,7 @@ PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent) {
     caption->setObjectName(QStringLiteral("captionLabel"));
     passwordEdit = new QLineEdit(this);
     passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit->setAccessibleName(QStringLiteral("パスワード"));
     passwordEdit->setMaxLength(32);
     setPasswordMasked(passwordEdit, true);
     showPasswordCheck = new QCheckBox(QStringLiteral("パスワードをマスクしないで入力"), this);
@@ -34,6 +35,10 @@ PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent) {
     okButton->setDefault(true);
     cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
+
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{showPasswordCheck, okButton, cancelButton})
+        b->setAccessibleName(b->text());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -62,9 +62,17 @@ PasswordSettingsDialog::PasswordSettingsDialog(BookSession& book, QWidget* paren
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
 
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{showPasswordCheck, setPasswordButton,
+                                                                      removePasswordButton, closeButton})
+        b->setAccessibleName(b->text());
+
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("パスワード(半角英数字で4文字以上16文字以内)"), passwordEdit);
-    fields->addRow(QStringLiteral("上と同じパスワードをもう一度入力"), repeatPasswordEdit);
+    const QString firstCaption = QStringLiteral("パスワード(半角英数字で4文字以上16文字以内)");
+    const QString secondCaption = QStringLiteral("上と同じパスワードをもう一度入力");
+    fields->addRow(firstCaption, passwordEdit);
+    fields->addRow(secondCaption, repeatPasswordEdit);
+    passwordEdit->setAccessibleName(firstCaption);
+    repeatPasswordEdit->setAccessibleName(secondCaption);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(setPasswordButton);
     buttons->addWidget(removePasswordButton);

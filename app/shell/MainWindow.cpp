@@ -39,6 +39,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -248,6 +249,9 @@ void MainWindow::buildMenus() {
     bar->addAction(fileNewAction);
     bar->addSeparator();
     bar->addAction(backupRestoreAction);
+    // The buttons show the short caption; a screen reader reads the command's full one.
+    for (QAction* action : {fileOpenAction, fileSaveAction, fileNewAction, backupRestoreAction})
+        bar->widgetForAction(action)->setAccessibleName(plainCaption(action->text()));
 }
 
 void MainWindow::buildTopPanel() {
@@ -269,6 +273,7 @@ void MainWindow::buildTopPanel() {
         b = new QToolButton(dateBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
+        b->setAccessibleName(text);
         b->setAutoRaise(true);
     };
     button(previousMonthButton, "previousMonthButton", QStringLiteral("前月"));
@@ -277,6 +282,8 @@ void MainWindow::buildTopPanel() {
     button(nextDayButton, "nextDayButton", QStringLiteral("翌日"));
     button(nextMonthButton, "nextMonthButton", QStringLiteral("翌月"));
     button(todayButton, "todayButton", QStringLiteral("今日"));
+    // Named after the date it shows once there is one.
+    dateButton->setAccessibleName(QStringLiteral("日付"));
     dateButton->setProperty("tag", 1); // the period unit: one day
     QFont dateFont = dateButton->font();
     dateFont.setBold(true);
@@ -299,6 +306,8 @@ void MainWindow::buildTopPanel() {
 void MainWindow::buildPages() {
     pageTabs = new QTabWidget(this);
     pageTabs->setObjectName(QStringLiteral("pageTabs"));
+    pageTabs->setAccessibleName(QStringLiteral("ページ"));
+    pageTabs->tabBar()->setAccessibleName(QStringLiteral("ページ"));
     struct PageInfo {
         const char* name;
         const char16_t* caption;
@@ -325,6 +334,7 @@ void MainWindow::buildPages() {
     receiptInputButton->setObjectName(QStringLiteral("receiptInputButton"));
     auto* group = new QButtonGroup(input);
     for (QPushButton* b : {dayInputButton, receiptInputButton}) {
+        b->setAccessibleName(b->text());
         b->setCheckable(true);
         group->addButton(b);
         switches->addWidget(b);
@@ -910,7 +920,9 @@ void MainWindow::showDate() {
     const DayInfo* day = book_->ledger().dayInfo(date);
     const MString name =
         day && !day->daysOff.empty() ? day->daysOff.front().title() : MString(weekdayName(date.weekday()));
-    dateButton->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')');
+    const QString caption = toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')';
+    dateButton->setText(caption);
+    dateButton->setAccessibleName(caption);
     const bool today = date.sameDay(MDate::today());
     todayButton->setEnabled(!today);
     todayButton->setToolTip(

@@ -4,9 +4,11 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -101,6 +103,31 @@ private slots:
         window.book()->setCurrentDate(MDate::make(date.year(), date.month(), date.day()).addDays(-1));
         QTest::mouseClick(test::child<QToolButton>(window, "nextDayButton"), Qt::LeftButton);
         QCOMPARE(test::child<QToolButton>(window, "dateButton")->text(), caption);
+    }
+
+    void everyControlShownHasAnAccessibleName() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        TAVIMO_VERIFY_CONTROLS_NAMED(window);
+        // Tool bar buttons are read by their command's full caption, the date by what it shows.
+        QCOMPARE(test::child<QToolBar>(window, "fileToolBar")
+                     ->widgetForAction(test::child<QAction>(window, "fileOpenAction"))
+                     ->accessibleName(),
+                 QStringLiteral("ファイルを開く"));
+        auto* date = test::child<QToolButton>(window, "dateButton");
+        window.book()->setCurrentDate(MDate::make(2025, 1, 31));
+        QTest::mouseClick(test::child<QToolButton>(window, "nextMonthButton"), Qt::LeftButton);
+        QCOMPARE(date->accessibleName(), QStringLiteral("2025年02月28日(金)"));
+        for (int page = 0; page < 8; ++page) {
+            window.showPage(MainWindow::Page(page));
+            TAVIMO_VERIFY_CONTROLS_NAMED(window);
+        }
+
+        // Without a book only the commands stay.
+        window.closeBook();
+        TAVIMO_VERIFY_CONTROLS_NAMED(window);
     }
 
     void colourSchemeComesFromTheBook() {

@@ -125,6 +125,16 @@ private slots:
         QCOMPARE(again.openFile(b.path), BookSession::Opened);
     }
 
+    void everyControlHasAnAccessibleName() {
+        OpenBook b;
+        PasswordSettingsDialog settings(*b.book);
+        TAVIMO_VERIFY_CONTROLS_NAMED(settings);
+        QCOMPARE(test::child<QLineEdit>(settings, "repeatPasswordEdit")->accessibleName(),
+                 QStringLiteral("上と同じパスワードをもう一度入力"));
+        PasswordPromptDialog prompt;
+        TAVIMO_VERIFY_CONTROLS_NAMED(prompt);
+    }
+
     void entryMasksWithStarsUntilAskedNotTo() {
         PasswordPromptDialog form;
         QCOMPARE(form.windowTitle(), QStringLiteral("パスワードを入力"));
