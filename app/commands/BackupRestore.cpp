@@ -31,7 +31,7 @@ std::optional<QString> bookNameOfBackup(const QString& baseName) {
     return baseName.mid(1, n - 8);
 }
 
-void MainWindow::ActionBackupRestoreExecute() {
+void MainWindow::restoreBackup() {
     const QString folder = book_ ? book_->folder() : dataFolder();
     const QString backups = QDir(folder).filePath(QStringLiteral("tvBackup"));
     QDir().mkpath(backups);

@@ -11,7 +11,6 @@
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsFile.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -41,7 +40,7 @@ QString withBookExtension(const QString& path) {
     return toQString(changeExtension(toMString(path).view(), u"tdb"));
 }
 
-void MainWindow::ActionFileOpenExecute() {
+void MainWindow::openFile() {
     const QString chosen = prompts().openFile(this, kOpenTitle, dataFolder(), kBookOpenFilter);
     if (chosen.isEmpty() || !closeCheck()) return;
     leaveBook();
@@ -49,11 +48,11 @@ void MainWindow::ActionFileOpenExecute() {
     if (openBook(chosen) == OpenResult::Opened) refreshTitle();
 }
 
-void MainWindow::ActionFileSaveExecute() {
+void MainWindow::saveFile() {
     if (book_ && !book_->isReadOnly()) book_->commit();
 }
 
-void MainWindow::ActionFileSaveAsExecute() {
+void MainWindow::saveFileAs() {
     if (!book_ || !closeCheck()) return;
     QString chosen = prompts().saveFile(this, QStringLiteral("名前を付けて保存"), dataFolder(),
                                         book_->fileName(), kBookSaveFilter, true);
@@ -71,7 +70,7 @@ void MainWindow::ActionFileSaveAsExecute() {
     if (openBook(next) == OpenResult::Opened) refreshTitle();
 }
 
-void MainWindow::ActionFileNewExecute() {
+void MainWindow::newFile() {
     if (!closeCheck()) return;
     QString chosen = prompts().saveFile(this, QStringLiteral("ファイルを新規作成"), dataFolder(),
                                         kDefaultBookName, kBookSaveFilter, false);
@@ -82,11 +81,6 @@ void MainWindow::ActionFileNewExecute() {
     if (createBook(chosen)) refreshTitle();
 }
 
-void MainWindow::ActionFH1Execute() {
-    const auto* action = qobject_cast<QAction*>(sender());
-    openRecentFile(action ? action->data().toInt() : 1);
-}
-
 void MainWindow::openRecentFile(int n) {
     if (!closeCheck()) return;
     leaveBook();
@@ -95,7 +89,7 @@ void MainWindow::openRecentFile(int n) {
     if (openBook(settings_.recentFiles[n]) == OpenResult::Opened) refreshTitle();
 }
 
-void MainWindow::ActionExitExecute() {
+void MainWindow::exitProgram() {
     close();
 }
 
@@ -132,7 +126,7 @@ bool MainWindow::createGoodsFile(int mode, const QString& folder) {
     return true;
 }
 
-void MainWindow::ActionGoodsCreateExecute() {
+void MainWindow::recreateGoodsFileBesideBook() {
     if (!book_) return;
     const QString path = book_->path();
     const QString folder = book_->folder();
@@ -142,17 +136,17 @@ void MainWindow::ActionGoodsCreateExecute() {
     if (openBook(path) == OpenResult::Opened) refreshTitle();
 }
 
-void MainWindow::ActionGoodsCreateMyDocumentExecute() {
+void MainWindow::recreateGoodsFileInDocuments() {
     createGoodsFile(10);
 }
 
-void MainWindow::ActionGoodsCreateAllDocumentExecute() {
+void MainWindow::createGoodsFileInSharedDocuments() {
     createGoodsFile(1);
 }
 
-void MainWindow::ActionGoodsReNewExecute() {
+void MainWindow::updateGoodsFile() {
     if (!book_) return;
-    if (book_->updateGoodsFile(toQString(context_.folders.program))) pageChanged(PageControl->currentIndex());
+    if (book_->updateGoodsFile(toQString(context_.folders.program))) pageChanged(pageTabs->currentIndex());
 }
 
 } // namespace tavimo

@@ -22,45 +22,50 @@ PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("パスワードを入力"));
     auto* caption =
         new QLabel(QStringLiteral("開こうとしているファイルにはパスワードが設定されています。"), this);
-    caption->setObjectName(QStringLiteral("LblCaption"));
-    EditPassWord = new QLineEdit(this);
-    EditPassWord->setObjectName(QStringLiteral("EditPassWord"));
-    EditPassWord->setMaxLength(32);
-    setPasswordMasked(EditPassWord, true);
-    ChkShowPassWord = new QCheckBox(QStringLiteral("パスワードをマスクしないで入力"), this);
-    ChkShowPassWord->setObjectName(QStringLiteral("ChkShowPassWord"));
-    BtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setDefault(true);
-    BtnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    caption->setObjectName(QStringLiteral("captionLabel"));
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit->setAccessibleName(QStringLiteral("パスワード"));
+    passwordEdit->setMaxLength(32);
+    setPasswordMasked(passwordEdit, true);
+    showPasswordCheck = new QCheckBox(QStringLiteral("パスワードをマスクしないで入力"), this);
+    showPasswordCheck->setObjectName(QStringLiteral("showPasswordCheck"));
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{showPasswordCheck, okButton, cancelButton})
+        b->setAccessibleName(b->text());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);
-    layout->addWidget(EditPassWord);
-    layout->addWidget(ChkShowPassWord);
+    layout->addWidget(passwordEdit);
+    layout->addWidget(showPasswordCheck);
     layout->addLayout(buttons);
 
-    connect(ChkShowPassWord, &QCheckBox::clicked, this, &PasswordPromptDialog::ChkShowPassWordClick);
-    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    EditPassWord->setFocus();
+    connect(showPasswordCheck, &QCheckBox::clicked, this, &PasswordPromptDialog::updateMasking);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    passwordEdit->setFocus();
 }
 
 PasswordPromptDialog::~PasswordPromptDialog() {
-    EditPassWord->clear();
+    passwordEdit->clear();
 }
 
 std::optional<QString> PasswordPromptDialog::ask() {
-    EditPassWord->clear();
-    EditPassWord->setFocus();
+    passwordEdit->clear();
+    passwordEdit->setFocus();
     const bool ok = exec() == QDialog::Accepted;
-    QString typed = EditPassWord->text();
-    EditPassWord->clear();
+    QString typed = passwordEdit->text();
+    passwordEdit->clear();
     if (!ok) {
         wipeText(typed);
         return std::nullopt;
@@ -68,9 +73,9 @@ std::optional<QString> PasswordPromptDialog::ask() {
     return typed;
 }
 
-void PasswordPromptDialog::ChkShowPassWordClick() {
-    setPasswordMasked(EditPassWord, !ChkShowPassWord->isChecked());
-    EditPassWord->setFocus();
+void PasswordPromptDialog::updateMasking() {
+    setPasswordMasked(passwordEdit, !showPasswordCheck->isChecked());
+    passwordEdit->setFocus();
 }
 
 void PasswordPromptDialog::showEvent(QShowEvent* event) {

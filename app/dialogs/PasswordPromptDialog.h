@@ -22,16 +22,17 @@ public:
     // emptied before returning.
     std::optional<QString> ask();
 
-    QLineEdit* EditPassWord = nullptr;
-    QCheckBox* ChkShowPassWord = nullptr;
-    QPushButton* BtnOk = nullptr;
-    QPushButton* BtnCancel = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
-    void ChkShowPassWordClick();
+    void updateMasking();
+
+private:
+    QLineEdit* passwordEdit = nullptr;
+    QCheckBox* showPasswordCheck = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };
 
 // Masks a password field with "*" (instead of the style's dot) or shows it plainly.

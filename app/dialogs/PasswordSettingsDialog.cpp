@@ -43,41 +43,49 @@ PasswordSettingsDialog::PasswordSettingsDialog(BookSession& book, QWidget* paren
     : QDialog(parent), book_(book) {
     setObjectName(QStringLiteral("PasswordSettingsDialog"));
     setWindowTitle(QStringLiteral("パスワードの設定"));
-    LblStatus = new QLabel(this);
-    LblStatus->setObjectName(QStringLiteral("LblStatus"));
-    EditPassWord1 = new QLineEdit(this);
-    EditPassWord1->setObjectName(QStringLiteral("EditPassWord1"));
-    EditPassWord2 = new QLineEdit(this);
-    EditPassWord2->setObjectName(QStringLiteral("EditPassWord2"));
-    for (QLineEdit* field : {EditPassWord1, EditPassWord2}) {
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    repeatPasswordEdit = new QLineEdit(this);
+    repeatPasswordEdit->setObjectName(QStringLiteral("repeatPasswordEdit"));
+    for (QLineEdit* field : {passwordEdit, repeatPasswordEdit}) {
         field->setMaxLength(32);
         setPasswordMasked(field, true);
     }
-    ChkShowPassWord = new QCheckBox(QStringLiteral("パスワードをマスクしないで入力"), this);
-    ChkShowPassWord->setObjectName(QStringLiteral("ChkShowPassWord"));
-    BtnSetPassWord = new QPushButton(QStringLiteral("パスワードを設定"), this);
-    BtnSetPassWord->setObjectName(QStringLiteral("BtnSetPassWord"));
-    BtnRemovePassWord = new QPushButton(QStringLiteral("パスワードを解除"), this);
-    BtnRemovePassWord->setObjectName(QStringLiteral("BtnRemovePassWord"));
-    BtnClose = new QPushButton(QStringLiteral("Close"), this);
-    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    showPasswordCheck = new QCheckBox(QStringLiteral("パスワードをマスクしないで入力"), this);
+    showPasswordCheck->setObjectName(QStringLiteral("showPasswordCheck"));
+    setPasswordButton = new QPushButton(QStringLiteral("パスワードを設定"), this);
+    setPasswordButton->setObjectName(QStringLiteral("setPasswordButton"));
+    removePasswordButton = new QPushButton(QStringLiteral("パスワードを解除"), this);
+    removePasswordButton->setObjectName(QStringLiteral("removePasswordButton"));
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{showPasswordCheck, setPasswordButton,
+                                                                      removePasswordButton, closeButton})
+        b->setAccessibleName(b->text());
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("パスワード(半角英数字で4文字以上16文字以内)"), EditPassWord1);
-    fields->addRow(QStringLiteral("上と同じパスワードをもう一度入力"), EditPassWord2);
+    const QString firstCaption = QStringLiteral("パスワード(半角英数字で4文字以上16文字以内)");
+    const QString secondCaption = QStringLiteral("上と同じパスワードをもう一度入力");
+    fields->addRow(firstCaption, passwordEdit);
+    fields->addRow(secondCaption, repeatPasswordEdit);
+    passwordEdit->setAccessibleName(firstCaption);
+    repeatPasswordEdit->setAccessibleName(secondCaption);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnSetPassWord);
-    buttons->addWidget(BtnRemovePassWord);
+    buttons->addWidget(setPasswordButton);
+    buttons->addWidget(removePasswordButton);
     buttons->addStretch();
-    buttons->addWidget(BtnClose);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LblStatus);
+    layout->addWidget(statusLabel);
     layout->addWidget(helpLabel(
         QStringLiteral("（注意）  パスワードを忘れると二度とファイルを開くことができなくなります。"
                        "設定したパスワードは、どこか(他人の分からない場所)に控えておくことをお勧めします。"),
         this));
     layout->addLayout(fields);
-    layout->addWidget(ChkShowPassWord);
+    layout->addWidget(showPasswordCheck);
     layout->addWidget(helpLabel(
         QStringLiteral("パスワードを設定するには、上の二つのパスワードボックスに同一のパスワードを入力して、"
                        "［パスワードを設定する］ボタンを押してください。"),
@@ -99,48 +107,48 @@ PasswordSettingsDialog::PasswordSettingsDialog(BookSession& book, QWidget* paren
         this));
     layout->addLayout(buttons);
 
-    connect(BtnSetPassWord, &QPushButton::clicked, this, &PasswordSettingsDialog::BtnSetPassWordClick);
-    connect(BtnRemovePassWord, &QPushButton::clicked, this, &PasswordSettingsDialog::BtnRemovePassWordClick);
-    connect(ChkShowPassWord, &QCheckBox::clicked, this, &PasswordSettingsDialog::ChkShowPassWordClick);
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(setPasswordButton, &QPushButton::clicked, this, &PasswordSettingsDialog::setPassword);
+    connect(removePasswordButton, &QPushButton::clicked, this, &PasswordSettingsDialog::removePassword);
+    connect(showPasswordCheck, &QCheckBox::clicked, this, &PasswordSettingsDialog::updateMasking);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     showState();
 }
 
 PasswordSettingsDialog::~PasswordSettingsDialog() {
-    EditPassWord1->clear();
-    EditPassWord2->clear();
+    passwordEdit->clear();
+    repeatPasswordEdit->clear();
 }
 
 void PasswordSettingsDialog::showState() {
     const bool locked = book_.hasPassword();
-    LblStatus->setText(locked ? QStringLiteral("現在、このファイルにはパスワードが設定されています。")
-                              : QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
-    BtnSetPassWord->setEnabled(!locked);
-    EditPassWord1->setEnabled(!locked);
-    EditPassWord2->setEnabled(!locked);
-    ChkShowPassWord->setEnabled(!locked);
-    BtnRemovePassWord->setEnabled(locked);
+    statusLabel->setText(locked ? QStringLiteral("現在、このファイルにはパスワードが設定されています。")
+                                : QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
+    setPasswordButton->setEnabled(!locked);
+    passwordEdit->setEnabled(!locked);
+    repeatPasswordEdit->setEnabled(!locked);
+    showPasswordCheck->setEnabled(!locked);
+    removePasswordButton->setEnabled(locked);
 }
 
-void PasswordSettingsDialog::BtnSetPassWordClick() {
-    QString first = EditPassWord1->text();
-    QString second = EditPassWord2->text();
+void PasswordSettingsDialog::setPassword() {
+    QString first = passwordEdit->text();
+    QString second = repeatPasswordEdit->text();
     const PasswordProblem problem = checkNewPassword(first, second);
     wipeText(second);
     if (problem != PasswordProblem::None) {
         wipeText(first);
         MsgBox(passwordProblemText(problem));
-        EditPassWord1->setFocus();
+        passwordEdit->setFocus();
         return;
     }
     const bool ok = book_.setPassword(first);
-    EditPassWord1->clear();
-    EditPassWord2->clear();
+    passwordEdit->clear();
+    repeatPasswordEdit->clear();
     if (!ok) MsgBox(kSetFailed);
     showState();
 }
 
-void PasswordSettingsDialog::BtnRemovePassWordClick() {
+void PasswordSettingsDialog::removePassword() {
     for (;;) {
         std::optional<QString> typed = prompts().password(this);
         if (!typed) return;
@@ -153,11 +161,11 @@ void PasswordSettingsDialog::BtnRemovePassWordClick() {
     showState();
 }
 
-void PasswordSettingsDialog::ChkShowPassWordClick() {
-    const bool masked = !ChkShowPassWord->isChecked();
-    setPasswordMasked(EditPassWord1, masked);
-    setPasswordMasked(EditPassWord2, masked);
-    EditPassWord1->setFocus();
+void PasswordSettingsDialog::updateMasking() {
+    const bool masked = !showPasswordCheck->isChecked();
+    setPasswordMasked(passwordEdit, masked);
+    setPasswordMasked(repeatPasswordEdit, masked);
+    passwordEdit->setFocus();
 }
 
 void PasswordSettingsDialog::showEvent(QShowEvent* event) {

@@ -24,24 +24,24 @@ public:
     explicit PasswordSettingsDialog(BookSession& book, QWidget* parent = nullptr);
     ~PasswordSettingsDialog() override;
 
-    QLabel* LblStatus = nullptr;
-    QLineEdit* EditPassWord1 = nullptr;
-    QLineEdit* EditPassWord2 = nullptr;
-    QCheckBox* ChkShowPassWord = nullptr;
-    QPushButton* BtnSetPassWord = nullptr;
-    QPushButton* BtnRemovePassWord = nullptr;
-    QPushButton* BtnClose = nullptr;
-
-public slots:
-    void BtnSetPassWordClick();
-    void BtnRemovePassWordClick();
-    void ChkShowPassWordClick();
-
 protected:
     void showEvent(QShowEvent* event) override;
 
+private slots:
+    void setPassword();
+    void removePassword();
+    void updateMasking();
+
 private:
     void showState();
+
+    QLabel* statusLabel = nullptr;
+    QLineEdit* passwordEdit = nullptr;
+    QLineEdit* repeatPasswordEdit = nullptr;
+    QCheckBox* showPasswordCheck = nullptr;
+    QPushButton* setPasswordButton = nullptr;
+    QPushButton* removePasswordButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
     BookSession& book_;
 };

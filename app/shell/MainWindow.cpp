@@ -40,6 +40,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -61,12 +62,12 @@ constexpr char16_t kStopped[] = u"処理を中断しました。";
 
 // Commands that write the book or export from it: off in read-only mode and without a book.
 // Commands not built yet are found by name once they are.
-const char* const kWritingActions[] = {"ActionFileSave",      "ActionPrint",        "ActionFileSaveAs",
-                                       "ActionFileNew",       "ActionPrintPreView", "ActionPrintSettings",
-                                       "ActionImport",        "ActionImportGoods",  "ActionImportCreateNew",
-                                       "ActionImportEvent",   "ActionImportDiary",  "ActionExport",
-                                       "ActionExportGoods",   "ActionExportEvent",  "ActionExportDiary",
-                                       "ActionBackupRestore", "ActionGoodsCreate"};
+const char* const kWritingActions[] = {"fileSaveAction",      "printAction",        "fileSaveAsAction",
+                                       "fileNewAction",       "printPreviewAction", "printSettingsAction",
+                                       "importAction",        "importGoodsAction",  "importCreateNewAction",
+                                       "importEventAction",   "importDiaryAction",  "exportAction",
+                                       "exportGoodsAction",   "exportEventAction",  "exportDiaryAction",
+                                       "backupRestoreAction", "goodsCreateAction"};
 
 int floorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
@@ -124,8 +125,8 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     mainLayout_->setSpacing(2);
     buildTopPanel();
     buildPages();
-    mainLayout_->addWidget(PnlTop);
-    mainLayout_->addWidget(PageControl, 1);
+    mainLayout_->addWidget(topPanel);
+    mainLayout_->addWidget(pageTabs, 1);
     setCentralWidget(central);
     // Tool tips of every window pass here, so that the hints switch covers the dialogs too.
     qApp->installEventFilter(this);
@@ -134,11 +135,11 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
         connect(context_.instance, &SingleInstance::fileReceived, this, &MainWindow::receiveFile);
     // Hidden until the start-up routine has chosen a book (or found none).
     setWindowTitle(kNoFileTitle);
-    PageControl->hide();
-    PnlTop->hide();
+    pageTabs->hide();
+    topPanel->hide();
     enableFileActions(true);
-    ActionFileNew->setEnabled(true);
-    ActionBackupRestore->setEnabled(true);
+    fileNewAction->setEnabled(true);
+    backupRestoreAction->setEnabled(true);
     enableBookActions();
 }
 
@@ -147,162 +148,165 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildActions() {
-    auto make = [this](QAction*& action, const char* name, const QString& caption,
-                       void (MainWindow::*slot)()) {
+    auto make = [this](QAction*& action, const char* name, const QString& caption, auto slot) {
         action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(plainCaption(caption));
         connect(action, &QAction::triggered, this, slot);
     };
-    make(ActionFileOpen, "ActionFileOpen", QStringLiteral("ファイルを開く(&O)"),
-         &MainWindow::ActionFileOpenExecute);
-    make(ActionFileSave, "ActionFileSave", QStringLiteral("ファイルを更新(&S)"),
-         &MainWindow::ActionFileSaveExecute);
-    make(ActionFileSaveAs, "ActionFileSaveAs", QStringLiteral("名前を付けて保存(&A)"),
-         &MainWindow::ActionFileSaveAsExecute);
-    make(ActionFileNew, "ActionFileNew", QStringLiteral("ファイルを新規作成(&N)"),
-         &MainWindow::ActionFileNewExecute);
+    make(fileOpenAction, "fileOpenAction", QStringLiteral("ファイルを開く(&O)"), &MainWindow::openFile);
+    make(fileSaveAction, "fileSaveAction", QStringLiteral("ファイルを更新(&S)"), &MainWindow::saveFile);
+    make(fileSaveAsAction, "fileSaveAsAction", QStringLiteral("名前を付けて保存(&A)"),
+         &MainWindow::saveFileAs);
+    make(fileNewAction, "fileNewAction", QStringLiteral("ファイルを新規作成(&N)"), &MainWindow::newFile);
     for (int i = 0; i < 4; ++i) {
-        const QByteArray name = "ActionFH" + QByteArray::number(i + 1);
-        make(ActionFH[size_t(i)], name.constData(), QStringLiteral("&%1.").arg(i + 1),
-             &MainWindow::ActionFH1Execute);
-        ActionFH[size_t(i)]->setData(i + 1);
-        ActionFH[size_t(i)]->setVisible(false);
+        const QByteArray name = "recentFileAction" + QByteArray::number(i + 1);
+        make(recentFileActions[size_t(i)], name.constData(), QStringLiteral("&%1.").arg(i + 1),
+             [this, n = i + 1] { openRecentFile(n); });
+        recentFileActions[size_t(i)]->setVisible(false);
     }
-    make(ActionExit, "ActionExit", QStringLiteral("終了(&X)"), &MainWindow::ActionExitExecute);
-    make(ActionGoodsCreate, "ActionGoodsCreate",
+    make(exitAction, "exitAction", QStringLiteral("終了(&X)"), &MainWindow::exitProgram);
+    make(goodsCreateAction, "goodsCreateAction",
          QStringLiteral("今開いている家計簿ファイルと同じ場所に再作成(&C)"),
-         &MainWindow::ActionGoodsCreateExecute);
-    make(ActionGoodsCreateMyDocument, "ActionGoodsCreateMyDocument",
-         QStringLiteral("マイドキュメントに再作成(&M)"), &MainWindow::ActionGoodsCreateMyDocumentExecute);
-    make(ActionGoodsCreateAllDocument, "ActionGoodsCreateAllDocument",
-         QStringLiteral("共有ドキュメントに作成(&A)"), &MainWindow::ActionGoodsCreateAllDocumentExecute);
-    make(ActionGoodsReNew, "ActionGoodsReNew", QStringLiteral("品名ファイルを更新(&U)"),
-         &MainWindow::ActionGoodsReNewExecute);
-    make(ActionBackupRestore, "ActionBackupRestore", QStringLiteral("バックアップファイルの復元(&R)"),
-         &MainWindow::ActionBackupRestoreExecute);
-    make(ActionView2, "ActionView2", QStringLiteral("[一覧] ページ(&L)"), &MainWindow::ActionView2Execute);
-    make(ActionView3, "ActionView3", QStringLiteral("[グラフ] ページ(&G)"), &MainWindow::ActionView3Execute);
-    make(ActionView4, "ActionView4", QStringLiteral("[カレンダー] ページ(&C)"),
-         &MainWindow::ActionView4Execute);
-    make(ActionViewSList, "ActionViewSList", QStringLiteral("[買物リスト] ページ(&S)"),
-         &MainWindow::ActionViewSListExecute);
-    make(ActionViewCenter, "ActionViewCenter", QStringLiteral("画面中央に表示(&W)"),
-         &MainWindow::ActionViewCenterExecute);
-    make(ActionViewMonth, "ActionViewMonth", QStringLiteral("一覧を月単位で表示"),
-         &MainWindow::ActionViewMonthExecute);
-    ActionViewMonth->setCheckable(true);
-    make(ActionPassWord, "ActionPassWord", QStringLiteral("パスワードの設定(&P)"),
-         &MainWindow::ActionPassWordExecute);
+         &MainWindow::recreateGoodsFileBesideBook);
+    make(goodsCreateMyDocumentsAction, "goodsCreateMyDocumentsAction",
+         QStringLiteral("マイドキュメントに再作成(&M)"), &MainWindow::recreateGoodsFileInDocuments);
+    make(goodsCreateSharedDocumentsAction, "goodsCreateSharedDocumentsAction",
+         QStringLiteral("共有ドキュメントに作成(&A)"), &MainWindow::createGoodsFileInSharedDocuments);
+    make(goodsUpdateAction, "goodsUpdateAction", QStringLiteral("品名ファイルを更新(&U)"),
+         &MainWindow::updateGoodsFile);
+    make(backupRestoreAction, "backupRestoreAction", QStringLiteral("バックアップファイルの復元(&R)"),
+         &MainWindow::restoreBackup);
+    make(viewSummaryAction, "viewSummaryAction", QStringLiteral("[一覧] ページ(&L)"),
+         &MainWindow::showSummaryPage);
+    make(viewChartAction, "viewChartAction", QStringLiteral("[グラフ] ページ(&G)"),
+         &MainWindow::showChartPage);
+    make(viewCalendarAction, "viewCalendarAction", QStringLiteral("[カレンダー] ページ(&C)"),
+         &MainWindow::showCalendarPage);
+    make(viewShoppingListAction, "viewShoppingListAction", QStringLiteral("[買物リスト] ページ(&S)"),
+         &MainWindow::showShoppingListPage);
+    make(centreWindowAction, "centreWindowAction", QStringLiteral("画面中央に表示(&W)"),
+         &MainWindow::centreWindow);
+    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示"),
+         &MainWindow::switchMonthView);
+    viewMonthAction->setCheckable(true);
+    make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
 
-    ActionFileOpen->setIconText(QStringLiteral("開く"));
-    ActionFileSave->setIconText(QStringLiteral("更新"));
-    ActionFileNew->setIconText(QStringLiteral("新規作成"));
-    ActionBackupRestore->setIconText(QStringLiteral("復元"));
-    ActionFileOpen->setShortcut(QKeySequence::Open);
-    ActionFileSave->setShortcut(QKeySequence::Save);
-    ActionFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    ActionFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    ActionFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ActionBackupRestore->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    fileOpenAction->setIconText(QStringLiteral("開く"));
+    fileSaveAction->setIconText(QStringLiteral("更新"));
+    fileNewAction->setIconText(QStringLiteral("新規作成"));
+    backupRestoreAction->setIconText(QStringLiteral("復元"));
+    fileOpenAction->setShortcut(QKeySequence::Open);
+    fileSaveAction->setShortcut(QKeySequence::Save);
+    fileOpenAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    fileSaveAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    fileNewAction->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    backupRestoreAction->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
 }
 
 void MainWindow::buildMenus() {
-    MainMenu = menuBar();
-    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    menuBar_ = menuBar();
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
     // Moved between the top and the bottom of the window, so never the desktop's global menu.
-    MainMenu->setNativeMenuBar(false);
+    menuBar_->setNativeMenuBar(false);
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->addAction(ActionFileOpen);
-    file->addAction(ActionFileSave);
-    file->addAction(ActionFileSaveAs);
-    file->addAction(ActionFileNew);
+    file->addAction(fileOpenAction);
+    file->addAction(fileSaveAction);
+    file->addAction(fileSaveAsAction);
+    file->addAction(fileNewAction);
     file->addSeparator();
-    file->addAction(ActionBackupRestore);
+    file->addAction(backupRestoreAction);
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
-    goods->addAction(ActionGoodsCreate);
-    goods->addAction(ActionGoodsCreateMyDocument);
-    goods->addAction(ActionGoodsCreateAllDocument);
+    goods->addAction(goodsCreateAction);
+    goods->addAction(goodsCreateMyDocumentsAction);
+    goods->addAction(goodsCreateSharedDocumentsAction);
     goods->addSeparator();
-    goods->addAction(ActionGoodsReNew);
+    goods->addAction(goodsUpdateAction);
     file->addSeparator();
-    for (QAction* recent : ActionFH)
+    for (QAction* recent : recentFileActions)
         file->addAction(recent);
     file->addSeparator();
-    file->addAction(ActionExit);
+    file->addAction(exitAction);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    view->addAction(ActionView2);
-    view->addAction(ActionView3);
-    view->addAction(ActionView4);
-    view->addAction(ActionViewSList);
+    view->addAction(viewSummaryAction);
+    view->addAction(viewChartAction);
+    view->addAction(viewCalendarAction);
+    view->addAction(viewShoppingListAction);
     view->addSeparator();
-    view->addAction(ActionViewMonth);
+    view->addAction(viewMonthAction);
     view->addSeparator();
-    view->addAction(ActionViewCenter);
+    view->addAction(centreWindowAction);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
-    tools->addAction(ActionPassWord);
+    tools->addAction(passwordAction);
 
     QToolBar* bar = addToolBar(QStringLiteral("ファイル"));
-    bar->setObjectName(QStringLiteral("ToolBarFile"));
+    bar->setObjectName(QStringLiteral("fileToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bar->addAction(ActionFileOpen);
-    bar->addAction(ActionFileSave);
-    bar->addAction(ActionFileNew);
+    bar->addAction(fileOpenAction);
+    bar->addAction(fileSaveAction);
+    bar->addAction(fileNewAction);
     bar->addSeparator();
-    bar->addAction(ActionBackupRestore);
+    bar->addAction(backupRestoreAction);
+    // The buttons show the short caption; a screen reader reads the command's full one.
+    for (QAction* action : {fileOpenAction, fileSaveAction, fileNewAction, backupRestoreAction})
+        bar->widgetForAction(action)->setAccessibleName(plainCaption(action->text()));
 }
 
 void MainWindow::buildTopPanel() {
-    PnlTop = new QWidget(this);
-    PnlTop->setObjectName(QStringLiteral("PnlTop"));
-    PnlTop->setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(PnlTop);
+    topPanel = new QWidget(this);
+    topPanel->setObjectName(QStringLiteral("topPanel"));
+    topPanel->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(topPanel);
     row->setContentsMargins(6, 3, 6, 3);
-    LblToday = new QLabel(PnlTop);
-    LblToday->setObjectName(QStringLiteral("LblToday"));
-    row->addWidget(LblToday);
+    todayLabel = new QLabel(topPanel);
+    todayLabel->setObjectName(QStringLiteral("todayLabel"));
+    row->addWidget(todayLabel);
     row->addStretch(1);
 
-    PnlDateBar = new QWidget(PnlTop);
-    PnlDateBar->setObjectName(QStringLiteral("PnlDateBar"));
-    auto* bar = new QHBoxLayout(PnlDateBar);
+    dateBar = new QWidget(topPanel);
+    dateBar->setObjectName(QStringLiteral("dateBar"));
+    auto* bar = new QHBoxLayout(dateBar);
     bar->setContentsMargins(0, 0, 0, 0);
     auto button = [this](QToolButton*& b, const char* name, const QString& text) {
-        b = new QToolButton(PnlDateBar);
+        b = new QToolButton(dateBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
+        b->setAccessibleName(text);
         b->setAutoRaise(true);
     };
-    button(SpBtnLManth, "SpBtnLManth", QStringLiteral("前月"));
-    button(SpBtnLDay, "SpBtnLDay", QStringLiteral("前日"));
-    button(SpBtnNowDay, "SpBtnNowDay", QString());
-    button(SpBtnNDay, "SpBtnNDay", QStringLiteral("翌日"));
-    button(SpBtnNMonth, "SpBtnNMonth", QStringLiteral("翌月"));
-    button(BtnGoToday, "BtnGoToday", QStringLiteral("今日"));
-    SpBtnNowDay->setProperty("tag", 1); // the period unit: one day
-    QFont dateFont = SpBtnNowDay->font();
+    button(previousMonthButton, "previousMonthButton", QStringLiteral("前月"));
+    button(previousDayButton, "previousDayButton", QStringLiteral("前日"));
+    button(dateButton, "dateButton", QString());
+    button(nextDayButton, "nextDayButton", QStringLiteral("翌日"));
+    button(nextMonthButton, "nextMonthButton", QStringLiteral("翌月"));
+    button(todayButton, "todayButton", QStringLiteral("今日"));
+    // Named after the date it shows once there is one.
+    dateButton->setAccessibleName(QStringLiteral("日付"));
+    dateButton->setProperty("tag", 1); // the period unit: one day
+    QFont dateFont = dateButton->font();
     dateFont.setBold(true);
-    SpBtnNowDay->setFont(dateFont);
-    for (QToolButton* b : {SpBtnLManth, SpBtnLDay, SpBtnNowDay, SpBtnNDay, SpBtnNMonth, BtnGoToday})
+    dateButton->setFont(dateFont);
+    for (QToolButton* b :
+         {previousMonthButton, previousDayButton, dateButton, nextDayButton, nextMonthButton, todayButton})
         bar->addWidget(b);
-    row->addWidget(PnlDateBar);
-    connect(SpBtnLManth, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
-    connect(SpBtnLDay, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
-    connect(SpBtnNDay, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
-    connect(SpBtnNMonth, &QToolButton::clicked, this, [this] { moveDate(0, 1); });
-    connect(SpBtnNowDay, &QToolButton::clicked, this, [this] {
+    row->addWidget(dateBar);
+    connect(previousMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
+    connect(previousDayButton, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
+    connect(nextDayButton, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
+    connect(nextMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, 1); });
+    connect(dateButton, &QToolButton::clicked, this, [this] {
         if (!book_) return;
-        DatePickerPopup::shared(this)->open(SpBtnNowDay, book_->currentDate(), &book_->ledger(),
-                                            SpBtnNowDay->property("tag").toInt(), false, [this](MDate date) {
+        DatePickerPopup::shared(this)->open(dateButton, book_->currentDate(), &book_->ledger(),
+                                            dateButton->property("tag").toInt(), false, [this](MDate date) {
                                                 if (!book_) return;
                                                 book_->setCurrentDate(date);
                                                 showDate();
                                             });
     });
-    connect(BtnGoToday, &QToolButton::clicked, this, [this] {
+    connect(todayButton, &QToolButton::clicked, this, [this] {
         if (!book_) return;
         book_->setCurrentDate(MDate::today());
         showDate();
@@ -310,50 +314,54 @@ void MainWindow::buildTopPanel() {
 }
 
 void MainWindow::buildPages() {
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    pageTabs = new QTabWidget(this);
+    pageTabs->setObjectName(QStringLiteral("pageTabs"));
+    pageTabs->setAccessibleName(QStringLiteral("ページ"));
+    pageTabs->tabBar()->setAccessibleName(QStringLiteral("ページ"));
     struct PageInfo {
         const char* name;
         const char16_t* caption;
         int help;
     };
     static constexpr PageInfo kPages[] = {
-        {"TabInput", u"家計簿をつける", 101}, {"TabSummary", u"集計表　", 301},
-        {"TabChart", u"グラフ　", 430},       {"TabCalendar", u"カレンダー", 501},
-        {"TabBudget", u"予算の設定", 710},    {"TabShopping", u"買物リスト", 630},
-        {"TabGoods", u"品名の管理", 750},     {"TabSettings", u"環境設定", 901}};
+        {"inputPage", u"家計簿をつける", 101}, {"summaryPage", u"集計表　", 301},
+        {"chartPage", u"グラフ　", 430},       {"calendarPage", u"カレンダー", 501},
+        {"budgetPage", u"予算の設定", 710},    {"shoppingPage", u"買物リスト", 630},
+        {"goodsPage", u"品名の管理", 750},     {"settingsPage", u"環境設定", 901}};
     for (size_t i = 0; i < pages_.size(); ++i) {
-        pages_[i] = new PageFrame(QString::fromLatin1(kPages[i].name), kPages[i].help, PageControl);
-        PageControl->addTab(pages_[i], QString::fromUtf16(kPages[i].caption));
+        pages_[i] = new PageFrame(QString::fromLatin1(kPages[i].name), kPages[i].help, pageTabs);
+        pageTabs->addTab(pages_[i], QString::fromUtf16(kPages[i].caption));
     }
 
     // The input page switches its sheets by buttons, not tabs.
-    PageFrame* input = pages_[InputPage];
+    PageFrame* input = pages_[size_t(Page::Input)];
     auto* layout = new QVBoxLayout(input);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* switches = new QHBoxLayout;
-    BtnDayInput = new QPushButton(QStringLiteral("日別入力"), input);
-    BtnDayInput->setObjectName(QStringLiteral("BtnDayInput"));
-    BtnReceiptInput = new QPushButton(QStringLiteral("レシート入力"), input);
-    BtnReceiptInput->setObjectName(QStringLiteral("BtnReceiptInput"));
+    dayInputButton = new QPushButton(QStringLiteral("日別入力"), input);
+    dayInputButton->setObjectName(QStringLiteral("dayInputButton"));
+    receiptInputButton = new QPushButton(QStringLiteral("レシート入力"), input);
+    receiptInputButton->setObjectName(QStringLiteral("receiptInputButton"));
     auto* group = new QButtonGroup(input);
-    for (QPushButton* b : {BtnDayInput, BtnReceiptInput}) {
+    for (QPushButton* b : {dayInputButton, receiptInputButton}) {
+        b->setAccessibleName(b->text());
         b->setCheckable(true);
         group->addButton(b);
         switches->addWidget(b);
     }
     switches->addStretch(1);
     layout->addLayout(switches);
-    InputSheets = new QStackedWidget(input);
-    InputSheets->setObjectName(QStringLiteral("InputSheets"));
-    InputSheets->addWidget(new PageFrame(QStringLiteral("SheetDayInput"), 101, InputSheets));
-    InputSheets->addWidget(new PageFrame(QStringLiteral("SheetReceiptInput"), 101, InputSheets));
-    layout->addWidget(InputSheets, 1);
-    connect(BtnDayInput, &QPushButton::clicked, this, [this] { InputSheets->setCurrentIndex(DaySheet); });
-    connect(BtnReceiptInput, &QPushButton::clicked, this,
-            [this] { InputSheets->setCurrentIndex(ReceiptSheet); });
-    BtnDayInput->setChecked(true);
-    connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    inputSheets = new QStackedWidget(input);
+    inputSheets->setObjectName(QStringLiteral("inputSheets"));
+    inputSheets->addWidget(new PageFrame(QStringLiteral("daySheet"), 101, inputSheets));
+    inputSheets->addWidget(new PageFrame(QStringLiteral("receiptSheet"), 101, inputSheets));
+    layout->addWidget(inputSheets, 1);
+    connect(dayInputButton, &QPushButton::clicked, this,
+            [this] { inputSheets->setCurrentIndex(int(InputSheet::Day)); });
+    connect(receiptInputButton, &QPushButton::clicked, this,
+            [this] { inputSheets->setCurrentIndex(int(InputSheet::Receipt)); });
+    dayInputButton->setChecked(true);
+    connect(pageTabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 }
 
 PageFrame* MainWindow::page(Page which) const {
@@ -455,11 +463,11 @@ bool MainWindow::startUp(const QStringList& arguments, const QString& workingFol
         refreshTitle();
         QCoreApplication::processEvents();
         if (importRequest_.pending)
-            QMetaObject::invokeMethod(this, &MainWindow::ActionImportNetBankExecute, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::importStatement, Qt::QueuedConnection);
     } else {
         closeBook();
         show();
-        ActionViewCenterExecute();
+        centreWindow();
     }
     return true;
 }
@@ -513,7 +521,7 @@ MainWindow::OpenResult MainWindow::openBook(const QString& path, bool handOver) 
 }
 
 bool MainWindow::createBook(const QString& path) {
-    ActionViewCenterExecute();
+    centreWindow();
     QString target = path;
     if (target.isEmpty()) {
         const MString location = defaultLocation(context_.folders);
@@ -582,9 +590,9 @@ void MainWindow::refreshTitle() {
     QString title = QStringLiteral("Tavimo - ") + book_->fileName();
     if (book_->isReadOnly()) title += QStringLiteral("(編集不可)");
     setWindowTitle(title);
-    PnlTop->setVisible(true);
-    PnlDateBar->setVisible(true);
-    LblToday->setText(todayText());
+    topPanel->setVisible(true);
+    dateBar->setVisible(true);
+    todayLabel->setText(todayText());
     enableFileActions(book_->isReadOnly());
     enableBookActions();
     applyLook();
@@ -593,15 +601,15 @@ void MainWindow::refreshTitle() {
     applyLook();
     showDate();
     show();
-    pageChanged(PageControl->currentIndex());
-    PageControl->show();
+    pageChanged(pageTabs->currentIndex());
+    pageTabs->show();
 }
 
 void MainWindow::applyLook() {
     if (book_) {
         const BookSettingsBlock& s = book_->settings();
         applyColourScheme(s.colourScheme());
-        ActionViewMonth->setChecked(s.monthSoFar());
+        viewMonthAction->setChecked(s.monthSoFar());
         showHints(s.showHints());
         placeMenuBar(s.menuBarAtBottom());
     }
@@ -611,9 +619,9 @@ void MainWindow::applyLook() {
         QApplication::setFont(chosen);
     }
     const ColourScheme& colours = activeColours();
-    QPalette panel = PnlTop->palette();
+    QPalette panel = topPanel->palette();
     panel.setColor(QPalette::Window, colours[10]);
-    PnlTop->setPalette(panel);
+    topPanel->setPalette(panel);
 }
 
 void MainWindow::placeMenuBar(bool atBottom) {
@@ -622,13 +630,13 @@ void MainWindow::placeMenuBar(bool atBottom) {
     // Through the window's layout: setMenuWidget would delete the bar it replaces.
     if (atBottom) {
         layout()->setMenuBar(nullptr);
-        mainLayout_->addWidget(MainMenu);
+        mainLayout_->addWidget(menuBar_);
     } else {
-        mainLayout_->removeWidget(MainMenu);
-        MainMenu->setParent(this);
-        layout()->setMenuBar(MainMenu);
+        mainLayout_->removeWidget(menuBar_);
+        menuBar_->setParent(this);
+        layout()->setMenuBar(menuBar_);
     }
-    MainMenu->show();
+    menuBar_->show();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -651,9 +659,9 @@ void MainWindow::placeWindow() {
         const QRect work = monitor->availableGeometry();
         if (topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
             topLeft.x() > work.right())
-            ActionViewCenterExecute();
+            centreWindow();
     } else {
-        ActionViewCenterExecute();
+        centreWindow();
     }
     setWindowState(s.maximised() ? Qt::WindowMaximized : Qt::WindowNoState);
 }
@@ -692,24 +700,24 @@ void MainWindow::settleFrame() {
 void MainWindow::showStartPage() {
     switch (book_->settings().startPage()) {
     case 12:
-        showPage(InputPage, ReceiptSheet);
+        showPage(Page::Input, InputSheet::Receipt);
         break;
     case 41:
     case 42:
-        showPage(CalendarPage);
+        showPage(Page::Calendar);
         break;
     default:
-        showPage(InputPage, DaySheet);
+        showPage(Page::Input, InputSheet::Day);
         break;
     }
 }
 
 void MainWindow::showPage(Page which, InputSheet sheet) {
-    if (which == InputPage) {
-        InputSheets->setCurrentIndex(sheet);
-        (sheet == DaySheet ? BtnDayInput : BtnReceiptInput)->setChecked(true);
+    if (which == Page::Input) {
+        inputSheets->setCurrentIndex(int(sheet));
+        (sheet == InputSheet::Day ? dayInputButton : receiptInputButton)->setChecked(true);
     }
-    PageControl->setCurrentIndex(which);
+    pageTabs->setCurrentIndex(int(which));
 }
 
 void MainWindow::pageChanged(int index) {
@@ -725,10 +733,11 @@ void MainWindow::enableFileActions(bool readOnly) {
 void MainWindow::enableBookActions() {
     const bool open = book_ != nullptr;
     const bool writable = open && !book_->isReadOnly();
-    for (QAction* action : {ActionView2, ActionView3, ActionView4, ActionViewSList, ActionViewMonth})
+    for (QAction* action :
+         {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
         action->setEnabled(open);
-    ActionPassWord->setEnabled(writable);
-    ActionGoodsReNew->setEnabled(writable);
+    passwordAction->setEnabled(writable);
+    goodsUpdateAction->setEnabled(writable);
 }
 
 void MainWindow::updateFileHistory(const QString& path) {
@@ -742,7 +751,7 @@ void MainWindow::updateFileHistory(const QString& path) {
     const QFontMetrics metrics(font());
     bool visible = settings_.fileHistory;
     for (int i = 1; i <= 4; ++i) {
-        QAction* action = ActionFH[size_t(i - 1)];
+        QAction* action = recentFileActions[size_t(i - 1)];
         visible = visible && i < list.size();
         action->setVisible(visible);
         if (!visible) continue;
@@ -758,25 +767,25 @@ void MainWindow::updateFileHistory(const QString& path) {
 void MainWindow::clearViews() {
     for (PageFrame* p : pages_)
         p->clear();
-    showPage(InputPage, DaySheet);
-    if (book_) pageChanged(PageControl->currentIndex());
+    showPage(Page::Input, InputSheet::Day);
+    if (book_) pageChanged(pageTabs->currentIndex());
 }
 
 void MainWindow::leaveBook() {
     if (!book_) return;
-    PageControl->hide();
+    pageTabs->hide();
     clearViews();
 }
 
 void MainWindow::closeBook() {
     setWindowTitle(kNoFileTitle);
-    BtnDayInput->setChecked(true);
-    InputSheets->setCurrentIndex(DaySheet);
-    PageControl->hide();
-    PnlDateBar->hide();
+    dayInputButton->setChecked(true);
+    inputSheets->setCurrentIndex(int(InputSheet::Day));
+    pageTabs->hide();
+    dateBar->hide();
     enableFileActions(true);
-    ActionFileNew->setEnabled(true);
-    ActionBackupRestore->setEnabled(true);
+    fileNewAction->setEnabled(true);
+    backupRestoreAction->setEnabled(true);
     if (book_) {
         book_->close(true);
         book_.reset();
@@ -861,10 +870,10 @@ void MainWindow::receiveFile(const QString& path) {
     raise();
     activateWindow();
     QCoreApplication::processEvents();
-    QMetaObject::invokeMethod(this, &MainWindow::ActionImportNetBankExecute, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::importStatement, Qt::QueuedConnection);
 }
 
-void MainWindow::ActionImportNetBankExecute() {
+void MainWindow::importStatement() {
     if (!importRequest_.pending || !book_) return;
     // The statement import takes the request from here when it exists.
     statusBar()->showMessage(QStringLiteral("明細ファイルを受け付けました：") + importRequest_.path);
@@ -872,7 +881,7 @@ void MainWindow::ActionImportNetBankExecute() {
 
 // ---- view commands ----
 
-void MainWindow::ActionViewCenterExecute() {
+void MainWindow::centreWindow() {
     setWindowState(Qt::WindowNoState);
     QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!monitor) return;
@@ -881,29 +890,29 @@ void MainWindow::ActionViewCenterExecute() {
     moveFrameTo(place.topLeft());
 }
 
-void MainWindow::ActionView2Execute() {
-    showPage(SummaryPage);
+void MainWindow::showSummaryPage() {
+    showPage(Page::Summary);
 }
-void MainWindow::ActionView3Execute() {
-    showPage(ChartPage);
+void MainWindow::showChartPage() {
+    showPage(Page::Chart);
 }
-void MainWindow::ActionView4Execute() {
-    showPage(CalendarPage);
+void MainWindow::showCalendarPage() {
+    showPage(Page::Calendar);
 }
-void MainWindow::ActionViewSListExecute() {
-    showPage(ShoppingPage);
+void MainWindow::showShoppingListPage() {
+    showPage(Page::Shopping);
 }
 
-void MainWindow::ActionPassWordExecute() {
+void MainWindow::setPassword() {
     if (!book_ || book_->isReadOnly()) return;
     PasswordSettingsDialog form(*book_, this);
     form.exec();
 }
 
-void MainWindow::ActionViewMonthExecute() {
+void MainWindow::switchMonthView() {
     if (!book_) return;
-    book_->settings().setMonthSoFar(ActionViewMonth->isChecked());
-    if (PageControl->currentIndex() == InputPage) pageChanged(InputPage);
+    book_->settings().setMonthSoFar(viewMonthAction->isChecked());
+    if (pageTabs->currentIndex() == int(Page::Input)) pageChanged(int(Page::Input));
 }
 
 void MainWindow::moveDate(int days, int months) {
@@ -921,10 +930,12 @@ void MainWindow::showDate() {
     const DayInfo* day = book_->ledger().dayInfo(date);
     const MString name =
         day && !day->daysOff.empty() ? day->daysOff.front().title() : MString(weekdayName(date.weekday()));
-    SpBtnNowDay->setText(toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')');
+    const QString caption = toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')';
+    dateButton->setText(caption);
+    dateButton->setAccessibleName(caption);
     const bool today = date.sameDay(MDate::today());
-    BtnGoToday->setEnabled(!today);
-    BtnGoToday->setToolTip(
+    todayButton->setEnabled(!today);
+    todayButton->setToolTip(
         today ? QStringLiteral("日付が｢今日｣でない時に点灯します。\n点灯したボタンを押すと今日に戻ります。")
               : QStringLiteral("今日に移動"));
 }

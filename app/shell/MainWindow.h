@@ -118,75 +118,33 @@ public:
     // The folder the file dialogs start in: the data folder, else documents, else the program's.
     QString dataFolder() const;
 
-    // ---- actions ----
-    QAction* ActionFileOpen = nullptr;
-    QAction* ActionFileSave = nullptr;
-    QAction* ActionFileSaveAs = nullptr;
-    QAction* ActionFileNew = nullptr;
-    std::array<QAction*, 4> ActionFH{}; // ActionFH1 ... ActionFH4
-    QAction* ActionExit = nullptr;
-    QAction* ActionGoodsCreate = nullptr;
-    QAction* ActionGoodsCreateMyDocument = nullptr;
-    QAction* ActionGoodsCreateAllDocument = nullptr;
-    QAction* ActionGoodsReNew = nullptr;
-    QAction* ActionBackupRestore = nullptr;
-    QAction* ActionView2 = nullptr;
-    QAction* ActionView3 = nullptr;
-    QAction* ActionView4 = nullptr;
-    QAction* ActionViewSList = nullptr;
-    QAction* ActionViewCenter = nullptr;
-    QAction* ActionViewMonth = nullptr;
-    QAction* ActionPassWord = nullptr;
-
-    // ---- controls ----
-    QWidget* PnlTop = nullptr; // today label and date bar
-    QLabel* LblToday = nullptr;
-    QWidget* PnlDateBar = nullptr;
-    QToolButton* SpBtnLManth = nullptr;
-    QToolButton* SpBtnLDay = nullptr;
-    QToolButton* SpBtnNowDay = nullptr;
-    QToolButton* SpBtnNDay = nullptr;
-    QToolButton* SpBtnNMonth = nullptr;
-    QToolButton* BtnGoToday = nullptr;
-    QTabWidget* PageControl = nullptr;
-    QStackedWidget* InputSheets = nullptr; // day input, receipt input
-    QPushButton* BtnDayInput = nullptr;
-    QPushButton* BtnReceiptInput = nullptr;
-
-    enum Page {
-        InputPage,
-        SummaryPage,
-        ChartPage,
-        CalendarPage,
-        BudgetPage,
-        ShoppingPage,
-        GoodsPage,
-        SettingsPage
-    };
-    enum InputSheet { DaySheet, ReceiptSheet };
+    // The pages in the order of their tabs, and the sheets of the input page.
+    enum class Page { Input, Summary, Chart, Calendar, Budget, Shopping, Goods, Settings };
+    enum class InputSheet { Day, Receipt };
     PageFrame* page(Page which) const;
+    // Brings a page (and for the input page one of its sheets) to the front.
+    void showPage(Page which, InputSheet sheet = InputSheet::Day);
 
 public slots:
-    void ActionFileOpenExecute();
-    void ActionFileSaveExecute();
-    void ActionFileSaveAsExecute();
-    void ActionFileNewExecute();
-    void ActionFH1Execute();
-    void ActionExitExecute();
-    void ActionGoodsCreateExecute();
-    void ActionGoodsCreateMyDocumentExecute();
-    void ActionGoodsCreateAllDocumentExecute();
-    void ActionGoodsReNewExecute();
-    void ActionBackupRestoreExecute();
-    void ActionView2Execute();
-    void ActionView3Execute();
-    void ActionView4Execute();
-    void ActionViewSListExecute();
-    void ActionViewCenterExecute();
-    void ActionViewMonthExecute();
-    void ActionPassWordExecute();
+    void openFile();
+    void saveFile();
+    void saveFileAs();
+    void newFile();
+    void exitProgram();
+    void recreateGoodsFileBesideBook();
+    void recreateGoodsFileInDocuments();
+    void createGoodsFileInSharedDocuments();
+    void updateGoodsFile();
+    void restoreBackup();
+    void showSummaryPage();
+    void showChartPage();
+    void showCalendarPage();
+    void showShoppingListPage();
+    void centreWindow();
+    void switchMonthView();
+    void setPassword();
     // The statement import; it keeps the request until the import dialog takes it.
-    void ActionImportNetBankExecute();
+    void importStatement();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
     // then the window closes by the ordinary path without the close question, and the program
     // ends.
@@ -213,7 +171,6 @@ private:
     // Once the window is shown and framed: its frame to the place moveFrameTo asked for.
     void settleFrame();
     void showStartPage();
-    void showPage(Page which, InputSheet sheet = DaySheet);
     void pageChanged(int index);
     void enableBookActions();
     void moveDate(int days, int months);
@@ -223,12 +180,47 @@ private:
     // Hides the pages and empties them before the book is replaced.
     void leaveBook();
 
+    // ---- actions ----
+    QAction* fileOpenAction = nullptr;
+    QAction* fileSaveAction = nullptr;
+    QAction* fileSaveAsAction = nullptr;
+    QAction* fileNewAction = nullptr;
+    std::array<QAction*, 4> recentFileActions{}; // recent files 1 to 4
+    QAction* exitAction = nullptr;
+    QAction* goodsCreateAction = nullptr;
+    QAction* goodsCreateMyDocumentsAction = nullptr;
+    QAction* goodsCreateSharedDocumentsAction = nullptr;
+    QAction* goodsUpdateAction = nullptr;
+    QAction* backupRestoreAction = nullptr;
+    QAction* viewSummaryAction = nullptr;
+    QAction* viewChartAction = nullptr;
+    QAction* viewCalendarAction = nullptr;
+    QAction* viewShoppingListAction = nullptr;
+    QAction* centreWindowAction = nullptr;
+    QAction* viewMonthAction = nullptr;
+    QAction* passwordAction = nullptr;
+
+    // ---- controls ----
+    QWidget* topPanel = nullptr; // today label and date bar
+    QLabel* todayLabel = nullptr;
+    QWidget* dateBar = nullptr;
+    QToolButton* previousMonthButton = nullptr;
+    QToolButton* previousDayButton = nullptr;
+    QToolButton* dateButton = nullptr;
+    QToolButton* nextDayButton = nullptr;
+    QToolButton* nextMonthButton = nullptr;
+    QToolButton* todayButton = nullptr;
+    QTabWidget* pageTabs = nullptr;
+    QStackedWidget* inputSheets = nullptr; // day input, receipt input
+    QPushButton* dayInputButton = nullptr;
+    QPushButton* receiptInputButton = nullptr;
+
     ShellContext context_;
     AppSettings settings_;
     std::unique_ptr<BookSession> book_;
     ImportRequest importRequest_;
     std::array<PageFrame*, 8> pages_{};
-    QMenuBar* MainMenu = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     QVBoxLayout* mainLayout_ = nullptr;
     bool menuAtBottom_ = false;
     bool hintsShown_ = true;

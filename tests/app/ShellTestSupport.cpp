@@ -4,6 +4,8 @@
 #include "ledger/GoodsFile.h"
 #include "ledger/Ledger.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +122,25 @@ void whenDialogShows(std::function<void(QWidget* dialog)> act) {
         act(dialog);
     });
     timer->start();
+}
+
+void trigger(const QObject& window, const QString& actionName) {
+    child<QAction>(window, actionName)->trigger();
+}
+
+QStringList unnamedControls(const QWidget& top) {
+    QStringList unnamed;
+    for (const QWidget* w : top.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&top) || w->isWindow()) continue;
+        // A widget that hands its focus on is reached through the one it hands it to.
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        const bool control = button || (w->focusPolicy() != Qt::NoFocus && !w->focusProxy());
+        if (!control || !w->accessibleName().trimmed().isEmpty()) continue;
+        // Buttons made for a tool bar's command have no object name: their caption tells them.
+        const QString which = !w->objectName().isEmpty() || !button ? w->objectName() : button->text();
+        unnamed << QString::fromLatin1(w->metaObject()->className()) + u' ' + which;
+    }
+    return unnamed;
 }
 
 QStringList messageTexts(const ScriptedMessages& messages) {

@@ -67,6 +67,22 @@ private:
 // the screen would: the dialog is found while it runs and answered through its controls.
 void whenDialogShows(std::function<void(QWidget* dialog)> act);
 
+// The child of `parent` with the object name, as the tests reach a window's controls and actions.
+// A missing child ends the run with its name rather than a null pointer.
+template <class T>
+T* child(const QObject& parent, const QString& name) {
+    T* found = parent.findChild<T*>(name);
+    if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+// Chooses the window's command of that object name, as from its menu.
+void trigger(const QObject& window, const QString& actionName);
+
+// The controls shown in `top` (buttons and whatever takes the focus) that carry no accessible
+// name, as "class objectName" for the failure message.
+QStringList unnamedControls(const QWidget& top);
+
 // Texts of the messages shown, as QStrings.
 QStringList messageTexts(const ScriptedMessages& messages);
 
@@ -77,6 +93,13 @@ void prepareOffscreenScreen(bool frames = false);
 void finishOffscreenScreen();
 
 } // namespace tavimo::test
+
+// Fails the test naming every control of `top` shown without an accessible name.
+#define TAVIMO_VERIFY_CONTROLS_NAMED(top)                                                                    \
+    do {                                                                                                     \
+        const QStringList unnamed = tavimo::test::unnamedControls(top);                                      \
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("without a name: ") + unnamed.join(u", ")));   \
+    } while (false)
 
 // A test main with the program's application object.
 #define TAVIMO_APP_TEST_MAIN(TestClass) TAVIMO_APP_TEST_MAIN_FRAMES(TestClass, false)

@@ -45,7 +45,7 @@ private slots:
         QVERIFY(window.startUp({}, home.root()));
         BookSession* open = window.book();
         prompts.files = {home.data() + "/tvBackup/家計簿~240131.bak"};
-        window.ActionBackupRestore->trigger();
+        test::trigger(window, "backupRestoreAction");
         QCOMPARE(test::messageTexts(messages), QStringList({"処理を中断しました"}));
         QCOMPARE(window.book(), open);
         QCOMPARE(prompts.titles, QStringList({"バックアップファイルの復元"}));
@@ -61,7 +61,7 @@ private slots:
         ScriptedPrompts prompts;
         MainWindow window(home.context);
         prompts.files = {backup};
-        window.ActionBackupRestore->trigger();
+        test::trigger(window, "backupRestoreAction");
         QCOMPARE(prompts.folders, QStringList({home.data() + "/tvBackup"}));
         QVERIFY(QFileInfo(home.data() + "/tvBackup").isDir());
         QVERIFY(window.book());
@@ -83,12 +83,12 @@ private slots:
         QCOMPARE(backups.size(), 1);
         QCOMPARE(window.openBook(book), MainWindow::OpenResult::Opened);
         window.refreshTitle();
-        window.ActionViewMonth->trigger();
+        test::trigger(window, "viewMonthAction");
         QVERIFY(window.book()->settings().monthSoFar());
 
         prompts.files = {home.data() + "/tvBackup/" + backups.first()};
         messages.answer(1);
-        window.ActionBackupRestore->trigger();
+        test::trigger(window, "backupRestoreAction");
         const QStringList texts = test::messageTexts(messages);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(
@@ -114,7 +114,7 @@ private slots:
         QVERIFY(ShellHome::makeBook(backup));
         prompts.files = {backup};
         messages.answer(0);
-        window.ActionBackupRestore->trigger();
+        test::trigger(window, "backupRestoreAction");
         QCOMPARE(test::messageTexts(messages).last(), QStringLiteral("処理を中断しました"));
         QVERIFY(!QFileInfo::exists(window.book()->path() + ".bak"));
     }

@@ -89,8 +89,8 @@ private slots:
             QVERIFY(form);
             prompt = form->frameGeometry();
             mainShown = window.isVisible();
-            QTest::keyClicks(form->EditPassWord, kPassword);
-            form->BtnOk->click();
+            QTest::keyClicks(test::child<QLineEdit>(*form, "passwordEdit"), kPassword);
+            test::child<QPushButton>(*form, "okButton")->click();
         });
         QVERIFY(window.startUp({}, home.root()));
         QVERIFY(window.book());
@@ -113,9 +113,9 @@ private slots:
             auto* form = qobject_cast<PasswordSettingsDialog*>(dialog);
             QVERIFY(form);
             settings = form->frameGeometry();
-            form->BtnClose->click();
+            test::child<QPushButton>(*form, "closeButton")->click();
         });
-        window.ActionPassWord->trigger();
+        test::trigger(window, "passwordAction");
         QVERIFY2(near(settings.center(), middle),
                  qPrintable(QStringLiteral("settings at %1,%2").arg(settings.x()).arg(settings.y())));
 

@@ -61,7 +61,7 @@ private slots:
     void saveAsCopiesAndOpensTheNewName() {
         Started s;
         s.prompts.files = {s.data("控え.txt")};
-        s.window.ActionFileSaveAs->trigger();
+        test::trigger(s.window, "fileSaveAsAction");
         QCOMPARE(s.prompts.titles, QStringList({"名前を付けて保存"}));
         QCOMPARE(s.prompts.folders, QStringList({s.home.data()}));
         QCOMPARE(s.window.book()->path(), s.data("控え.tdb"));
@@ -79,7 +79,7 @@ private slots:
         File holder;
         QVERIFY(holder.open(toMString(held), File::ReadWriteDenyWrite));
         s.prompts.files = {held};
-        s.window.ActionFileSaveAs->trigger();
+        test::trigger(s.window, "fileSaveAsAction");
         QCOMPARE(test::messageTexts(s.messages), QStringList({"新しいファイルの作成に失敗しました。\n\n作成し"
                                                               "ようとしているファイルは現在使用されているか、"
                                                               "書込が禁止されています。"}));
@@ -91,7 +91,7 @@ private slots:
     void saveAsOntoItselfKeepsTheBook() {
         Started s;
         s.prompts.files = {s.data(kDefaultBook)};
-        s.window.ActionFileSaveAs->trigger();
+        test::trigger(s.window, "fileSaveAsAction");
         QVERIFY(s.messages.empty());
         QCOMPARE(s.window.book()->path(), s.data(kDefaultBook));
     }
@@ -99,9 +99,9 @@ private slots:
     void cancelledDialogsLeaveTheBookAsItWas() {
         Started s;
         BookSession* before = s.window.book();
-        s.window.ActionFileSaveAs->trigger();
-        s.window.ActionFileNew->trigger();
-        s.window.ActionFileOpen->trigger();
+        test::trigger(s.window, "fileSaveAsAction");
+        test::trigger(s.window, "fileNewAction");
+        test::trigger(s.window, "fileOpenAction");
         QCOMPARE(s.window.book(), before);
         QCOMPARE(s.prompts.titles,
                  QStringList({"名前を付けて保存", "ファイルを新規作成", "家計簿ファイルを開く"}));
@@ -110,14 +110,14 @@ private slots:
     void newCreatesAndOpensTheBook() {
         Started s;
         s.prompts.files = {s.data("新規")};
-        s.window.ActionFileNew->trigger();
+        test::trigger(s.window, "fileNewAction");
         QCOMPARE(s.window.book()->path(), s.data("新規.tdb"));
         QVERIFY(s.window.isVisible());
         QVERIFY(s.messages.empty());
         // Over an existing book the user is asked; no leaves nothing open.
         s.prompts.files = {s.data(kDefaultBook)};
         s.messages.answer(0);
-        s.window.ActionFileNew->trigger();
+        test::trigger(s.window, "fileNewAction");
         const QStringList texts = test::messageTexts(s.messages);
         QCOMPARE(texts.size(), 2);
         QVERIFY(texts[0].startsWith("作成しようとしている家計簿ファイルは既に存在しています。"));
@@ -131,15 +131,15 @@ private slots:
         const QString other = s.data("別.tdb");
         QVERIFY(ShellHome::makeBook(other));
         s.prompts.files = {other};
-        s.window.ActionFileOpen->trigger();
+        test::trigger(s.window, "fileOpenAction");
         QCOMPARE(s.window.book()->path(), other);
         QCOMPARE(s.window.appSettings().recentFiles.first(), other);
     }
 
     void saveWritesTheSettingsBlockAtOnce() {
         Started s;
-        s.window.ActionViewMonth->trigger();
-        s.window.ActionFileSave->trigger();
+        test::trigger(s.window, "viewMonthAction");
+        test::trigger(s.window, "fileSaveAction");
         BookFile look;
         QCOMPARE(look.openForInspection(toMString(s.data(kDefaultBook))), int(BookFile::Opened));
         QVERIFY(look.loadRecords());
@@ -156,7 +156,7 @@ private slots:
         file.write("mine");
         file.close();
         s.messages.answer(0);
-        s.window.ActionGoodsCreateAllDocument->trigger();
+        test::trigger(s.window, "goodsCreateSharedDocumentsAction");
         QCOMPARE(test::messageTexts(s.messages),
                  QStringList({"既に品名ファイルがあります。上書きしてよろしいですか？"}));
         QCOMPARE(s.messages.shown()[0].type, int(MsgError));
@@ -166,7 +166,7 @@ private slots:
         // Yes copies the data folder's goods file there.
         s.messages.clear();
         s.messages.answer(1);
-        s.window.ActionGoodsCreateAllDocument->trigger();
+        test::trigger(s.window, "goodsCreateSharedDocumentsAction");
         QCOMPARE(s.messages.shown().size(), size_t(1));
         QCOMPARE(digest(shared), digest(s.data("tv品名ファイル.tvf")));
     }
@@ -175,7 +175,7 @@ private slots:
         Started s;
         QCOMPARE(s.window.book()->goodsFilePath(), s.data("tv品名ファイル.tvf"));
         s.messages.answer(1);
-        s.window.ActionGoodsCreateMyDocument->trigger();
+        test::trigger(s.window, "goodsCreateMyDocumentsAction");
         QCOMPARE(test::messageTexts(s.messages).last(),
                  QStringLiteral("コピーに失敗しました。\n\n上書きしようとしているファイルを使用中か、\n"
                                 "ファイル属性が[読み取り専用]になっています。"));
@@ -184,7 +184,7 @@ private slots:
     void goodsFileRecreatedBesideTheBook() {
         Started s;
         s.messages.answer(1);
-        s.window.ActionGoodsCreate->trigger();
+        test::trigger(s.window, "goodsCreateAction");
         QCOMPARE(test::messageTexts(s.messages),
                  QStringList({"既に品名ファイルがあります。上書きしてよろしいですか？",
                               "品名ファイルを再作成しました。"}));
@@ -195,7 +195,7 @@ private slots:
 
     void goodsUpdateWithNothingNewSaysSo() {
         Started s;
-        s.window.ActionGoodsReNew->trigger();
+        test::trigger(s.window, "goodsUpdateAction");
         QCOMPARE(test::messageTexts(s.messages), QStringList({"追加された品名はありません。"}));
     }
 };

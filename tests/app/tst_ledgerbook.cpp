@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -80,11 +82,11 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        QMenuBar* menu = window.findChild<QMenuBar*>("MainMenu");
+        QMenuBar* menu = window.findChild<QMenuBar*>("menuBar");
         QVERIFY(menu);
         QCOMPARE(window.menuWidget(), menu);
         QVERIFY(window.hintsShown());
-        QVERIFY(!window.ActionViewMonth->isChecked());
+        QVERIFY(!test::child<QAction>(window, "viewMonthAction")->isChecked());
 
         BookSettingsBlock& s = window.book()->settings();
         s.setByte(BookSettingsBlock::kMenuBar, 2);
@@ -94,11 +96,12 @@ private slots:
         QVERIFY(window.menuBarAtBottom());
         QVERIFY(window.menuWidget() != menu);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(menu->geometry().top() > window.PageControl->geometry().bottom());
-        QVERIFY(window.ActionViewMonth->isChecked());
+        QVERIFY(menu->geometry().top() > test::child<QTabWidget>(window, "pageTabs")->geometry().bottom());
+        QVERIFY(test::child<QAction>(window, "viewMonthAction")->isChecked());
         // A hint asked for while hints are off never reaches the widget.
-        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), window.BtnGoToday->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(window.BtnGoToday, &hint);
+        auto* today = test::child<QToolButton>(window, "todayButton");
+        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), today->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(today, &hint);
         QTest::qWait(100);
         QVERIFY(!QToolTip::isVisible());
 
@@ -107,8 +110,8 @@ private slots:
         window.applyLook();
         QCOMPARE(window.menuWidget(), menu);
         QVERIFY(menu->isVisible());
-        QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), window.BtnGoToday->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(window.BtnGoToday, &again);
+        QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), today->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(today, &again);
         QTRY_VERIFY(QToolTip::isVisible());
     }
 
@@ -119,9 +122,9 @@ private slots:
             MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));
             PasswordSettingsDialog form(*window.book(), &window);
-            form.EditPassWord1->setText("abcd1234");
-            form.EditPassWord2->setText("abcd1234");
-            form.BtnSetPassWordClick();
+            QTest::keyClicks(test::child<QLineEdit>(form, "passwordEdit"), "abcd1234");
+            QTest::keyClicks(test::child<QLineEdit>(form, "repeatPasswordEdit"), "abcd1234");
+            test::child<QPushButton>(form, "setPasswordButton")->click();
             QVERIFY(window.book()->hasPassword());
             QVERIFY(window.close());
         }

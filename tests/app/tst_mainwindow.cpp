@@ -4,8 +4,11 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <new>
@@ -41,11 +44,12 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("sheet"); // -1: the input sheets are not looked at
-        QTest::newRow("none") << 0 << int(MainWindow::InputPage) << int(MainWindow::DaySheet);
-        QTest::newRow("receipt") << 12 << int(MainWindow::InputPage) << int(MainWindow::ReceiptSheet);
-        QTest::newRow("month calendar") << 41 << int(MainWindow::CalendarPage) << -1;
-        QTest::newRow("six months") << 42 << int(MainWindow::CalendarPage) << -1;
-        QTest::newRow("other") << 99 << int(MainWindow::InputPage) << int(MainWindow::DaySheet);
+        QTest::newRow("none") << 0 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
+        QTest::newRow("receipt") << 12 << int(MainWindow::Page::Input)
+                                 << int(MainWindow::InputSheet::Receipt);
+        QTest::newRow("month calendar") << 41 << int(MainWindow::Page::Calendar) << -1;
+        QTest::newRow("six months") << 42 << int(MainWindow::Page::Calendar) << -1;
+        QTest::newRow("other") << 99 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
     }
     void startPageFromTheBook() {
         QFETCH(int, code);
@@ -55,11 +59,11 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        window.InputSheets->setCurrentIndex(MainWindow::ReceiptSheet);
+        QTest::mouseClick(test::child<QPushButton>(window, "receiptInputButton"), Qt::LeftButton);
         window.book()->settings().bytes[27] = uint8_t(code);
         window.refreshTitle();
-        QCOMPARE(window.PageControl->currentIndex(), page);
-        if (sheet >= 0) QCOMPARE(window.InputSheets->currentIndex(), sheet);
+        QCOMPARE(test::child<QTabWidget>(window, "pageTabs")->currentIndex(), page);
+        if (sheet >= 0) QCOMPARE(test::child<QStackedWidget>(window, "inputSheets")->currentIndex(), sheet);
     }
 
     void dateBarStepsByMonthAndDay() {
@@ -67,17 +71,19 @@ private slots:
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
-        QVERIFY(!window.BtnGoToday->isEnabled());
+        auto* today = test::child<QToolButton>(window, "todayButton");
+        QVERIFY(!today->isEnabled());
         window.book()->setCurrentDate(MDate::make(2025, 1, 31));
-        window.SpBtnNMonth->click();
+        QTest::mouseClick(test::child<QToolButton>(window, "nextMonthButton"), Qt::LeftButton);
         QCOMPARE(window.book()->currentDate(), MDate::make(2025, 2, 28));
-        QCOMPARE(window.SpBtnNowDay->text(), QStringLiteral("2025年02月28日(金)"));
-        window.SpBtnNDay->click();
+        QCOMPARE(test::child<QToolButton>(window, "dateButton")->text(),
+                 QStringLiteral("2025年02月28日(金)"));
+        QTest::mouseClick(test::child<QToolButton>(window, "nextDayButton"), Qt::LeftButton);
         QCOMPARE(window.book()->currentDate(), MDate::make(2025, 3, 1));
-        QVERIFY(window.BtnGoToday->isEnabled());
-        window.BtnGoToday->click();
+        QVERIFY(today->isEnabled());
+        QTest::mouseClick(today, Qt::LeftButton);
         QVERIFY(window.book()->currentDate().sameDay(MDate::today()));
-        QVERIFY(!window.BtnGoToday->isEnabled());
+        QVERIFY(!today->isEnabled());
     }
 
     void dateBarNamesTheDayOff_data() {
@@ -98,8 +104,33 @@ private slots:
         QVERIFY(window.startUp({}, home.root()));
         // The user steps onto the day from the day before.
         window.book()->setCurrentDate(MDate::make(date.year(), date.month(), date.day()).addDays(-1));
-        window.SpBtnNDay->click();
-        QCOMPARE(window.SpBtnNowDay->text(), caption);
+        QTest::mouseClick(test::child<QToolButton>(window, "nextDayButton"), Qt::LeftButton);
+        QCOMPARE(test::child<QToolButton>(window, "dateButton")->text(), caption);
+    }
+
+    void everyControlShownHasAnAccessibleName() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        TAVIMO_VERIFY_CONTROLS_NAMED(window);
+        // Tool bar buttons are read by their command's full caption, the date by what it shows.
+        QCOMPARE(test::child<QToolBar>(window, "fileToolBar")
+                     ->widgetForAction(test::child<QAction>(window, "fileOpenAction"))
+                     ->accessibleName(),
+                 QStringLiteral("ファイルを開く"));
+        auto* date = test::child<QToolButton>(window, "dateButton");
+        window.book()->setCurrentDate(MDate::make(2025, 1, 31));
+        QTest::mouseClick(test::child<QToolButton>(window, "nextMonthButton"), Qt::LeftButton);
+        QCOMPARE(date->accessibleName(), QStringLiteral("2025年02月28日(金)"));
+        for (int page = 0; page < 8; ++page) {
+            window.showPage(MainWindow::Page(page));
+            TAVIMO_VERIFY_CONTROLS_NAMED(window);
+        }
+
+        // Without a book only the commands stay.
+        window.closeBook();
+        TAVIMO_VERIFY_CONTROLS_NAMED(window);
     }
 
     void colourSchemeComesFromTheBook() {

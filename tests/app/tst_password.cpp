@@ -70,31 +70,35 @@ private slots:
         OpenBook b;
         ScriptedMessages messages;
         PasswordSettingsDialog form(*b.book);
-        QCOMPARE(form.LblStatus->text(),
-                 QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
-        QVERIFY(!form.BtnRemovePassWord->isEnabled());
-        QVERIFY(form.EditPassWord1->isEnabled());
-        QCOMPARE(form.EditPassWord1->echoMode(), QLineEdit::Password);
+        auto* status = test::child<QLabel>(form, "statusLabel");
+        auto* first = test::child<QLineEdit>(form, "passwordEdit");
+        auto* repeat = test::child<QLineEdit>(form, "repeatPasswordEdit");
+        auto* set = test::child<QPushButton>(form, "setPasswordButton");
+        auto* remove = test::child<QPushButton>(form, "removePasswordButton");
+        QCOMPARE(status->text(), QStringLiteral("現在、このファイルにはパスワードは設定されていません。"));
+        QVERIFY(!remove->isEnabled());
+        QVERIFY(first->isEnabled());
+        QCOMPARE(first->echoMode(), QLineEdit::Password);
 
-        form.EditPassWord1->setText("abcd1234");
-        form.EditPassWord2->setText("abcd1235");
-        form.BtnSetPassWordClick();
+        QTest::keyClicks(first, "abcd1234");
+        QTest::keyClicks(repeat, "abcd1235");
+        set->click();
         QVERIFY(
             test::messageTexts(messages).first().startsWith("入力した二つのパスワードが一致していません。"));
         QVERIFY(!b.book->hasPassword());
 
-        form.EditPassWord2->setText("abcd1234");
-        form.BtnSetPassWordClick();
+        QTest::keyClick(repeat, Qt::Key_Backspace);
+        QTest::keyClick(repeat, Qt::Key_4);
+        set->click();
         QCOMPARE(messages.shown().size(), size_t(1));
         QVERIFY(b.book->hasPassword());
-        QVERIFY(form.EditPassWord1->text().isEmpty());
-        QVERIFY(form.EditPassWord2->text().isEmpty());
-        QCOMPARE(form.LblStatus->text(),
-                 QStringLiteral("現在、このファイルにはパスワードが設定されています。"));
-        QVERIFY(!form.BtnSetPassWord->isEnabled());
-        QVERIFY(!form.EditPassWord1->isEnabled());
-        QVERIFY(!form.ChkShowPassWord->isEnabled());
-        QVERIFY(form.BtnRemovePassWord->isEnabled());
+        QVERIFY(first->text().isEmpty());
+        QVERIFY(repeat->text().isEmpty());
+        QCOMPARE(status->text(), QStringLiteral("現在、このファイルにはパスワードが設定されています。"));
+        QVERIFY(!set->isEnabled());
+        QVERIFY(!first->isEnabled());
+        QVERIFY(!test::child<QCheckBox>(form, "showPasswordCheck")->isEnabled());
+        QVERIFY(remove->isEnabled());
     }
 
     void removingAsksUntilRightOrCancelled() {
@@ -105,32 +109,43 @@ private slots:
         ScriptedMessages messages;
         ScriptedPrompts prompts;
         PasswordSettingsDialog form(*b.book);
+        auto* remove = test::child<QPushButton>(form, "removePasswordButton");
         prompts.passwords = {QStringLiteral("wrong"), std::nullopt};
-        form.BtnRemovePassWordClick();
+        remove->click();
         QVERIFY(b.book->hasPassword());
         QVERIFY(messages.empty());
 
         prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("abcd1234")};
-        form.BtnRemovePassWordClick();
+        remove->click();
         QCOMPARE(test::messageTexts(messages), QStringList({"パスワードを解除しました。"}));
         QVERIFY(!b.book->hasPassword());
-        QVERIFY(form.BtnSetPassWord->isEnabled());
+        QVERIFY(test::child<QPushButton>(form, "setPasswordButton")->isEnabled());
         b.book->close(false);
         BookSession again(b.home.context.folders);
         QCOMPARE(again.openFile(b.path), BookSession::Opened);
     }
 
+    void everyControlHasAnAccessibleName() {
+        OpenBook b;
+        PasswordSettingsDialog settings(*b.book);
+        TAVIMO_VERIFY_CONTROLS_NAMED(settings);
+        QCOMPARE(test::child<QLineEdit>(settings, "repeatPasswordEdit")->accessibleName(),
+                 QStringLiteral("上と同じパスワードをもう一度入力"));
+        PasswordPromptDialog prompt;
+        TAVIMO_VERIFY_CONTROLS_NAMED(prompt);
+    }
+
     void entryMasksWithStarsUntilAskedNotTo() {
         PasswordPromptDialog form;
         QCOMPARE(form.windowTitle(), QStringLiteral("パスワードを入力"));
-        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
-        QCOMPARE(form.EditPassWord->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                                       form.EditPassWord),
-                 int('*'));
-        form.ChkShowPassWord->click();
-        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Normal);
-        form.ChkShowPassWord->click();
-        QCOMPARE(form.EditPassWord->echoMode(), QLineEdit::Password);
+        auto* field = test::child<QLineEdit>(form, "passwordEdit");
+        auto* show = test::child<QCheckBox>(form, "showPasswordCheck");
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QCOMPARE(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field), int('*'));
+        show->click();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        show->click();
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
     }
 };
 

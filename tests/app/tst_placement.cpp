@@ -60,8 +60,8 @@ private slots:
                         dialog->close();
                         return;
                     }
-                    QTest::keyClicks(prompt->EditPassWord, password);
-                    prompt->BtnOk->click();
+                    QTest::keyClicks(test::child<QLineEdit>(*prompt, "passwordEdit"), password);
+                    test::child<QPushButton>(*prompt, "okButton")->click();
                 });
             MainWindow window(home.context);
             QVERIFY(window.startUp({}, home.root()));

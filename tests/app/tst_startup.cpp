@@ -71,14 +71,14 @@ private slots:
         QVERIFY(window.book());
         QCOMPARE(window.windowTitle(), "Tavimo - " + kDefaultBook);
         QVERIFY(QRegularExpression(R"(^Today:\d{4}年\d{2}月\d{2}日\(.\)$)")
-                    .match(window.LblToday->text())
+                    .match(test::child<QLabel>(window, "todayLabel")->text())
                     .hasMatch());
         QVERIFY(window.isVisible());
-        QVERIFY(window.PageControl->isVisible());
+        QVERIFY(test::child<QTabWidget>(window, "pageTabs")->isVisible());
         // Centred on the 1920 x 1080 screen at 0.88 of its height.
         QCOMPARE(window.size(), QSize(1539, 950));
         QCOMPARE(window.pos(), QPoint(190, 65));
-        QVERIFY(window.ActionFileSave->isEnabled());
+        QVERIFY(test::child<QAction>(window, "fileSaveAction")->isEnabled());
     }
 
     void unquotedPathWithBlanksOpensTheBook() {
@@ -187,21 +187,24 @@ private slots:
         // The same path opened twice stays once, at the front.
         QCOMPARE(window.appSettings().recentFiles, QStringList({a, b}));
         // Switched off: nothing shows, entries or not.
-        for (QAction* action : window.ActionFH)
-            QVERIFY(!action->isVisible());
+        const auto recent = [&window](int n) {
+            return test::child<QAction>(window, QStringLiteral("recentFileAction%1").arg(n));
+        };
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!recent(n)->isVisible());
         window.appSettings().fileHistory = true;
         window.updateFileHistory();
-        QVERIFY(window.ActionFH[0]->isVisible());
-        QVERIFY(window.ActionFH[0]->text().startsWith("&1:"));
-        QVERIFY(window.ActionFH[0]->text().contains("b.tdb"));
-        for (int i = 1; i < 4; ++i)
-            QVERIFY(!window.ActionFH[size_t(i)]->isVisible());
+        QVERIFY(recent(1)->isVisible());
+        QVERIFY(recent(1)->text().startsWith("&1:"));
+        QVERIFY(recent(1)->text().contains("b.tdb"));
+        for (int n = 2; n <= 4; ++n)
+            QVERIFY(!recent(n)->isVisible());
         open(c);
         QCOMPARE(window.appSettings().recentFiles, QStringList({c, a, b}));
-        QVERIFY(window.ActionFH[1]->isVisible());
-        QVERIFY(!window.ActionFH[2]->isVisible());
+        QVERIFY(recent(2)->isVisible());
+        QVERIFY(!recent(3)->isVisible());
         // The recent-file command opens entry 1.
-        window.ActionFH[0]->trigger();
+        recent(1)->trigger();
         QCOMPARE(window.book()->path(), a);
         QVERIFY(messages.empty());
     }
@@ -357,12 +360,12 @@ private slots:
         QVERIFY(test::messageTexts(messages).contains("家計簿ファイルを開くことができませんでした。"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Tavimo - 開いているファイルはありません"));
         QVERIFY(window.isVisible());
-        QVERIFY(!window.PageControl->isVisible());
-        QVERIFY(!window.ActionFileSave->isEnabled());
-        QVERIFY(!window.ActionPassWord->isEnabled());
-        QVERIFY(window.ActionFileNew->isEnabled());
-        QVERIFY(window.ActionBackupRestore->isEnabled());
-        QVERIFY(window.ActionFileOpen->isEnabled());
+        QVERIFY(!test::child<QTabWidget>(window, "pageTabs")->isVisible());
+        QVERIFY(!test::child<QAction>(window, "fileSaveAction")->isEnabled());
+        QVERIFY(!test::child<QAction>(window, "passwordAction")->isEnabled());
+        QVERIFY(test::child<QAction>(window, "fileNewAction")->isEnabled());
+        QVERIFY(test::child<QAction>(window, "backupRestoreAction")->isEnabled());
+        QVERIFY(test::child<QAction>(window, "fileOpenAction")->isEnabled());
     }
 };
 
