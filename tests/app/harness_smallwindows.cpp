@@ -53,12 +53,14 @@ int main(int argc, char** argv) {
     if (!window.startUp({}, home.root())) return 1;
     Ledger& book = window.book()->ledger();
     window.book()->setCurrentDate(MDate::make(2025, 5, 7));
-    window.SpBtnLDay->click(); // 6 May, with the date bar redrawn
+    test::child<QToolButton>(window, QStringLiteral("previousDayButton"))
+        ->click(); // 6 May, with the date bar redrawn
     window.resize(1000, 640);
     window.move(20, 20);
     window.show();
     settle();
-    window.SpBtnNowDay->click(); // the date picker under the date bar
+    test::child<QToolButton>(window, QStringLiteral("dateButton"))
+        ->click(); // the date picker under the date bar
     DatePickerPopup* picker = DatePickerPopup::shared(&window);
     shoot(picker, folder, QStringLiteral("datepicker"));
     shootScreen(folder, QStringLiteral("datepicker-in-window"));

@@ -185,14 +185,16 @@ private slots:
     void theDateBarOpensThePickerAndMovesTheBooksDate() {
         window->show();
         window->book()->setCurrentDate(MDate::make(2025, 1, 31));
-        QTest::mouseClick(window->SpBtnNowDay, Qt::LeftButton);
+        QTest::mouseClick(test::child<QToolButton>(*window, QStringLiteral("dateButton")), Qt::LeftButton);
         DatePickerPopup* shared = DatePickerPopup::shared(window.get());
         QVERIFY(shared->isVisible());
         QCOMPARE(shared->date(), MDate::make(2025, 1, 31));
         QTest::keyClick(shared->monthGrid, Qt::Key_Right);
         QTest::keyClick(shared->dayGrid, Qt::Key_Enter);
         QCOMPARE(window->book()->currentDate(), MDate::make(2025, 2, 28));
-        QVERIFY(window->SpBtnNowDay->text().startsWith(QStringLiteral("2025年02月28日")));
+        QVERIFY(test::child<QToolButton>(*window, QStringLiteral("dateButton"))
+                    ->text()
+                    .startsWith(QStringLiteral("2025年02月28日")));
     }
 
 private:
