@@ -2,7 +2,6 @@
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
-#include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsRecords.h"
@@ -179,6 +178,59 @@ void Ledger::offerFixedCharges(MDate today) {
     question += u"～";
     question += tavimo::formatDate(last, u"W");
     if (MsgBox(question, MString(), MsgQuestion) == 1) enterFixedCharges(*this, today);
+}
+
+Ledger::Scan Ledger::scanRecords() {
+    Scan scan;
+    // Everything the ledger keeps lists of sorts before the dated entries; a damaged directory
+    // whose keys do not ascend is walked to the end.
+    const bool sorted = tags().sorted();
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (sorted && tag->key >= kFirstDatedKey) break;
+        switch (tag->kind) {
+        case kKindPlaceholder:
+            if (tag->key == fixedKey(kKindPlaceholder)) scan.placeholder = true;
+            break;
+        case kEventMarkerKind:
+            if (!scan.eventMarker && tag->key < 0) scan.eventMarker = tag;
+            break;
+        case kKindSettings:
+            if (tag->key == kKindSettings && tag->value == kSettingsValue && !scan.settings)
+                scan.settings = tag;
+            if (tag->key == fixedKey(kKindSettings) && tag->value == kDisplaySettingsValue &&
+                !scan.displaySettings)
+                scan.displaySettings = tag;
+            break;
+        case kKindAccountItem:
+            scan.accountItems.push_back(tag);
+            break;
+        case kKindIndicator:
+            scan.indicators.push_back(tag);
+            break;
+        case kKindPrivateGoods:
+            scan.privateGoods.push_back(tag);
+            break;
+        case kKindUseMarks:
+            scan.useMarks.push_back(tag);
+            break;
+        case kKindShop:
+            scan.shops.push_back(tag);
+            break;
+        case kKindTag:
+            scan.tags.push_back(tag);
+            break;
+        case kKindTextMarker:
+            if (!scan.textMarker && tag->key == kKindTextMarker) scan.textMarker = tag;
+            break;
+        case kKindEntryMarker:
+            if (!scan.entryMarker && tag->key == kKindEntryMarker) scan.entryMarker = tag;
+            break;
+        default:
+            if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind))
+                scan.accountRecords.push_back(tag);
+        }
+    }
+    return scan;
 }
 
 } // namespace tavimo

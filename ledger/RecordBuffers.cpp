@@ -1,5 +1,6 @@
 #include "ledger/RecordBuffers.h"
 
+#include "ledger/CardRepayments.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"

@@ -1,9 +1,11 @@
 // Automatic credit-card repayments: one rough entry per billing period, booked on the card's own
 // goods from the paying account at the payment date, and kept equal to what the period owes.
+#include "ledger/CardRepayments.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/HolidayMoves.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 
