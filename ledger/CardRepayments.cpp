@@ -1,6 +1,7 @@
 // Automatic credit-card repayments: one rough entry per billing period, booked on the card's own
 // goods from the paying account at the payment date, and kept equal to what the period owes.
 #include "ledger/CardRepayments.h"
+
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/EntryOps.h"
@@ -39,9 +40,9 @@ int paymentDayIn(MDate date, int paymentDay) {
 // the month offset taken back, the day set to the closing day.
 MDate periodEndOf(MDate date, const CardSettlement& card) {
     MDate month = date.dateOnly().withDayField(1);
-    if (card.holidayMove == 1 && date.day() < paymentDayIn(date, card.paymentDay))
+    if (card.holidayMove == kHolidayToNext && date.day() < paymentDayIn(date, card.paymentDay))
         month = month.addMonths(-1);
-    else if (card.holidayMove == 2 && date.day() > paymentDayIn(date, card.paymentDay))
+    else if (card.holidayMove == kHolidayToPrevious && date.day() > paymentDayIn(date, card.paymentDay))
         month = month.addMonths(1);
     return month.addMonths(-card.monthOffset).setDay(card.closingDay);
 }

@@ -151,13 +151,13 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
             return nullptr;
         }
         book.tags().insert(tag);
-        if (f.kindCode < 35 && f.date.day() != 0)
+        if (isBookedEntryCode(f.kindCode) && f.date.day() != 0)
             updateRepaymentsFor(book, {{book.accountBySlot(f.account), entryDate(b)}});
         return tag;
     }
 
     const bool dayChanged = old.date.word() != f.date.word();
-    if (f.kindCode > 34) {
+    if (!isBookedEntryCode(f.kindCode)) {
         // 6. List records.
         if (dayChanged)
             book.tags().reposition(tag);

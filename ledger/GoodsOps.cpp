@@ -177,7 +177,7 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         tag->value = destination->id();
         putI32(b + rule::kGoods, destination->id());
         const int direction = getU16(b + rule::kDirections);
-        if (direction < 3 && destination->nodeClass() < 2)
+        if (direction < 3 && destination->nodeClass() < kClassSavings)
             putU16(b + rule::kDirections, uint16_t(destination->nodeClass() + 1));
         book.markChanged(tag);
         repointed = true;

@@ -10,7 +10,7 @@ bool isBusinessDayFor(Ledger& book, MDate date) {
 
 MDate holidayMove(Ledger& book, MDate date, int mode) {
     MDate d = date.dateOnly();
-    if (mode == 1) {
+    if (mode == kHolidayToNext) {
         if (d.weekday() == 5) d = d.addDays(2);
         if (d.weekday() == 6) d = d.addDays(1);
         // A run of days off is never longer than a few weeks.
@@ -18,7 +18,7 @@ MDate holidayMove(Ledger& book, MDate date, int mode) {
             d = d.nextDay();
         return d;
     }
-    if (mode == 2) {
+    if (mode == kHolidayToPrevious) {
         if (d.weekday() == 5) d = d.addDays(-1);
         if (d.weekday() == 6) d = d.addDays(-2);
         for (int step = 0; step < 6 && !isBusinessDayFor(book, d); ++step)

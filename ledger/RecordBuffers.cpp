@@ -15,7 +15,7 @@ namespace tavimo {
 namespace {
 
 bool isEvent(int32_t kind) {
-    return kind >= 1 && kind <= 12;
+    return kind >= kEventFirstKind && kind <= kEventPlan;
 }
 
 bool isLive(Ledger& book, const RecordTag* tag) {
