@@ -68,11 +68,11 @@ void updateRepayments(Ledger& book, RecordTag* account, MDate date) {
     const int32_t cardGoods = accountGoods(cardBody);
     const int32_t payer = accountGroupOrPayer(cardBody);
 
-    // 1. The payment date of the billing period.
+    // The payment date of the billing period.
     MDate periodEnd;
     const MDate payment = repaymentDate(book, account, date, &periodEnd);
 
-    // 2. The repayment entry at that date, made when missing.
+    // The repayment entry at that date, made when missing.
     RecordTag* repayment = nullptr;
     const int32_t paymentKey = int32_t(payment.dateKey());
     for (RecordTag* tag = book.firstEntryFrom(paymentKey); tag; tag = book.nextEntry(tag)) {

@@ -115,7 +115,7 @@ RecordTag* storeEntryUnderGoods(Ledger& book, GoodsNode* goods, const EntryField
 RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fields,
                       std::optional<std::u16string_view> memo) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
-    // 1. The goods must be in the tree and the account one of the book's.
+    // The goods must be in the tree and the account one of the book's.
     // The balance-adjustment goods is the system's own: a tree that lacks it gets it.
     GoodsNode* goods = fields.goods == kIdBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
                        : isEntryKind(fields.goods)          ? book.goods().find(fields.goods)
@@ -127,25 +127,26 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
         return nullptr;
     }
 
-    // 2. The tag: made in memory for a new entry.
+    // The tag: made in memory for a new entry.
     const bool isNew = existing == nullptr;
     RecordTag* tag = isNew ? book.tags().makeTag() : existing;
     uint8_t* b = isNew ? tag->body : book.record(tag);
     if (!b) return nullptr;
     const EntryFields old = isNew ? EntryFields{} : readEntry(b);
 
-    // 3. All 64 bytes, keeping the memo slot; then the memo.
+    // All 64 bytes, keeping the memo slot; then the memo.
     EntryFields f = fields;
     f.memo = isNew ? 0 : old.memo;
     const EntryBody body = makeEntryBody(f);
     std::memcpy(b, body.data(), body.size());
     if (memo) writeMemo(book, tag, b, *memo);
 
-    // 4. Use bits, date and key.
+    // Use bits, date and key.
     applyGoodsToTag(goods, tag, b, f.kindCode);
 
     if (isNew) {
-        // 5.
+        // A new entry is filed (an adjustment once its difference is known), then the
+        // repayment of its card is brought up to date.
         if (f.goods == kIdBalanceAdjustment && !setBalance(book, tag)) {
             book.tags().discardTag(tag);
             return nullptr;
@@ -158,13 +159,15 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
 
     const bool dayChanged = old.date.word() != f.date.word();
     if (!isBookedEntryCode(f.kindCode)) {
-        // 6. List records.
+        // Budgets and list records only move when their date changed.
         if (dayChanged)
             book.tags().reposition(tag);
         else
             book.markChanged(tag);
     } else {
-        // 7.
+        // An entry of a receipt whose account, shop or day changed asks whether the other lines
+        // follow; then the entry is re-placed and the repayments of the old and the new day are
+        // brought up to date.
         if (f.receipt != 0 && (old.account != f.account || old.shop != f.shop || dayChanged)) {
             if (MsgBox(kReceiptQuestion, MString(), MsgQuestion) == 1) {
                 changeReceipt(book, f.receipt, f);
@@ -246,31 +249,31 @@ void changeReceipt(Ledger& book, int32_t receipt, const EntryFields& fields) {
 bool setBalance(Ledger& book, RecordTag* entry) {
     uint8_t* b = entry ? entry->body : nullptr;
     if (!b) return false;
-    // 1. The wanted balance is kept where receipts keep their number.
+    // The wanted balance is kept where receipts keep their number.
     const int32_t wanted = entryAmount(b);
     setEntryReceipt(b, wanted);
-    // 2.
+    // The account whose balance is set.
     RecordTag* account = book.accountBySlot(entryAccount(b));
     if (!account) {
         releaseMemo(book, entry, b);
         return false;
     }
-    // 3. After every other entry of the day; earlier adjustments of that day count.
+    // After every other entry of the day; earlier adjustments of that day count.
     const MDate date = entryDate(b).dateOnly().withTimeField(kAdjustmentTime);
     const double current = balanceBeforeKey(book, account, int32_t(date.word()) + 1);
-    // 4.
+    // The difference, held within the amount limit.
     double difference = double(wanted) - current;
     if (std::fabs(difference) > kAmountLimit) {
         MsgBox(kAdjustmentLimit);
         difference = difference < 0 ? -double(kAmountLimit) : double(kAmountLimit);
     }
-    // 5.
+    // Nothing to adjust.
     if (difference == 0) {
         MsgBox(kAdjustmentZero);
         releaseMemo(book, entry, b);
         return false;
     }
-    // 6.
+    // The adjustment books the difference, its memo naming the balance that was set.
     const int32_t amount = int32_t(difference);
     setEntryAmount(b, amount);
     setEntryDate(b, date);

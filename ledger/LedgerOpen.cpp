@@ -30,25 +30,25 @@ bool Ledger::openLedger(MDate today) {
     resetLedger();
     currentDate_ = today.dateOnly();
 
-    // 1. The goods tree (the caller normally loaded it with the goods-file check).
+    // The goods tree (the caller normally loaded it with the goods-file check).
     if (tree_.empty() && findGoodsFile() == 0) {
         MsgBox(kGoodsFileMissing);
         return false;
     }
-    // 2.
+    // The records of the book.
     if (!loadRecords()) {
         MsgBox(kBroken, kProductCaption);
         return false;
     }
-    // 3.
+    // The settings records.
     Scan scan = scanRecords();
     loadSettings(scan);
-    // 4.
+    // An old-format book is kept as it was beside it and its texts rewritten.
     if (isOldFormat()) {
         convertOldFormat();
         scan = scanRecords();
     }
-    // 5.
+    // The goods-name file against the state the book last saw.
     GoodsFileWords words{goodsCreationDate(), goodsBaseDate(), static_cast<int32_t>(goodsChangeCounter()),
                          static_cast<int32_t>(goodsIdentifierBase()),
                          static_cast<int32_t>(goodsNextIdentifier())};
@@ -59,29 +59,29 @@ bool Ledger::openLedger(MDate today) {
     setGoodsIdentifierBase(static_cast<uint32_t>(words.idBase));
     setGoodsNextIdentifier(static_cast<uint32_t>(words.nextId));
     if (age == GoodsFileAge::Older) MsgBox(kOlderGoodsFile);
-    // 6.
+    // The private goods and the use marks.
     if (!attachBookGoods(scan, age)) return false;
-    // 7.
+    // The default categories.
     ensureDefaultCategories();
-    // 8.
+    // The account lists.
     accountItems_ = scan.accountItems;
     if (!prepareAccounts(scan)) return false;
-    // 9.
+    // The shops, the tags and the markers.
     loadShopList();
     loadRecordList();
     eventMarker_ = scan.eventMarker;
     textMarker_ = scan.textMarker;
     entryMarker_ = scan.entryMarker;
     ledgerOpen_ = true;
-    // 10.
+    // The fixed charges of a new accounting month.
     offerFixedCharges(today);
-    // 11.
+    // The household indicators.
     for (RecordTag* tag : scan.indicators)
         if (const uint8_t* b = record(tag)) {
             const int number = readIndicator(b).number;
             if ((number == 0 || number == 1) && !indicators_[number]) indicators_[number] = tag;
         }
-    // 12.
+    // The placeholder record.
     RecordTag* first = tags().firstInUse();
     if (!(first && first->kind == kKindPlaceholder) && !scan.placeholder) addFixedRecord(kKindPlaceholder);
     return true;
