@@ -11,6 +11,7 @@
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/Prices.h"
 
 #include <chrono>
 #include <cmath>

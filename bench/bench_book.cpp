@@ -11,6 +11,7 @@
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 #include "ledger/PeriodTotals.h"
+#include "ledger/Prices.h"
 #include "store/Backup.h"
 
 #include <benchmark/benchmark.h>

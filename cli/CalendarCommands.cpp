@@ -130,7 +130,7 @@ bool overlaps(const uint8_t* body, MDate from, MDate to) {
     const int32_t kind = eventKind(body);
     if (kind == kEventSeasonal || kind == kEventAnniversary) {
         // A yearly or monthly event counts in the years it is valid (year 44: every year).
-        const int firstYear = start.year() == 44 ? 0 : start.year();
+        const int firstYear = start.year() == MDate::kNoYear ? 0 : start.year();
         const int lastYear = end.dateKey() == 0 ? start.year() : end.year();
         return (from.isNull() || lastYear >= from.year()) && (to.isNull() || firstYear <= to.year());
     }

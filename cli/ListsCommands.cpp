@@ -15,15 +15,15 @@ namespace {
 
 const char* accountKindName(int32_t kind) {
     switch (kind) {
-    case 40:
+    case kKindCash:
         return "cash";
-    case 42:
+    case kKindBank:
         return "bank";
-    case 43:
+    case kKindCard:
         return "card";
-    case 44:
+    case kKindSavingsAccount:
         return "savings";
-    case 45:
+    case kKindInvestmentAccount:
         return "investment";
     default:
         return "other";

@@ -142,7 +142,7 @@ DecodedRecord decodeRecord(BookFile& book, RecordTag* tag) {
         const std::vector<uint8_t> bytes = book.readDataChain(tag->slot, 228);
         return Builder("display settings").text("bytes", hex(bytes.data(), bytes.size())).record;
     }
-    if (tag->key == kTextKind && (kind & 0x3FF) == kTextKind)
+    if (tag->key == kTextKind && (kind & kHeadKindMask) == kTextKind)
         return Builder("text").text("text", book.readTextChain(tag->slot)).num("next", getI32(b + 56)).record;
     if (kind == kTextContinuationKind) return Builder("text continuation").num("next", getI32(b + 56)).record;
     if (kind == kDataContinuationKind) return Builder("data continuation").num("next", getI32(b + 56)).record;

@@ -12,6 +12,7 @@
 #include "ledger/LedgerKinds.h"
 #include "statements/BankData.h"
 #include "statements/StatementBooking.h"
+#include "statements/StatementErrors.h"
 #include "statements/StatementSource.h"
 
 #include <cstdio>

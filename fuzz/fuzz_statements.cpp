@@ -6,6 +6,7 @@
 #include "statements/BankCsvReader.h"
 #include "statements/EmoneyReader.h"
 #include "statements/OfxReader.h"
+#include "statements/StatementErrors.h"
 #include "statements/StatementSource.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
+#include "ledger/CardRepayments.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsOps.h"
@@ -51,14 +52,14 @@ bool renameAccount(Ledger& book, RecordTag* account, std::u16string_view name) {
 
 bool deleteAccount(Ledger& book, RecordTag* account) {
     if (!isAccount(book, account)) return false;
-    // 1.
+    // Reserved accounts stay.
     if (account->flags & kAccountReserved) {
         MsgBox(u"この口座は削除できません。\n\nシステムで予約されています。");
         return false;
     }
     const int32_t slot = account->slot;
     const int32_t goodsId = account->value;
-    // 2. Entries, budgets and templates.
+    // Entries, budgets and templates that still use the account.
     std::vector<RecordTag*> adjustments;
     bool usedByEntries = false, usedByItems = false;
     for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
@@ -92,12 +93,13 @@ bool deleteAccount(Ledger& book, RecordTag* account) {
         MsgBox(kUsedByEntries);
         return false;
     }
-    // 3.
+    // Usual-shopping items and conversion rules.
     if (usedByItems) {
         MsgBox(kUsedByItems);
         return false;
     }
-    // 4.
+    // Asks, then removes the account with its year-44 balance adjustments, its goods and its
+    // list item.
     if (MsgBox(u"選択した口座を削除します。\nよろしいですか？", MString(), MsgQuestion) != 1) return false;
     for (RecordTag* tag : adjustments)
         freeEntryRecord(book, tag);

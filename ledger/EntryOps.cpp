@@ -3,6 +3,7 @@
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
+#include "ledger/CardRepayments.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsOps.h"
 #include "ledger/Ledger.h"
@@ -114,7 +115,7 @@ RecordTag* storeEntryUnderGoods(Ledger& book, GoodsNode* goods, const EntryField
 RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fields,
                       std::optional<std::u16string_view> memo) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
-    // 1. The goods must be in the tree and the account one of the book's.
+    // The goods must be in the tree and the account one of the book's.
     // The balance-adjustment goods is the system's own: a tree that lacks it gets it.
     GoodsNode* goods = fields.goods == kIdBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
                        : isEntryKind(fields.goods)          ? book.goods().find(fields.goods)
@@ -126,44 +127,47 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
         return nullptr;
     }
 
-    // 2. The tag: made in memory for a new entry.
+    // The tag: made in memory for a new entry.
     const bool isNew = existing == nullptr;
     RecordTag* tag = isNew ? book.tags().makeTag() : existing;
     uint8_t* b = isNew ? tag->body : book.record(tag);
     if (!b) return nullptr;
     const EntryFields old = isNew ? EntryFields{} : readEntry(b);
 
-    // 3. All 64 bytes, keeping the memo slot; then the memo.
+    // All 64 bytes, keeping the memo slot; then the memo.
     EntryFields f = fields;
     f.memo = isNew ? 0 : old.memo;
     const EntryBody body = makeEntryBody(f);
     std::memcpy(b, body.data(), body.size());
     if (memo) writeMemo(book, tag, b, *memo);
 
-    // 4. Use bits, date and key.
+    // Use bits, date and key.
     applyGoodsToTag(goods, tag, b, f.kindCode);
 
     if (isNew) {
-        // 5.
+        // A new entry is filed (an adjustment once its difference is known), then the
+        // repayment of its card is brought up to date.
         if (f.goods == kIdBalanceAdjustment && !setBalance(book, tag)) {
             book.tags().discardTag(tag);
             return nullptr;
         }
         book.tags().insert(tag);
-        if (f.kindCode < 35 && f.date.day() != 0)
+        if (isBookedEntryCode(f.kindCode) && f.date.day() != 0)
             updateRepaymentsFor(book, {{book.accountBySlot(f.account), entryDate(b)}});
         return tag;
     }
 
     const bool dayChanged = old.date.word() != f.date.word();
-    if (f.kindCode > 34) {
-        // 6. List records.
+    if (!isBookedEntryCode(f.kindCode)) {
+        // Budgets and list records only move when their date changed.
         if (dayChanged)
             book.tags().reposition(tag);
         else
             book.markChanged(tag);
     } else {
-        // 7.
+        // An entry of a receipt whose account, shop or day changed asks whether the other lines
+        // follow; then the entry is re-placed and the repayments of the old and the new day are
+        // brought up to date.
         if (f.receipt != 0 && (old.account != f.account || old.shop != f.shop || dayChanged)) {
             if (MsgBox(kReceiptQuestion, MString(), MsgQuestion) == 1) {
                 changeReceipt(book, f.receipt, f);
@@ -245,31 +249,31 @@ void changeReceipt(Ledger& book, int32_t receipt, const EntryFields& fields) {
 bool setBalance(Ledger& book, RecordTag* entry) {
     uint8_t* b = entry ? entry->body : nullptr;
     if (!b) return false;
-    // 1. The wanted balance is kept where receipts keep their number.
+    // The wanted balance is kept where receipts keep their number.
     const int32_t wanted = entryAmount(b);
     setEntryReceipt(b, wanted);
-    // 2.
+    // The account whose balance is set.
     RecordTag* account = book.accountBySlot(entryAccount(b));
     if (!account) {
         releaseMemo(book, entry, b);
         return false;
     }
-    // 3. After every other entry of the day; earlier adjustments of that day count.
+    // After every other entry of the day; earlier adjustments of that day count.
     const MDate date = entryDate(b).dateOnly().withTimeField(kAdjustmentTime);
     const double current = balanceBeforeKey(book, account, int32_t(date.word()) + 1);
-    // 4.
+    // The difference, held within the amount limit.
     double difference = double(wanted) - current;
     if (std::fabs(difference) > kAmountLimit) {
         MsgBox(kAdjustmentLimit);
         difference = difference < 0 ? -double(kAmountLimit) : double(kAmountLimit);
     }
-    // 5.
+    // Nothing to adjust.
     if (difference == 0) {
         MsgBox(kAdjustmentZero);
         releaseMemo(book, entry, b);
         return false;
     }
-    // 6.
+    // The adjustment books the difference, its memo naming the balance that was set.
     const int32_t amount = int32_t(difference);
     setEntryAmount(b, amount);
     setEntryDate(b, date);
@@ -287,89 +291,6 @@ bool setBalance(Ledger& book, RecordTag* entry) {
     mirrorEntryTag(b, *entry, true);
     entry->flags |= kEntryIncome;
     return true;
-}
-
-// ---- holiday moves ----
-
-bool isBusinessDayFor(Ledger& book, MDate date) {
-    return book.isBusinessDay(date);
-}
-
-MDate holidayMove(Ledger& book, MDate date, int mode) {
-    MDate d = date.dateOnly();
-    if (mode == 1) {
-        if (d.weekday() == 5) d = d.addDays(2);
-        if (d.weekday() == 6) d = d.addDays(1);
-        // A run of days off is never longer than a few weeks.
-        for (int guard = 0; guard < 60 && !isBusinessDayFor(book, d); ++guard)
-            d = d.nextDay();
-        return d;
-    }
-    if (mode == 2) {
-        if (d.weekday() == 5) d = d.addDays(-1);
-        if (d.weekday() == 6) d = d.addDays(-2);
-        for (int step = 0; step < 6 && !isBusinessDayFor(book, d); ++step)
-            d = d.previousDay();
-        return d;
-    }
-    return date;
-}
-
-// ---- tax rates ----
-
-double taxRate(MDate date, int kind) {
-    if (kind <= 0 || kind > 3) return 0;
-    const uint32_t d = date.dateKey();
-    if (d < MDate::make(1989, 4, 1).dateKey()) return 0;
-    if (d < MDate::make(1997, 4, 1).dateKey()) return 0.03;
-    if (d < MDate::make(2014, 4, 1).dateKey()) return 0.05;
-    if (d < MDate::make(2019, 10, 1).dateKey()) return 0.08;
-    return kind == 1 ? 0.10 : 0.08;
-}
-
-// ---- prices ----
-
-int32_t unitPrice(int32_t amount, int32_t quantity) {
-    if (std::abs(int64_t(quantity)) <= 1) return amount;
-    const double per = std::fabs(double(amount) / double(quantity)) + 0.5;
-    const int32_t price = int32_t(per);
-    return price < 1 ? 1 : price;
-}
-
-int32_t lowestUnitPrice(Ledger& book, int32_t goodsId, MDate from, MDate to) {
-    const MDate today = MDate::today();
-    if (from.isNull()) from = today.subYears(3);
-    if (to.isNull()) to = today;
-    const int32_t start = int32_t(from.dateKey());
-    const int32_t end = int32_t(to.dateOnly().nextDay().word());
-    int32_t lowest = 0;
-    bool found = false;
-    for (RecordTag* tag = book.firstEntryFrom(start); tag; tag = book.nextEntry(tag)) {
-        if (tag->key >= end && book.tags().sorted()) break;
-        if (tag->kind != goodsId || tag->key < start || tag->key >= end || tag->value < 0) continue;
-        const int32_t price = unitPrice(tag->value, tag->value2);
-        if (!found || price < lowest) lowest = price;
-        found = true;
-    }
-    return lowest;
-}
-
-int32_t lastPrice(Ledger& book, int32_t goodsId, int mode, int32_t shop) {
-    if (mode < 0) mode = book.settings().inputStyle();
-    const int32_t start = int32_t(MDate::today().subYears(5).dateKey());
-    const bool sorted = book.tags().sorted();
-    for (RecordTag* tag = book.tags().last(); tag; tag = book.tags().preceding(tag)) {
-        if (sorted && tag->key < start) break;
-        if (tag->isFree() || !isDatedEntry(*tag) || tag->kind != goodsId || tag->key < start ||
-            tag->value < 0)
-            continue;
-        if (shop != 0) {
-            const uint8_t* b = book.record(tag);
-            if (!b || entryShop(b) != shop) continue;
-        }
-        return mode == 1 ? unitPrice(tag->value, tag->value2) : tag->value;
-    }
-    return 0;
 }
 
 } // namespace tavimo

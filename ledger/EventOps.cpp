@@ -3,6 +3,7 @@
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
 
 #include <algorithm>
@@ -99,8 +100,8 @@ std::u16string_view eventKindLabel(int32_t kind) {
 
 bool isEventRecord(const RecordTag* tag) {
     // Fixed keys carry only a kind below bit 10; an event key carries a date there.
-    return tag && !tag->isFree() && tag->kind >= 1 && tag->kind <= kEventLastKind && tag->key < 0 &&
-           (uint32_t(tag->key) & ~kFixedKeyBit) >= 1024;
+    return tag && !tag->isFree() && tag->kind >= kEventFirstKind && tag->kind <= kEventLastKind &&
+           tag->key < 0 && (uint32_t(tag->key) & ~kFixedKeyBit) >= uint32_t(kFirstDatedKey);
 }
 
 std::vector<RecordTag*> eventRecords(Ledger& book) {
@@ -117,7 +118,7 @@ std::vector<RecordTag*> eventRecords(Ledger& book) {
 RecordTag* createEvent(Ledger& book, MDate date, std::u16string_view title, int32_t kind,
                        std::u16string_view note) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
-    if (kind < 1 || kind > kEventLastKind || date.dateKey() == 0) return nullptr;
+    if (kind < kEventFirstKind || kind > kEventLastKind || date.dateKey() == 0) return nullptr;
     const MString name = cutUnits(title, kEventTitleUnits);
     if (name.empty()) return nullptr;
     EventBody body = makeEventBody(date, kind, MDate(), name.view());
@@ -206,7 +207,7 @@ EventDeletion deleteEvent(Ledger& book, RecordTag* event, EventDeleteMode mode) 
     const bool ask = mode == EventDeleteMode::Ask;
     bool wholeSeries = false;
     if (kind < kEventNationalHoliday) return result;
-    if (kind == kEventNote || kind == kEventAnniversary || kind == 20) {
+    if (kind == kEventNote || kind == kEventAnniversary || kind == kEventMonthMemo) {
         if (ask && MsgBox(MString(kAskDelete), MString(), MsgQuestion) != 1) return result;
     } else if (isPlanKind(kind)) {
         const int32_t series = eventSeries(book.record(event));
@@ -235,7 +236,7 @@ EventDeletion deleteEvent(Ledger& book, RecordTag* event, EventDeleteMode mode) 
 RecordTag* restoreEvent(Ledger& book, const RemovedEvent& removed) {
     if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
     const int32_t kind = eventKind(removed.body.data());
-    if (kind < 1 || kind > kEventLastKind) return nullptr;
+    if (kind < kEventFirstKind || kind > kEventLastKind) return nullptr;
     EventBody body = removed.body;
     RecordTag* chain = removed.note.empty() ? nullptr : book.addTextChain(removed.note.view());
     setEventNote(body.data(), chain ? chain->slot : 0);
@@ -260,7 +261,7 @@ MString eventText(const uint8_t* body, MDate shownOn, int parts, std::u16string_
     text += eventTitle(body);
     // Year 44 stands for "no first year", and an event is not counted before its first year.
     if ((parts & kEventTextYears) && kind <= kEventAnniversary && eventFlagByte(body, 0) != 0 &&
-        start.year() != 44) {
+        start.year() != MDate::kNoYear) {
         const int years = shownOn.year() - start.year();
         if (years > 0) {
             text += u"(";

@@ -1,6 +1,8 @@
 #include "ledger/FixedCharges.h"
 
+#include "ledger/CardRepayments.h"
 #include "ledger/EntryOps.h"
+#include "ledger/HolidayMoves.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 

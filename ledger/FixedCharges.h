@@ -7,6 +7,7 @@
 #include "ledger/EntryRecord.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tavimo {
 
@@ -32,5 +33,9 @@ struct FixedChargeTemplate {
 // Files a template record; none when the book is not open.
 RecordTag* addFixedChargeTemplate(Ledger& book, const FixedChargeTemplate& charge);
 FixedChargeTemplate readFixedChargeTemplate(const uint8_t* body);
+
+// Enters the fixed charges with automatic entry for the accounting month of `date`; the
+// entries made.
+std::vector<RecordTag*> enterFixedCharges(Ledger& book, MDate date);
 
 } // namespace tavimo

@@ -87,7 +87,7 @@ void repointEntry(Ledger& book, RecordTag* entry, const GoodsNode* goods) {
 
 bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask) {
     if (!destination || !source || destination == source) return false;
-    // 1.
+    // Asks, and whether the old name goes into the memo.
     bool note = false;
     if (ask) {
         MString question(u"[");
@@ -101,11 +101,11 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         if (answer == 0) return false;
         note = answer == 1;
     }
-    // 2. A savings goods is booked through its account.
+    // A savings goods is booked through its account.
     if (destination->isSavings() && !book.accountOfGoods(destination->id()) &&
         !book.createAccount(destination->name().view(), kKindSavingsAccount, destination->id()))
         return false;
-    // 3.
+    // The shopping-list mark goes over.
     destination->display |= uint16_t(source->display & kDispInShoppingList);
     source->display &= uint16_t(~kDispInShoppingList);
 
@@ -122,7 +122,7 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         else if (tag->kind == destination->id() && isBudget(*tag))
             destinationBudgets.emplace(tag->key, tag);
     }
-    // 4. Templates.
+    // Templates.
     for (RecordTag* tag : templates) {
         uint8_t* b = book.record(tag);
         if (!b) continue;
@@ -132,7 +132,7 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         book.markChanged(tag);
         repointed = true;
     }
-    // 5. Dated entries, with the old name in the memo when asked.
+    // Dated entries, with the old name in the memo when asked.
     for (RecordTag* tag : dated) {
         repointEntry(book, tag, destination);
         if (note) {
@@ -144,7 +144,7 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         }
         repointed = true;
     }
-    // 6. Budgets; one month's budgets are added up.
+    // Budgets; one month's budgets are added up.
     if (!budgets.empty()) {
         bool move = true;
         if (ask) {
@@ -169,7 +169,7 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
             repointed = true;
         }
     }
-    // 7. Conversion rules: the goods in the tag value and at 60, the direction (int16 at 56: 1
+    // Conversion rules: the goods in the tag value and at 60, the direction (int16 at 56: 1
     // payments, 2 receipts, 3 both) from the new goods' side unless the rule takes both.
     for (RecordTag* tag : book.recordsOfKind(kKindConversionRule)) {
         uint8_t* b = book.record(tag);
@@ -177,12 +177,12 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         tag->value = destination->id();
         putI32(b + rule::kGoods, destination->id());
         const int direction = getU16(b + rule::kDirections);
-        if (direction < 3 && destination->nodeClass() < 2)
+        if (direction < 3 && destination->nodeClass() < kClassSavings)
             putU16(b + rule::kDirections, uint16_t(destination->nodeClass() + 1));
         book.markChanged(tag);
         repointed = true;
     }
-    // 8.
+    // The use bits of both goods.
     if (repointed) {
         recomputeUseBits(book, source, true);
         recomputeUseBits(book, destination, true);
@@ -208,14 +208,14 @@ bool renameGoods(Ledger& book, GoodsNode* goods, std::u16string_view name) {
 }
 
 GoodsNode* accountForSavingsGoods(Ledger& book, GoodsNode* goods) {
-    // 1.
+    // Anything but a savings goods without an account is taken as it is.
     if (!goods || !goods->isSavings() || book.accountOfGoods(goods->id())) return goods;
-    // 2.
+    // The savings group and its account groups cannot become accounts.
     if (goods->depth() <= 4) {
         MsgBox(u"この品名は使用できません。");
         return nullptr;
     }
-    // 3.
+    // Asks for an account under the goods' name.
     MString question(goods->name());
     const bool reserved = goods->isReserved();
     question.append(
@@ -224,7 +224,7 @@ GoodsNode* accountForSavingsGoods(Ledger& book, GoodsNode* goods) {
                    u"ボタンを"
                    u"押してください。\n※ 編集した口座は、選択している口座名の子ノードに作成されます。");
     const int answer = MsgBox(question, MString(), reserved ? MsgQuestion : MsgQuestionCancel);
-    // 4.
+    // Yes makes the account; No asks for another name and makes it as a child of the goods.
     if (answer == 1) {
         if (!book.createAccount(goods->name().view(), kKindSavingsAccount, goods->id())) return nullptr;
         book.buildAccountLists();

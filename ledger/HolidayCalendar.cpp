@@ -148,7 +148,7 @@ void HolidayCalendar::evaluate(MDate date, DayInfo& info) {
         const int32_t kind = eventKind(body);
         const MDate start = eventDate(body);
         const MDate end = eventEndDate(body);
-        if (kind >= 1 && kind <= kEventDayOff) {
+        if (kind >= kEventFirstKind && kind <= kEventDayOff) {
             matchDayOffRule(date, item, info);
         } else if (kind == kEventHolidayPlan || kind == kEventPlan) {
             const uint32_t first = start.dateKey();

@@ -1,3 +1,5 @@
+// The ledger itself: construction and closing, its goods tree, filing records, the settings
+// blocks, the markers, walking the entries and the lookups.
 #include "ledger/Ledger.h"
 
 #include "foundation/DateFormat.h"
@@ -139,59 +141,6 @@ RecordTag* Ledger::insertEntry(const EntryFields& fields, std::u16string_view me
     return tag;
 }
 
-Ledger::Scan Ledger::scanRecords() {
-    Scan scan;
-    // Everything the ledger keeps lists of sorts before the dated entries; a damaged directory
-    // whose keys do not ascend is walked to the end.
-    const bool sorted = tags().sorted();
-    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (sorted && tag->key >= kFirstDatedKey) break;
-        switch (tag->kind) {
-        case kKindPlaceholder:
-            if (tag->key == fixedKey(kKindPlaceholder)) scan.placeholder = true;
-            break;
-        case kEventMarkerKind:
-            if (!scan.eventMarker && tag->key < 0) scan.eventMarker = tag;
-            break;
-        case kKindSettings:
-            if (tag->key == kKindSettings && tag->value == kSettingsValue && !scan.settings)
-                scan.settings = tag;
-            if (tag->key == fixedKey(kKindSettings) && tag->value == kDisplaySettingsValue &&
-                !scan.displaySettings)
-                scan.displaySettings = tag;
-            break;
-        case kKindAccountItem:
-            scan.accountItems.push_back(tag);
-            break;
-        case kKindIndicator:
-            scan.indicators.push_back(tag);
-            break;
-        case kKindPrivateGoods:
-            scan.privateGoods.push_back(tag);
-            break;
-        case kKindUseMarks:
-            scan.useMarks.push_back(tag);
-            break;
-        case kKindShop:
-            scan.shops.push_back(tag);
-            break;
-        case kKindTag:
-            scan.tags.push_back(tag);
-            break;
-        case kKindTextMarker:
-            if (!scan.textMarker && tag->key == kKindTextMarker) scan.textMarker = tag;
-            break;
-        case kKindEntryMarker:
-            if (!scan.entryMarker && tag->key == kKindEntryMarker) scan.entryMarker = tag;
-            break;
-        default:
-            if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind))
-                scan.accountRecords.push_back(tag);
-        }
-    }
-    return scan;
-}
-
 // ---- settings ----
 
 void Ledger::loadSettings(const Scan& scan) {
@@ -230,73 +179,6 @@ void Ledger::storeSettings() {
         else
             displayRecord_ = addDataChain(display_.bytes.data(), kKindSettings, kDisplaySettingsValue,
                                           DisplaySettingsBlock::kSize);
-    }
-}
-
-// ---- lists ----
-
-bool Ledger::buildAccountLists() {
-    accounts_.clear();
-    std::unordered_set<const RecordTag*> seen;
-    auto take = [&](RecordTag* account) {
-        if (account && isAccountKind(account->kind) && record(account) && seen.insert(account).second)
-            accounts_.push_back(account);
-    };
-    for (RecordTag* item : accountItems_)
-        if (const uint8_t* b = record(item); b && item->kind == kKindAccountItem)
-            take(tags().findSlot(itemAccountSlot(b)));
-    // An account that lost its list item still belongs to the book.
-    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (tags().sorted() && tag->key >= 0) break;
-        if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) take(tag);
-    }
-    accountsInUse_.clear();
-    for (RecordTag* account : accounts_)
-        if (!(account->flags & kAccountNotInUse)) accountsInUse_.push_back(account);
-    if (lastUsedAccount_ && !seen.count(lastUsedAccount_)) lastUsedAccount_ = nullptr;
-    rebuildAccountGoods();
-    return !accounts_.empty();
-}
-
-void Ledger::rebuildAccountGoods() {
-    accountGoods_.clear();
-    std::vector<GoodsNode*> goodsInUse;
-    for (RecordTag* account : accountsInUse_)
-        if (GoodsNode* node = tree_.find(account->value)) goodsInUse.push_back(node);
-    const GoodsNode* savings = tree_.sections().savings;
-    for (GoodsNode* node : goodsInUse)
-        if (savings && node->parent() == savings) accountGoods_.push_back(node);
-    for (int32_t groupId : {kIdAccountGroup1, kIdAccountGroup2}) {
-        GoodsNode* group = tree_.find(groupId);
-        if (!group) continue;
-        accountGoods_.push_back(group);
-        for (GoodsNode* node : goodsInUse)
-            for (const GoodsNode* up = node->parent(); up; up = up->parent())
-                if (up == group) {
-                    accountGoods_.push_back(node);
-                    break;
-                }
-    }
-}
-
-void Ledger::loadShopList() {
-    shops_.clear();
-    highestGroup_ = 0;
-    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (tags().sorted() && tag->key > kKindShop) break;
-        if (tag->kind != kKindShop || tag->key != kKindShop) continue;
-        const uint8_t* b = record(tag);
-        if (!b) continue;
-        shops_.push_back(tag);
-        if (listItemIsGroup(b)) highestGroup_ = std::max(highestGroup_, listItemGroupNumber(b));
-    }
-}
-
-void Ledger::loadRecordList() {
-    tagList_.clear();
-    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (tags().sorted() && tag->key > kKindTag) break;
-        if (tag->kind == kKindTag && tag->key == kKindTag && record(tag)) tagList_.push_back(tag);
     }
 }
 
@@ -498,101 +380,6 @@ int32_t Ledger::nextReceiptNumber() {
     }
     if (receiptCounter_ >= kMaxReceiptNumber || receiptCounter_ < 0) return 0;
     return ++receiptCounter_;
-}
-
-// ---- records of the goods tree ----
-
-void Ledger::buildPrivateIndex() {
-    privateRecordOf_.clear();
-    lastPrivateChild_.clear();
-    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
-        if (tag->kind != kKindPrivateGoods || tag->key != kPrivateGoodsKey) continue;
-        const uint8_t* b = record(tag);
-        if (!b) continue;
-        const PrivateGoodsRecord r = decodePrivateGoods(b);
-        privateRecordOf_[r.id] = tag;
-        lastPrivateChild_[r.parentId] = tag;
-    }
-    privateIndexBuilt_ = true;
-}
-
-RecordTag* Ledger::privateAnchor(int32_t parentId) {
-    auto valid = [&](RecordTag* t) {
-        return t && !t->isFree() && t->kind == kKindPrivateGoods && t->key == kPrivateGoodsKey;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!privateIndexBuilt_ || pass == 1) buildPrivateIndex();
-        auto child = lastPrivateChild_.find(parentId);
-        if (child != lastPrivateChild_.end()) {
-            if (valid(child->second) && decodePrivateGoods(record(child->second)).parentId == parentId)
-                return child->second;
-            continue;
-        }
-        auto own = privateRecordOf_.find(parentId);
-        if (own == privateRecordOf_.end()) return nullptr;
-        if (valid(own->second) && own->second->value == parentId) return own->second;
-    }
-    return nullptr;
-}
-
-RecordTag* Ledger::addPrivateRecord(const PrivateGoodsRecord& r) {
-    // After the last record of a sibling, else after the parent's own record, so that a reading
-    // in list order finds the parent and the sibling before the node.
-    RecordTag* anchor = privateAnchor(r.parentId);
-    const auto encoded = encodePrivateGoods(r);
-    RecordTag* tag = insertRecord(encoded.data(), kKindPrivateGoods, kPrivateGoodsKey, r.id);
-    if (anchor) {
-        RecordTag* after = tags().next(anchor);
-        if (after && after != tag && after->key == kPrivateGoodsKey) tags().placeNextTo(tag, after);
-    }
-    privateRecordOf_[r.id] = tag;
-    lastPrivateChild_[r.parentId] = tag;
-    return tag;
-}
-
-void Ledger::removePrivateRecord(int32_t id) {
-    privateIndexBuilt_ = false;
-    for (RecordTag* tag = tags().firstInUse(); tag;) {
-        RecordTag* following = tags().next(tag);
-        if (tag->kind == kKindPrivateGoods && tag->key == kPrivateGoodsKey && tag->value == id)
-            tags().free(tag);
-        if (tags().sorted() && tag->key > kPrivateGoodsKey) break;
-        tag = following;
-    }
-}
-
-void Ledger::rewritePrivateRecord(const GoodsNode* node) {
-    if (!node || !node->isPrivate()) return;
-    removePrivateRecord(node->id());
-    addPrivateRecord(privateRecord(tree_, node));
-}
-
-void Ledger::storeUseMarks() {
-    if (isReadOnly() || !recordsLoaded() || tree_.empty()) return;
-    const std::vector<GoodsUseMark> marks = collectUseMarks(tree_);
-    std::vector<RecordTag*> existing;
-    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (tags().sorted() && tag->key > fixedKey(kKindUseMarks)) break;
-        if (tag->kind == kKindUseMarks && tag->key == fixedKey(kKindUseMarks) && record(tag))
-            existing.push_back(tag);
-    }
-    size_t used = 0;
-    for (size_t at = 0; at < marks.size(); at += kUseMarksPerRecord, ++used) {
-        const size_t n = std::min(kUseMarksPerRecord, marks.size() - at);
-        const auto encoded = encodeUseMarks(std::span(marks).subspan(at, n));
-        if (used < existing.size()) {
-            uint8_t* b = record(existing[used]);
-            if (std::memcmp(b, encoded.data(), encoded.size()) != 0) {
-                std::memcpy(b, encoded.data(), encoded.size());
-                markChanged(existing[used]);
-            }
-        } else {
-            addFixedRecord(kKindUseMarks, encoded.data(), encoded.size());
-        }
-    }
-    for (size_t i = used; i < existing.size(); ++i)
-        tags().free(existing[i]);
 }
 
 } // namespace tavimo

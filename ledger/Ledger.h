@@ -1,6 +1,7 @@
 // The household ledger: a book file seen as a household account book. It gives the records
 // their meaning, owns the goods tree of the book, keeps the lists the views read (accounts,
-// shops, tags) and the book's settings, and opens, creates and closes ledgers.
+// shops, tags) and the book's settings, and opens, creates and closes ledgers. Each section
+// below names the file that holds its members.
 #pragma once
 
 #include "foundation/DateValue.h"
@@ -25,6 +26,7 @@ namespace tavimo {
 
 class Ledger : public BookFile {
 public:
+    // ---- construction and the folders (Ledger.cpp) ----
     explicit Ledger(Folders folders = {});
     // Closes the ledger (and so stores it) when it is still open; left by an exception, it
     // closes without writing.
@@ -33,7 +35,7 @@ public:
     const Folders& folders() const { return folders_; }
     void setFolders(Folders folders) { folders_ = std::move(folders); }
 
-    // ---- goods tree ----
+    // ---- goods tree (Ledger.cpp) ----
     GoodsTree& goods() { return tree_; }
     const GoodsTree& goods() const { return tree_; }
     bool goodsLoaded() const { return !tree_.empty(); }
@@ -44,7 +46,7 @@ public:
     // Loads `path` (given the goods-name extension) as the goods tree.
     bool loadGoodsFile(const MString& path);
 
-    // ---- life of a ledger ----
+    // ---- life of a ledger (LedgerCreate.cpp, LedgerOpen.cpp, Ledger.cpp) ----
     // A new book at `path` holding the records every book starts with, left open. Asks before
     // replacing a file. Needs the goods tree; when none is loaded the goods-name file is looked
     // for as for an open book.
@@ -59,7 +61,7 @@ public:
     bool closeLedger(bool backup = true);
     bool ledgerOpen() const { return ledgerOpen_; }
 
-    // ---- settings ----
+    // ---- settings (Ledger.cpp) ----
     BookSettingsBlock& settings() { return settings_; }
     const BookSettingsBlock& settings() const { return settings_; }
     DisplaySettingsBlock& displaySettings() { return display_; }
@@ -67,10 +69,8 @@ public:
     void markDisplaySettingsChanged() { displayChanged_ = true; }
     // Writes the blocks that changed into their records, making the records when missing.
     void storeSettings();
-    // Writes the use and display bits of the goods as kind-51 records (only what differs).
-    void storeUseMarks();
 
-    // ---- lists of an open ledger ----
+    // ---- lists of an open ledger (LedgerAccounts.cpp) ----
     // All accounts in the order of their list items; those in use; the account goods.
     const std::vector<RecordTag*>& accounts() const { return accounts_; }
     const std::vector<RecordTag*>& accountsInUse() const { return accountsInUse_; }
@@ -90,13 +90,27 @@ public:
     void loadShopList();
     void loadRecordList();
 
-    // ---- markers: the first record of the events, the texts and the entries ----
+    // ---- changes to accounts, shops and tags (LedgerAccounts.cpp) ----
+    // Create account: with `goodsId` the account takes that goods of the savings groups (and
+    // its kind from them); without, a new private goods named `name` is made under `parent`
+    // (or "貯蓄・投資", then reserved). A card is paid from `payingAccount`. None when refused.
+    RecordTag* createAccount(std::u16string_view name, int32_t kind, int32_t goodsId = 0,
+                             std::optional<std::u16string_view> parent = std::nullopt,
+                             RecordTag* payingAccount = nullptr);
+    // Kind 70 shop, 69 shop group (a kind-70 record with the next group number), 73 tag. An
+    // existing record of that kind and name is returned instead; an empty name makes nothing.
+    // Names are cut to 20 units.
+    RecordTag* newListItem(int32_t kind, std::u16string_view name);
+    // Makes "現金支払" (reserved) when the book has no account; the count of account records.
+    int ensureAccountExists();
+
+    // ---- markers: the first record of the events, the texts and the entries (Ledger.cpp) ----
     // Each is made when missing.
     RecordTag* eventMarker();
     RecordTag* textMarker();
     RecordTag* entryMarker();
 
-    // ---- walking the entries ----
+    // ---- walking the entries (Ledger.cpp) ----
     // Dated entries (kind = goods id, a day in the date) in list order, from the entry marker.
     RecordTag* firstEntry();
     RecordTag* nextEntry(const RecordTag* entry) const;
@@ -106,8 +120,11 @@ public:
     RecordTag* firstEntryFrom(int32_t key);
     // Dated entries from `from` to `to` (days, both included; a null date leaves that end open).
     std::vector<RecordTag*> entriesBetween(MDate from, MDate to);
+    // 1, 2, ...: one more than the highest receipt number of the book or given out; 0 when
+    // 1,999,999,999 is reached.
+    int32_t nextReceiptNumber();
 
-    // ---- lookups (none or an empty text when nothing matches) ----
+    // ---- lookups (none or an empty text when nothing matches) (Ledger.cpp) ----
     // The 64-byte body of a record; none for a free tag or a slot outside the file.
     uint8_t* record(RecordTag* tag);
     RecordTag* accountBySlot(int32_t slot);
@@ -146,29 +163,7 @@ public:
     // `withHalf` appends the half-year name.
     MString accountingYearLabel(bool sixMonthYear, bool withHalf) const;
 
-    // ---- changes to accounts, shops and tags ----
-    // Create account: with `goodsId` the account takes that goods of the savings groups (and
-    // its kind from them); without, a new private goods named `name` is made under `parent`
-    // (or "貯蓄・投資", then reserved). A card is paid from `payingAccount`. None when refused.
-    RecordTag* createAccount(std::u16string_view name, int32_t kind, int32_t goodsId = 0,
-                             std::optional<std::u16string_view> parent = std::nullopt,
-                             RecordTag* payingAccount = nullptr);
-    // Kind 70 shop, 69 shop group (a kind-70 record with the next group number), 73 tag. An
-    // existing record of that kind and name is returned instead; an empty name makes nothing.
-    // Names are cut to 20 units.
-    RecordTag* newListItem(int32_t kind, std::u16string_view name);
-    // Makes "現金支払" (reserved) when the book has no account; the count of account records.
-    int ensureAccountExists();
-    // 1, 2, ...: one more than the highest receipt number of the book or given out; 0 when
-    // 1,999,999,999 is reached.
-    int32_t nextReceiptNumber();
-
-    // ---- records of the goods tree ----
-    // Adds the record of a private goods after the private goods of its parent.
-    RecordTag* addPrivateRecord(const PrivateGoodsRecord& record);
-    // Rewrites (and re-places) the record of a private node after a rename or a move.
-    void rewritePrivateRecord(const GoodsNode* node);
-    void removePrivateRecord(int32_t id);
+    // ---- filing events and entries (Ledger.cpp) ----
     // An event record filed by its body.
     RecordTag* addEvent(const EventBody& body);
     // Files an assembled entry as it is, its memo (cut to 50 units) as a new text chain, after
@@ -176,7 +171,16 @@ public:
     // on it.
     RecordTag* insertEntry(const EntryFields& fields, std::u16string_view memo = {});
 
-    // ---- calendar: holidays, days off, the user's events and plans ----
+    // ---- records of the goods tree (LedgerGoodsRecords.cpp) ----
+    // Adds the record of a private goods after the private goods of its parent.
+    RecordTag* addPrivateRecord(const PrivateGoodsRecord& record);
+    // Rewrites (and re-places) the record of a private node after a rename or a move.
+    void rewritePrivateRecord(const GoodsNode* node);
+    void removePrivateRecord(int32_t id);
+    // Writes the use and display bits of the goods as kind-51 records (only what differs).
+    void storeUseMarks();
+
+    // ---- calendar: holidays, days off, the user's events and plans (LedgerCalendar.cpp) ----
     // Day information for `date` in cache slot 0-5 (none for another slot); without an open book
     // only the weekdays are known.
     const DayInfo* dayInfo(MDate date, int slot = 0);
@@ -186,10 +190,12 @@ public:
     void calendarChanged();
 
 protected:
+    // ---- the goods file kept with the book file (Ledger.cpp) ----
     void saveGoodsTree() override;
     void closeGoodsFile() override;
 
 private:
+    // ---- opening (LedgerOpen.cpp) ----
     // Records of the kinds the ledger keeps lists of, found in one walk.
     struct Scan {
         std::vector<RecordTag*> accountItems, accountRecords, privateGoods, useMarks, shops, tags, indicators;
@@ -201,22 +207,28 @@ private:
         bool placeholder = false;
     };
     Scan scanRecords();
-    void resetLedger();
-    bool failOpen();
-    void loadSettings(const Scan& scan);
-    void convertOldFormat();
     bool attachBookGoods(const Scan& scan, GoodsFileAge age);
     void registerGoodsOfEntries();
     void ensureDefaultCategories();
     bool prepareAccounts(const Scan& scan);
     void offerFixedCharges(MDate today);
     bool hasAutomaticFixedCharges();
+    // Rewrites the texts of an old-format book as UTF-16 (LedgerOldFormat.cpp).
+    void convertOldFormat();
+
+    // ---- Ledger.cpp ----
+    void resetLedger();
+    void loadSettings(const Scan& scan);
     RecordTag* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
     bool markerValid(const RecordTag* tag, int32_t kind) const;
     RecordTag* namedMarker(RecordTag*& cached, int32_t kind);
+
+    // ---- LedgerAccounts.cpp ----
+    void rebuildAccountGoods();
+
+    // ---- LedgerGoodsRecords.cpp ----
     void buildPrivateIndex();
     RecordTag* privateAnchor(int32_t parentId);
-    void rebuildAccountGoods();
 
     Folders folders_;
     GoodsTree tree_;
@@ -248,7 +260,7 @@ private:
     bool receiptsCounted_ = false;
     MDate currentDate_;
 
-    // ---- calendar ----
+    // ---- calendar (LedgerCalendar.cpp) ----
     // The event records of the book, from the event marker to the last negative key.
     class LedgerEvents : public EventSource {
     public:

@@ -15,10 +15,10 @@ void Ledger::LedgerEvents::walkEvents(const std::function<bool(const EventItem&)
     }
     if (!marker) return;
     for (RecordTag* tag = list.next(marker); tag && tag->key < 0; tag = list.next(tag)) {
-        if (tag->kind < 1 || tag->kind > kEventLastKind) continue;
+        if (tag->kind < kEventFirstKind || tag->kind > kEventLastKind) continue;
         const uint8_t* b = book.record(tag);
         if (!b) continue;
-        if (!visit(EventItem{tag->flags & 0xFFu, b, tag})) return;
+        if (!visit(EventItem{tag->flags & kTagStateMask, b, tag})) return;
     }
 }
 

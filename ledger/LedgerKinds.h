@@ -17,6 +17,7 @@ inline constexpr int32_t kSettingsValue = 132;
 inline constexpr int32_t kDisplaySettingsValue = 133;
 inline constexpr int32_t kKindAccountItem = 38;
 inline constexpr int32_t kKindCash = 40;
+inline constexpr int32_t kKindElectronicAccount = 41; // "電子口座": only text files bring it in
 inline constexpr int32_t kKindBank = 42;
 inline constexpr int32_t kKindCard = 43;
 inline constexpr int32_t kKindSavingsAccount = 44;    // goods below the first account group
@@ -52,6 +53,7 @@ inline constexpr int32_t kFirstDatedKey = 1024;
 inline constexpr int32_t kCodeEntry = 4;
 inline constexpr int32_t kCodeAutomatic = 16;
 inline constexpr int32_t kCodeStatement = 34;
+inline constexpr int32_t kCodeBudget = 129;
 inline constexpr int32_t kCodeUsual = 321;
 inline constexpr int32_t kCodeFixedTemplate = 513;
 inline constexpr int32_t kCodeReceiptLine = 545;
@@ -80,6 +82,12 @@ inline constexpr bool isAccountKind(int32_t kind) {
 }
 inline constexpr bool isEntryKind(int32_t kind) {
     return kind >= kFirstGoodsId;
+}
+// Entries that move money on their account: ordinary, automatic and taken from a statement. The
+// codes above are those of budgets and list records (usual-shopping items, fixed-charge
+// templates, receipt lines), which no balance or repayment counts.
+inline constexpr bool isBookedEntryCode(int32_t kindCode) {
+    return kindCode <= kCodeStatement;
 }
 
 } // namespace tavimo

@@ -2,7 +2,6 @@
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
-#include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsRecords.h"
@@ -31,25 +30,25 @@ bool Ledger::openLedger(MDate today) {
     resetLedger();
     currentDate_ = today.dateOnly();
 
-    // 1. The goods tree (the caller normally loaded it with the goods-file check).
+    // The goods tree (the caller normally loaded it with the goods-file check).
     if (tree_.empty() && findGoodsFile() == 0) {
         MsgBox(kGoodsFileMissing);
         return false;
     }
-    // 2.
+    // The records of the book.
     if (!loadRecords()) {
         MsgBox(kBroken, kProductCaption);
         return false;
     }
-    // 3.
+    // The settings records.
     Scan scan = scanRecords();
     loadSettings(scan);
-    // 4.
+    // An old-format book is kept as it was beside it and its texts rewritten.
     if (isOldFormat()) {
         convertOldFormat();
         scan = scanRecords();
     }
-    // 5.
+    // The goods-name file against the state the book last saw.
     GoodsFileWords words{goodsCreationDate(), goodsBaseDate(), static_cast<int32_t>(goodsChangeCounter()),
                          static_cast<int32_t>(goodsIdentifierBase()),
                          static_cast<int32_t>(goodsNextIdentifier())};
@@ -60,29 +59,29 @@ bool Ledger::openLedger(MDate today) {
     setGoodsIdentifierBase(static_cast<uint32_t>(words.idBase));
     setGoodsNextIdentifier(static_cast<uint32_t>(words.nextId));
     if (age == GoodsFileAge::Older) MsgBox(kOlderGoodsFile);
-    // 6.
+    // The private goods and the use marks.
     if (!attachBookGoods(scan, age)) return false;
-    // 7.
+    // The default categories.
     ensureDefaultCategories();
-    // 8.
+    // The account lists.
     accountItems_ = scan.accountItems;
     if (!prepareAccounts(scan)) return false;
-    // 9.
+    // The shops, the tags and the markers.
     loadShopList();
     loadRecordList();
     eventMarker_ = scan.eventMarker;
     textMarker_ = scan.textMarker;
     entryMarker_ = scan.entryMarker;
     ledgerOpen_ = true;
-    // 10.
+    // The fixed charges of a new accounting month.
     offerFixedCharges(today);
-    // 11.
+    // The household indicators.
     for (RecordTag* tag : scan.indicators)
         if (const uint8_t* b = record(tag)) {
             const int number = readIndicator(b).number;
             if ((number == 0 || number == 1) && !indicators_[number]) indicators_[number] = tag;
         }
-    // 12.
+    // The placeholder record.
     RecordTag* first = tags().firstInUse();
     if (!(first && first->kind == kKindPlaceholder) && !scan.placeholder) addFixedRecord(kKindPlaceholder);
     return true;
@@ -179,6 +178,59 @@ void Ledger::offerFixedCharges(MDate today) {
     question += u"～";
     question += tavimo::formatDate(last, u"W");
     if (MsgBox(question, MString(), MsgQuestion) == 1) enterFixedCharges(*this, today);
+}
+
+Ledger::Scan Ledger::scanRecords() {
+    Scan scan;
+    // Everything the ledger keeps lists of sorts before the dated entries; a damaged directory
+    // whose keys do not ascend is walked to the end.
+    const bool sorted = tags().sorted();
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (sorted && tag->key >= kFirstDatedKey) break;
+        switch (tag->kind) {
+        case kKindPlaceholder:
+            if (tag->key == fixedKey(kKindPlaceholder)) scan.placeholder = true;
+            break;
+        case kEventMarkerKind:
+            if (!scan.eventMarker && tag->key < 0) scan.eventMarker = tag;
+            break;
+        case kKindSettings:
+            if (tag->key == kKindSettings && tag->value == kSettingsValue && !scan.settings)
+                scan.settings = tag;
+            if (tag->key == fixedKey(kKindSettings) && tag->value == kDisplaySettingsValue &&
+                !scan.displaySettings)
+                scan.displaySettings = tag;
+            break;
+        case kKindAccountItem:
+            scan.accountItems.push_back(tag);
+            break;
+        case kKindIndicator:
+            scan.indicators.push_back(tag);
+            break;
+        case kKindPrivateGoods:
+            scan.privateGoods.push_back(tag);
+            break;
+        case kKindUseMarks:
+            scan.useMarks.push_back(tag);
+            break;
+        case kKindShop:
+            scan.shops.push_back(tag);
+            break;
+        case kKindTag:
+            scan.tags.push_back(tag);
+            break;
+        case kKindTextMarker:
+            if (!scan.textMarker && tag->key == kKindTextMarker) scan.textMarker = tag;
+            break;
+        case kKindEntryMarker:
+            if (!scan.entryMarker && tag->key == kKindEntryMarker) scan.entryMarker = tag;
+            break;
+        default:
+            if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind))
+                scan.accountRecords.push_back(tag);
+        }
+    }
+    return scan;
 }
 
 } // namespace tavimo

@@ -1,5 +1,6 @@
 #include "ledger/RecordBuffers.h"
 
+#include "ledger/CardRepayments.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
@@ -14,7 +15,7 @@ namespace tavimo {
 namespace {
 
 bool isEvent(int32_t kind) {
-    return kind >= 1 && kind <= 12;
+    return kind >= kEventFirstKind && kind <= kEventPlan;
 }
 
 bool isLive(Ledger& book, const RecordTag* tag) {

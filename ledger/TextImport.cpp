@@ -347,7 +347,7 @@ bool importAccountLine(Ledger& book, const LineReader& in, Tally& tally) {
     MString name = cutUnits(in.field(1), kListNameUnits);
     if (name.empty()) return tally.refuse(true);
     int32_t kind = head == u"現金口座"   ? kKindCash
-                   : head == u"電子口座" ? 41
+                   : head == u"電子口座" ? kKindElectronicAccount
                    : head == u"預金口座" ? kKindBank
                    : head == u"信販口座" ? kKindCard
                                          : kKindSavingsAccount;
@@ -477,7 +477,7 @@ struct HouseholdImport {
     // A data line: an entry, a budget or a fixed charge. False when the reading ends.
     bool dataLine(const LineReader& in, int state) {
         const int line = in.number();
-        const bool budget = state == 129, fixed = state == kCodeFixedTemplate;
+        const bool budget = state == kCodeBudget, fixed = state == kCodeFixedTemplate;
         MDate date = readDate(in.field(1));
         if (date.isNull()) return tally.refuse(!dateQuestionStops(line));
         if (budget) date = date.withDayField(0).withTimeField(0);
@@ -580,7 +580,7 @@ struct HouseholdImport {
         }
         // Adjustments add their signed amount to the account, whichever their goods' side.
         if (adjustment) stored->flags |= kEntryIncome;
-        markUsed(goods, budget ? 129 : f.kindCode);
+        markUsed(goods, budget ? kCodeBudget : f.kindCode);
         return tally.take();
     }
 
@@ -633,7 +633,7 @@ struct HouseholdImport {
             if (head.empty() || (head[0] >= u'0' && head[0] <= u'9') || head[0] == u'-')
                 goOn = dataLine(in, kCodeEntry);
             else if (head.find(u"予算") != std::u16string_view::npos)
-                goOn = dataLine(in, 129);
+                goOn = dataLine(in, kCodeBudget);
             else if (head.find(u"固定") != std::u16string_view::npos)
                 goOn = dataLine(in, kCodeFixedTemplate);
             else

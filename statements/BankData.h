@@ -79,8 +79,4 @@ struct StatementRead {
     MString stopElement;
 };
 
-// The message shown for the error of a read; empty when there is none.
-MString statementErrorMessage(const StatementRead& read);
-MString statementErrorMessage(int error, StatementFormat format, const MString& stopElement = MString());
-
 } // namespace tavimo

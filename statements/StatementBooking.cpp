@@ -2,6 +2,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
+#include "ledger/CardRepayments.h"
 #include "ledger/ConversionRuleRecord.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"

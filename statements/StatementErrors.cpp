@@ -1,4 +1,4 @@
-#include "statements/BankData.h"
+#include "statements/StatementErrors.h"
 
 namespace tavimo {
 

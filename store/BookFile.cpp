@@ -591,7 +591,7 @@ const BookFile::ChainStyle BookFile::kDataChain{kDataContinuationKind, fixedKey(
 
 bool BookFile::isTextHead(RecordTag* tag) {
     if (!tag || tag->isFree() || tag->key < 0 || tag->key >= kTextContinuationKind ||
-        (tag->kind & 0x3FF) != tag->key)
+        (tag->kind & kHeadKindMask) != tag->key)
         return false;
     return getI32(list_.body(tag)) == tag->key;
 }
@@ -694,8 +694,8 @@ RecordTag* BookFile::addTextChain(std::u16string_view text, size_t maxUnits, int
     const std::vector<uint8_t> payload = textPayload(text, maxUnits, count);
     RecordTag* head = list_.newTag();
     head->kind = kind;
-    head->key = kind & 0x3FF;
-    putI32(head->body, kind & 0x3FF);
+    head->key = kind & kHeadKindMask;
+    putI32(head->body, kind & kHeadKindMask);
     putI32(head->body + kCountAt, count);
     list_.insert(head);
     writeChain(head, payload, kTextChain);

@@ -9,6 +9,7 @@ namespace tavimo {
 class RecordList;
 
 // State flags (byte 0 of `flags`).
+inline constexpr uint32_t kTagStateMask = 0xFF;
 inline constexpr uint32_t kTagLoaded = 0x01;  // body read or made; cleared when the directory is read
 inline constexpr uint32_t kTagFree = 0x02;    // the slot holds no record
 inline constexpr uint32_t kTagFreed = 0x04;   // set with kTagFree when a record is freed
@@ -20,6 +21,8 @@ inline constexpr uint32_t kTagIncome = 0x100;
 inline constexpr int32_t kFreeKey = INT32_MIN;        // key of a free slot: first in the list
 inline constexpr uint32_t kFixedKeyBit = 0x80000000u; // fixed records and data-chain slots
 inline constexpr int32_t kTextKind = 130;
+// A text chain head keeps its kind in the low 10 bits of its key (and of its first int32).
+inline constexpr int32_t kHeadKindMask = 0x3FF;
 inline constexpr int32_t kTextContinuationKind = 1020;
 inline constexpr int32_t kDataContinuationKind = 1023;
 

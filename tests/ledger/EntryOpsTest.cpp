@@ -2,6 +2,7 @@
 // charges with holiday moves, card repayments, tax rates and prices.
 #include "ledger/Balances.h"
 #include "ledger/FixedCharges.h"
+#include "ledger/Prices.h"
 #include "tests/ledger/EntryFixture.h"
 
 namespace tavimo::test::ledgertest {

@@ -4,6 +4,7 @@
 #include "ledger/Balances.h"
 #include "ledger/EntryOps.h"
 #include "ledger/PeriodTotals.h"
+#include "ledger/Prices.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 #include "tests/ledger/PlainWalk.h"

@@ -1,10 +1,14 @@
-// Accounts with their goods in the savings group, shops, shop groups and tags.
+// Accounts with their goods in the savings group, shops, shop groups and tags: the lists an open
+// ledger keeps of them, and making them.
 #include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
 #include "store/LittleEndian.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace tavimo {
 
@@ -81,6 +85,71 @@ RecordTag* Ledger::newListItem(int32_t kind, std::u16string_view name) {
         if (group) highestGroup_ = number;
     }
     return tag;
+}
+
+bool Ledger::buildAccountLists() {
+    accounts_.clear();
+    std::unordered_set<const RecordTag*> seen;
+    auto take = [&](RecordTag* account) {
+        if (account && isAccountKind(account->kind) && record(account) && seen.insert(account).second)
+            accounts_.push_back(account);
+    };
+    for (RecordTag* item : accountItems_)
+        if (const uint8_t* b = record(item); b && item->kind == kKindAccountItem)
+            take(tags().findSlot(itemAccountSlot(b)));
+    // An account that lost its list item still belongs to the book.
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key >= 0) break;
+        if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) take(tag);
+    }
+    accountsInUse_.clear();
+    for (RecordTag* account : accounts_)
+        if (!(account->flags & kAccountNotInUse)) accountsInUse_.push_back(account);
+    if (lastUsedAccount_ && !seen.count(lastUsedAccount_)) lastUsedAccount_ = nullptr;
+    rebuildAccountGoods();
+    return !accounts_.empty();
+}
+
+void Ledger::rebuildAccountGoods() {
+    accountGoods_.clear();
+    std::vector<GoodsNode*> goodsInUse;
+    for (RecordTag* account : accountsInUse_)
+        if (GoodsNode* node = tree_.find(account->value)) goodsInUse.push_back(node);
+    const GoodsNode* savings = tree_.sections().savings;
+    for (GoodsNode* node : goodsInUse)
+        if (savings && node->parent() == savings) accountGoods_.push_back(node);
+    for (int32_t groupId : {kIdAccountGroup1, kIdAccountGroup2}) {
+        GoodsNode* group = tree_.find(groupId);
+        if (!group) continue;
+        accountGoods_.push_back(group);
+        for (GoodsNode* node : goodsInUse)
+            for (const GoodsNode* up = node->parent(); up; up = up->parent())
+                if (up == group) {
+                    accountGoods_.push_back(node);
+                    break;
+                }
+    }
+}
+
+void Ledger::loadShopList() {
+    shops_.clear();
+    highestGroup_ = 0;
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > kKindShop) break;
+        if (tag->kind != kKindShop || tag->key != kKindShop) continue;
+        const uint8_t* b = record(tag);
+        if (!b) continue;
+        shops_.push_back(tag);
+        if (listItemIsGroup(b)) highestGroup_ = std::max(highestGroup_, listItemGroupNumber(b));
+    }
+}
+
+void Ledger::loadRecordList() {
+    tagList_.clear();
+    for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+        if (tags().sorted() && tag->key > kKindTag) break;
+        if (tag->kind == kKindTag && tag->key == kKindTag && record(tag)) tagList_.push_back(tag);
+    }
 }
 
 } // namespace tavimo

@@ -3,6 +3,7 @@
 #include "foundation/CodePage.h"
 #include "foundation/FileSystem.h"
 #include "foundation/TextHelpers.h"
+#include "ledger/ConversionRuleRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
@@ -35,7 +36,8 @@ void convertField(uint8_t* body, size_t at, size_t maxUnits, uint8_t fill = 0) {
 }
 
 bool isEventRecord(const RecordTag& tag) {
-    return tag.kind >= 0 && tag.kind <= 22 && tag.key < 0 && tag.key != fixedKey(tag.kind);
+    return tag.kind >= kEventMarkerKind && tag.kind <= kEventLastKind && tag.key < 0 &&
+           tag.key != fixedKey(tag.kind);
 }
 
 } // namespace
@@ -51,7 +53,7 @@ void Ledger::convertOldFormat() {
 
     std::vector<RecordTag*> chains;
     for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
-        if (tag->key == kTextKind && (tag->kind & 0x3FF) == kTextKind) {
+        if (tag->key == kTextKind && (tag->kind & kHeadKindMask) == kTextKind) {
             chains.push_back(tag);
             continue;
         }
@@ -71,7 +73,7 @@ void Ledger::convertOldFormat() {
                    kind == kKindConversionRule || kind == kKindTextMarker || kind == kKindEntryMarker) {
             b = record(tag);
             // An amount rule keeps -1 and its amount where a match text would be.
-            if (b && !(kind == kKindConversionRule && getI32(b + 4) == -1)) {
+            if (b && !(kind == kKindConversionRule && getI32(b + 4) == rule::kAmountRuleMark)) {
                 convertField(b, 4, kNamedUnits);
                 if (tag->value == 0) putI32(b + kCountAt, int32_t(readUnits(b, 4, kNamedUnits).length() + 1));
             } else {

@@ -1,9 +1,12 @@
 // Automatic credit-card repayments: one rough entry per billing period, booked on the card's own
 // goods from the paying account at the payment date, and kept equal to what the period owes.
+#include "ledger/CardRepayments.h"
+
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/HolidayMoves.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 
@@ -37,9 +40,9 @@ int paymentDayIn(MDate date, int paymentDay) {
 // the month offset taken back, the day set to the closing day.
 MDate periodEndOf(MDate date, const CardSettlement& card) {
     MDate month = date.dateOnly().withDayField(1);
-    if (card.holidayMove == 1 && date.day() < paymentDayIn(date, card.paymentDay))
+    if (card.holidayMove == kHolidayToNext && date.day() < paymentDayIn(date, card.paymentDay))
         month = month.addMonths(-1);
-    else if (card.holidayMove == 2 && date.day() > paymentDayIn(date, card.paymentDay))
+    else if (card.holidayMove == kHolidayToPrevious && date.day() > paymentDayIn(date, card.paymentDay))
         month = month.addMonths(1);
     return month.addMonths(-card.monthOffset).setDay(card.closingDay);
 }
@@ -87,16 +90,16 @@ void updateRepayments(Ledger& book, RecordTag* account, MDate date) {
     if (!card.automaticRepayment()) return;
     const int32_t cardGoods = accountGoods(cardBody);
 
-    // 1. The payment date of the billing period.
+    // The payment date of the billing period.
     MDate periodEnd;
     const MDate payment = repaymentDate(book, account, date, &periodEnd);
 
-    // 2. The repayment entry at that date, made when missing.
+    // The repayment entry at that date, made when missing.
     const int32_t paymentKey = int32_t(payment.dateKey());
     RecordTag* repayment = repaymentAt(book, cardBody, payment, periodEnd);
     GoodsNode* goodsNode = book.goods().find(cardGoods);
 
-    // 3 and 4. This repayment when rough, and every later rough repayment of the card, each owing
+    // This repayment when rough, and every later rough repayment of the card, each owing
     // the card's balance at the end of its period plus what was paid into the card between then
     // and the repayment.
     std::vector<Target> targets;
