@@ -6,7 +6,7 @@
 #include "statements/BankData.h"
 #include "statements/StatementBooking.h"
 #include "tests/ledger/EntryFixture.h"
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tavimo-cli info, check, dump and passwd on books made here.
 #include "store/BookFile.h"
-#include "store/CliRunner.h"
+#include "support/CliRunner.h"
 #include "store/LittleEndian.h"
 #include "store/StoreTestHelpers.h"
 #include "support/ScriptedMessages.h"

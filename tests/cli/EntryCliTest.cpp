@@ -1,6 +1,6 @@
 // tavimo-cli add, edit, rm, balance, summary and the account, shop, tag and goods commands on a
 // new book; the book checks sound after every command.
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 
