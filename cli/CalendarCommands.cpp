@@ -2,8 +2,6 @@
 // year, and adding, listing and deleting the user's events and plans.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
-#include "cli/LedgerChange.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "foundation/FileSystem.h"
@@ -85,16 +83,6 @@ std::string jsonOrNull(const std::optional<std::string>& text) {
     return text ? jsonString(*text) : "null";
 }
 
-bool onePositional(Args& args, const char* command, std::vector<std::string>& rest, size_t count) {
-    std::string error;
-    if (args.positionals(rest, error) && rest.size() == count) return true;
-    std::fprintf(stderr, "tavimo-cli %s: %s\n", command,
-                 !error.empty() ? error.c_str()
-                 : count == 1   ? "give one book"
-                                : "give a book and a slot");
-    return false;
-}
-
 void printEvent(Ledger& book, RecordTag* event, bool json, bool last) {
     const uint8_t* b = book.record(event);
     const MDate start = eventDate(b);
@@ -141,19 +129,19 @@ bool overlaps(const uint8_t* body, MDate from, MDate to) {
 
 // Every option of the event commands, taken before the words are read.
 struct EventOptions {
+    BookOptions access;
     bool json = false;
-    bool passwordFromStdin = false;
     bool everyYear = false;
     bool countYears = false;
     bool wholeSeries = false;
     std::optional<std::string> date, to, from, title, kind, note;
-    Folders folders;
 };
 
 EventOptions takeEventOptions(Args& args) {
     EventOptions o;
+    // The event commands take no --yes/--no: a question is refused.
+    o.access = takeLedgerOptions(args, Answers::Refused);
     o.json = args.flag("--json");
-    o.passwordFromStdin = args.flag("--password-stdin");
     o.everyYear = args.flag("--every-year");
     o.countYears = args.flag("--count-years");
     o.wholeSeries = args.flag("--all-of-series");
@@ -163,7 +151,6 @@ EventOptions takeEventOptions(Args& args) {
     o.title = args.value("--title");
     o.kind = args.value("--kind");
     o.note = args.value("--note");
-    o.folders = ledgerFolders(args);
     return o;
 }
 
@@ -204,43 +191,39 @@ int eventAdd(const EventOptions& o, const std::string& path) {
         std::fprintf(stderr, "tavimo-cli event add: %s\n", usage);
         return kExitUsage;
     }
-    installConsoleMessages(AnswerPolicy::Refuse);
     const MString titleText = MString::fromUtf8(*o.title);
     if (titleText.isBlank()) {
         MsgBox(u"「件名」が空欄です。");
         return kExitFailed;
     }
-    Ledger book(o.folders);
-    if (!openLedgerForChange(book, path, o.passwordFromStdin)) return kExitFailed;
-    if (kind == kEventNote)
-        for (RecordTag* tag : eventRecords(book))
-            if (tag->kind == kEventNote && eventDate(book.record(tag)).sameDay(*date)) {
-                std::fprintf(stderr, "tavimo-cli event add: %s already has a note (slot %d)\n",
-                             formatDate(*date).c_str(), tag->slot);
-                book.closeWithoutSaving();
-                return kExitFailed;
-            }
-    MDate first = *date, last = *to;
-    // A span given backwards is meant forwards.
-    if (!last.isNull() && last.before(first)) std::swap(first, last);
-    const MString noteText = o.note ? MString::fromUtf8(*o.note) : MString();
-    RecordTag* event = createEvent(book, first, titleText.view(), kind, noteText.view());
-    if (!event) {
-        std::fprintf(stderr, "tavimo-cli event add: the event was not made\n");
-        book.closeWithoutSaving();
-        return kExitFailed;
-    }
-    uint8_t* b = book.record(event);
-    if (!last.isNull() && !last.sameDay(first)) setEventEndDate(b, last);
-    if (o.everyYear) setEventEndDate(b, first.withYear(4000));
-    if (o.countYears) setEventFlagByte(b, 0, 1);
-    book.markChanged(event);
-    book.calendarChanged();
-    const std::string line = oneLine(eventText(book, event, first, kShownParts).toUtf8());
-    const int32_t slot = event->slot;
-    if (!book.closeLedger()) return kExitFailed; // the message was shown
-    std::printf("%d\t%s\t%s\n", slot, formatDate(first).c_str(), line.c_str());
-    return kExitOk;
+    return withLedger(o.access, path, LedgerMode::Change, [&](Ledger& book) -> Outcome {
+        if (kind == kEventNote)
+            for (RecordTag* tag : eventRecords(book))
+                if (tag->kind == kEventNote && eventDate(book.record(tag)).sameDay(*date)) {
+                    std::fprintf(stderr, "tavimo-cli event add: %s already has a note (slot %d)\n",
+                                 formatDate(*date).c_str(), tag->slot);
+                    book.closeWithoutSaving();
+                    return kExitFailed;
+                }
+        MDate first = *date, last = *to;
+        // A span given backwards is meant forwards.
+        if (!last.isNull() && last.before(first)) std::swap(first, last);
+        const MString noteText = o.note ? MString::fromUtf8(*o.note) : MString();
+        RecordTag* event = createEvent(book, first, titleText.view(), kind, noteText.view());
+        if (!event) {
+            std::fprintf(stderr, "tavimo-cli event add: the event was not made\n");
+            book.closeWithoutSaving();
+            return kExitFailed;
+        }
+        uint8_t* b = book.record(event);
+        if (!last.isNull() && !last.sameDay(first)) setEventEndDate(b, last);
+        if (o.everyYear) setEventEndDate(b, first.withYear(4000));
+        if (o.countYears) setEventFlagByte(b, 0, 1);
+        book.markChanged(event);
+        book.calendarChanged();
+        const std::string line = oneLine(eventText(book, event, first, kShownParts).toUtf8());
+        return {kExitOk, std::to_string(event->slot) + "\t" + formatDate(first) + "\t" + line + "\n"};
+    });
 }
 
 int eventList(const EventOptions& o, const std::string& path) {
@@ -251,17 +234,16 @@ int eventList(const EventOptions& o, const std::string& path) {
         std::fprintf(stderr, "tavimo-cli event list: takes only --from, --to and --json\n");
         return kExitUsage;
     }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    Ledger book(o.folders);
-    if (!openLedgerForLooking(book, path, o.passwordFromStdin)) return kExitFailed;
-    std::vector<RecordTag*> shown;
-    for (RecordTag* tag : eventRecords(book))
-        if (isUserEvent(tag) && overlaps(book.record(tag), *from, *to)) shown.push_back(tag);
-    if (o.json) std::printf("[\n");
-    for (size_t i = 0; i < shown.size(); ++i)
-        printEvent(book, shown[i], o.json, i + 1 == shown.size());
-    if (o.json) std::printf("]\n");
-    return kExitOk;
+    return withLedger(o.access, path, LedgerMode::Read, [&](Ledger& book) {
+        std::vector<RecordTag*> shown;
+        for (RecordTag* tag : eventRecords(book))
+            if (isUserEvent(tag) && overlaps(book.record(tag), *from, *to)) shown.push_back(tag);
+        if (o.json) std::printf("[\n");
+        for (size_t i = 0; i < shown.size(); ++i)
+            printEvent(book, shown[i], o.json, i + 1 == shown.size());
+        if (o.json) std::printf("]\n");
+        return kExitOk;
+    });
 }
 
 int eventRemove(const EventOptions& o, const std::string& path, const std::string& slotText) {
@@ -275,41 +257,25 @@ int eventRemove(const EventOptions& o, const std::string& path, const std::strin
         std::fprintf(stderr, "tavimo-cli event rm: %s is not a slot number\n", slotText.c_str());
         return kExitUsage;
     }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    Ledger book(o.folders);
-    if (!openLedgerForChange(book, path, o.passwordFromStdin)) return kExitFailed;
-    RecordTag* event = book.tags().findSlot(int32_t(slot));
-    if (!isEventRecord(event) || !isUserEvent(event)) {
-        std::fprintf(stderr, "tavimo-cli event rm: slot %ld holds no event of kind 9-12 or 22\n", slot);
-        book.closeWithoutSaving();
-        return kExitFailed;
-    }
-    const EventDeletion deletion =
-        deleteEvent(book, event, o.wholeSeries ? EventDeleteMode::Silently : EventDeleteMode::ThisDayOnly);
-    for (const RemovedEvent& removed : deletion.removed)
-        std::printf("removed %d\t%s\t%s\n", removed.slot, formatDate(eventDate(removed.body.data())).c_str(),
-                    oneLine(eventTitle(removed.body.data()).toUtf8()).c_str());
-    const bool saved = book.closeLedger();
-    return deletion.done && saved ? kExitOk : kExitFailed;
+    return withLedger(o.access, path, LedgerMode::Change, [&](Ledger& book) {
+        RecordTag* event = book.tags().findSlot(int32_t(slot));
+        if (!isEventRecord(event) || !isUserEvent(event)) {
+            std::fprintf(stderr, "tavimo-cli event rm: slot %ld holds no event of kind 9-12 or 22\n", slot);
+            book.closeWithoutSaving();
+            return kExitFailed;
+        }
+        const EventDeletion deletion = deleteEvent(
+            book, event, o.wholeSeries ? EventDeleteMode::Silently : EventDeleteMode::ThisDayOnly);
+        for (const RemovedEvent& removed : deletion.removed)
+            std::printf("removed %d\t%s\t%s\n", removed.slot,
+                        formatDate(eventDate(removed.body.data())).c_str(),
+                        oneLine(eventTitle(removed.body.data()).toUtf8()).c_str());
+        return deletion.done ? kExitOk : kExitFailed;
+    });
 }
 
-} // namespace
-
-int commandCalendar(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    const std::optional<std::string> monthText = args.value("--month");
-    Ledger book(ledgerFolders(args));
-    std::vector<std::string> rest;
-    if (!onePositional(args, "calendar", rest, 1)) return kExitUsage;
-    int year = 0, month = 0;
-    if (!monthText || !parseYearMonth(*monthText, true, year, month)) {
-        std::fprintf(stderr, "tavimo-cli calendar: give --month YYYY-MM (years %d-%d)\n", kFirstYear,
-                     kLastYear);
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+// Each day of a month: day type, days off, events, solar term, note.
+void printCalendar(Ledger& book, int year, int month, bool json) {
     if (json) std::printf("[\n");
     // Day after day, so that a holiday carried over from the days before is seen.
     for (MDate day = MDate::make(year, month, 1); day.month() == month; day = day.nextDay()) {
@@ -340,23 +306,10 @@ int commandCalendar(Args& args) {
                     term.value_or("").c_str(), joinNames(further, " / ").c_str(), note.value_or("").c_str());
     }
     if (json) std::printf("]\n");
-    return kExitOk;
 }
 
-int commandHolidays(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    const std::optional<std::string> yearText = args.value("--year");
-    Ledger book(ledgerFolders(args));
-    std::vector<std::string> rest;
-    if (!onePositional(args, "holidays", rest, 1)) return kExitUsage;
-    int year = 0, month = 0;
-    if (!yearText || !parseYearMonth(*yearText, false, year, month)) {
-        std::fprintf(stderr, "tavimo-cli holidays: give --year YYYY (%d-%d)\n", kFirstYear, kLastYear);
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+// The days off of a year with their names and kinds.
+void printHolidays(Ledger& book, int year, bool json) {
     std::vector<std::string> lines;
     for (MDate day = MDate::make(year, 1, 1); day.year() == year; day = day.nextDay()) {
         const DayInfo* info = book.dayInfo(day);
@@ -382,7 +335,43 @@ int commandHolidays(Args& args) {
     for (size_t i = 0; i < lines.size(); ++i)
         std::printf("%s%s\n", lines[i].c_str(), json && i + 1 < lines.size() ? "," : "");
     if (json) std::printf("]\n");
-    return kExitOk;
+}
+
+} // namespace
+
+int commandCalendar(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    const std::optional<std::string> monthText = args.value("--month");
+    const auto words = takeWords(args, "calendar");
+    if (!words) return kExitUsage;
+    int year = 0, month = 0;
+    if (!monthText || !parseYearMonth(*monthText, true, year, month)) {
+        std::fprintf(stderr, "tavimo-cli calendar: give --month YYYY-MM (years %d-%d)\n", kFirstYear,
+                     kLastYear);
+        return kExitUsage;
+    }
+    return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        printCalendar(book, year, month, json);
+        return kExitOk;
+    });
+}
+
+int commandHolidays(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    const std::optional<std::string> yearText = args.value("--year");
+    const auto words = takeWords(args, "holidays");
+    if (!words) return kExitUsage;
+    int year = 0, month = 0;
+    if (!yearText || !parseYearMonth(*yearText, false, year, month)) {
+        std::fprintf(stderr, "tavimo-cli holidays: give --year YYYY (%d-%d)\n", kFirstYear, kLastYear);
+        return kExitUsage;
+    }
+    return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        printHolidays(book, year, json);
+        return kExitOk;
+    });
 }
 
 int commandEvent(Args& args) {

@@ -2,7 +2,6 @@
 // directory entry; exit 1 with one line per problem.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/Console.h"
 #include "ledger/RecordCheck.h"
 #include "store/BookCheck.h"
 
@@ -10,17 +9,9 @@
 
 namespace tavimo::cli {
 
-int commandCheck(Args& args) {
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli check: %s\n", error.empty() ? "give one book" : error.c_str());
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    BookFile book;
-    if (!openForLooking(book, rest[0], true, passwordFromStdin)) return kExitFailed;
+namespace {
+
+int printCheck(BookFile& book) {
     const BookCheckResult result = checkBook(book, recordMirrorProblem);
     for (const auto& line : result.problems)
         std::printf("%s\n", line.c_str());
@@ -28,6 +19,15 @@ int commandCheck(Args& args) {
     std::printf("sound: %zu records, %zu free slots, %zu text chains, %zu data chains\n", result.records,
                 result.freeSlots, result.textChains, result.dataChains);
     return kExitOk;
+}
+
+} // namespace
+
+int commandCheck(Args& args) {
+    const BookOptions options = takeBookOptions(args);
+    const auto words = takeWords(args, "check");
+    if (!words) return kExitUsage;
+    return withBook(options, (*words)[0], true, printCheck);
 }
 
 } // namespace tavimo::cli

@@ -3,7 +3,6 @@
 // book).
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/Console.h"
 #include "cli/RecordDecode.h"
 #include "foundation/MsgBox.h"
 
@@ -37,20 +36,7 @@ void printDecodedJson(const DecodedRecord& decoded) {
     std::printf("}");
 }
 
-} // namespace
-
-int commandDump(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli dump: %s\n", error.empty() ? "give one book" : error.c_str());
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    BookFile book;
-    if (!openForLooking(book, rest[0], json || passwordFromStdin, passwordFromStdin)) return kExitFailed;
+int printDump(BookFile& book, bool json) {
     const bool loaded = book.isLocked() ? book.loadDirectoryOnly() : book.loadRecords();
     if (!loaded) {
         MsgBox(u"ファイルが破損しています。\n\nこの家計簿ファイルは使用できません。");
@@ -87,6 +73,18 @@ int commandDump(Args& args) {
     }
     if (json) std::printf("]\n");
     return kExitOk;
+}
+
+} // namespace
+
+int commandDump(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeBookOptions(args);
+    const auto words = takeWords(args, "dump");
+    if (!words) return kExitUsage;
+    // The bodies in hex need the password of a locked book; the directory does not.
+    return withBook(options, (*words)[0], json || options.passwordFromStdin,
+                    [&](BookFile& book) { return printDump(book, json); });
 }
 
 } // namespace tavimo::cli

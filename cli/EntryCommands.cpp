@@ -1,7 +1,7 @@
 // tavimo-cli add, edit and rm: one entry stored, changed or deleted through the entry operations.
+#include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
-#include "cli/LedgerChange.h"
+#include "cli/LedgerArguments.h"
 #include "foundation/DateParse.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsOps.h"
@@ -77,98 +77,64 @@ RecordTag* entryAt(Ledger& book, const std::string& text, const char* command) {
     return tag;
 }
 
-struct Request {
-    std::vector<std::string> rest;
-    bool passwordFromStdin = false;
-    EntryOptions options;
-};
+// Stores `f` as a new entry (no `entry`) or over `entry`, with the memo when one was given.
+RecordTag* store(Ledger& book, RecordTag* entry, const EntryFields& f, const EntryOptions& o) {
+    const MString memo = o.memo ? MString::fromUtf8(*o.memo) : MString();
+    return storeEntry(book, entry, f,
+                      o.memo ? std::optional<std::u16string_view>(memo.view()) : std::nullopt);
+}
 
-bool readRequest(Args& args, const char* command, size_t positionals, Request& r, bool entryOptions) {
-    r.passwordFromStdin = args.flag("--password-stdin");
-    installConsoleMessages(answerPolicy(args));
-    if (entryOptions) r.options = takeEntryOptions(args);
-    std::string error;
-    if (!args.positionals(r.rest, error) || r.rest.size() != positionals) {
-        std::fprintf(stderr, "tavimo-cli %s: %s\n", command,
-                     error.empty() ? (positionals == 1 ? "give one book" : "give a book and a slot")
-                                   : error.c_str());
-        return false;
-    }
-    return true;
+// The slot of the entry stored, printed once the book was written; nothing stored fails.
+Outcome slotPrinted(const RecordTag* stored, const char* failure) {
+    if (stored) return {kExitOk, std::to_string(stored->slot) + "\n"};
+    std::fprintf(stderr, "tavimo-cli %s\n", failure);
+    return kExitFailed;
 }
 
 } // namespace
 
 int commandAdd(Args& args) {
-    Ledger book(ledgerFolders(args));
-    Request r;
-    if (!readRequest(args, "add", 1, r, true)) return kExitUsage;
-    if (!r.options.date || !r.options.goods || !r.options.amount) {
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
+    const EntryOptions o = takeEntryOptions(args);
+    const auto words = takeWords(args, "add");
+    if (!words) return kExitUsage;
+    if (!o.date || !o.goods || !o.amount) {
         std::fprintf(stderr, "tavimo-cli add: --date, --goods and --amount are needed\n");
         return kExitUsage;
     }
-    if (!openLedgerForChange(book, r.rest[0], r.passwordFromStdin)) return kExitFailed;
-    EntryFields f;
-    f.kindCode = kCodeEntry;
-    // Without an account the first account in use, as the entry editor does.
-    if (!book.accountsInUse().empty()) f.account = book.accountsInUse()[0]->slot;
-    RecordTag* stored = nullptr;
-    if (applyOptions(book, r.options, f, "add")) {
-        const MString memo = r.options.memo ? MString::fromUtf8(*r.options.memo) : MString();
-        stored = storeEntry(book, nullptr, f,
-                            r.options.memo ? std::optional<std::u16string_view>(memo.view()) : std::nullopt);
-    }
-    const int32_t slot = stored ? stored->slot : 0;
-    const bool saved = book.closeLedger();
-    if (!stored) {
-        std::fprintf(stderr, "tavimo-cli add: nothing was stored\n");
-        return kExitFailed;
-    }
-    if (!saved) return kExitFailed; // the message was shown
-    std::printf("%d\n", slot);
-    return kExitOk;
+    return withLedger(options, (*words)[0], LedgerMode::Change, [&](Ledger& book) {
+        EntryFields f;
+        f.kindCode = kCodeEntry;
+        // Without an account the first account in use, as the entry editor does.
+        if (!book.accountsInUse().empty()) f.account = book.accountsInUse()[0]->slot;
+        RecordTag* stored = applyOptions(book, o, f, "add") ? store(book, nullptr, f, o) : nullptr;
+        return slotPrinted(stored, "add: nothing was stored");
+    });
 }
 
 int commandEdit(Args& args) {
-    Ledger book(ledgerFolders(args));
-    Request r;
-    if (!readRequest(args, "edit", 2, r, true)) return kExitUsage;
-    if (!openLedgerForChange(book, r.rest[0], r.passwordFromStdin)) return kExitFailed;
-    RecordTag* entry = entryAt(book, r.rest[1], "edit");
-    RecordTag* stored = nullptr;
-    if (entry) {
-        EntryFields f = readEntry(book.record(entry));
-        if (applyOptions(book, r.options, f, "edit")) {
-            const MString memo = r.options.memo ? MString::fromUtf8(*r.options.memo) : MString();
-            stored =
-                storeEntry(book, entry, f,
-                           r.options.memo ? std::optional<std::u16string_view>(memo.view()) : std::nullopt);
-        }
-    }
-    const int32_t slot = stored ? stored->slot : 0;
-    const bool saved = book.closeLedger();
-    if (!stored) {
-        std::fprintf(stderr, "tavimo-cli edit: nothing was changed\n");
-        return kExitFailed;
-    }
-    if (!saved) return kExitFailed; // the message was shown
-    std::printf("%d\n", slot);
-    return kExitOk;
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
+    const EntryOptions o = takeEntryOptions(args);
+    const auto words = takeWords(args, "edit", 2, "give a book and a slot");
+    if (!words) return kExitUsage;
+    return withLedger(options, (*words)[0], LedgerMode::Change, [&](Ledger& book) {
+        RecordTag* entry = entryAt(book, (*words)[1], "edit");
+        EntryFields f = entry ? readEntry(book.record(entry)) : EntryFields();
+        RecordTag* stored = entry && applyOptions(book, o, f, "edit") ? store(book, entry, f, o) : nullptr;
+        return slotPrinted(stored, "edit: nothing was changed");
+    });
 }
 
 int commandRemove(Args& args) {
-    Ledger book(ledgerFolders(args));
-    Request r;
-    if (!readRequest(args, "rm", 2, r, false)) return kExitUsage;
-    if (!openLedgerForChange(book, r.rest[0], r.passwordFromStdin)) return kExitFailed;
-    RecordTag* entry = entryAt(book, r.rest[1], "rm");
-    const bool removed = entry && deleteEntry(book, entry, true);
-    const bool saved = book.closeLedger();
-    if (!removed) {
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
+    const auto words = takeWords(args, "rm", 2, "give a book and a slot");
+    if (!words) return kExitUsage;
+    return withLedger(options, (*words)[0], LedgerMode::Change, [&](Ledger& book) {
+        RecordTag* entry = entryAt(book, (*words)[1], "rm");
+        if (entry && deleteEntry(book, entry, true)) return kExitOk;
         std::fprintf(stderr, "tavimo-cli rm: nothing was deleted\n");
         return kExitFailed;
-    }
-    return saved ? kExitOk : kExitFailed;
+    });
 }
 
 } // namespace tavimo::cli

@@ -1,8 +1,7 @@
 // tavimo-cli export and import: the tab-separated text files of a book, and a book rebuilt from
 // its household data file.
+#include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
-#include "cli/LedgerChange.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
@@ -51,36 +50,39 @@ int resultCode(const ImportResult& result) {
     return kExitOk;
 }
 
+ImportResult importText(Ledger& book, TextFileKind kind, const MString& text) {
+    switch (kind) {
+    case TextFileKind::HouseholdData:
+        return importHouseholdData(book, text);
+    case TextFileKind::Goods:
+        return importPrivateGoods(book, text);
+    case TextFileKind::Events:
+        return importEvents(book, text);
+    case TextFileKind::Diary:
+        return importDiary(book, text);
+    }
+    return {};
+}
+
 } // namespace
 
 int commandExport(Args& args) {
-    Ledger book(ledgerFolders(args));
-    const bool fromStdin = args.flag("--password-stdin");
-    installConsoleMessages(answerPolicy(args));
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
     TextFileKind kind;
     if (!whatOption(args, "export", kind)) return kExitUsage;
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 2) {
-        std::fprintf(stderr, "tavimo-cli export: %s\n",
-                     error.empty() ? "give a book and a text file" : error.c_str());
-        return kExitUsage;
-    }
-    // The events export clears broken note references, so the book is opened for writing.
-    if (!openLedgerForChange(book, rest[0], fromStdin)) return kExitFailed;
-    const bool ok = exportTextFile(book, kind, absolutePath(rest[1]));
-    book.closeLedger();
-    if (!ok) {
-        std::fprintf(stderr, "tavimo-cli export: %s cannot be written\n", rest[1].c_str());
+    const auto words = takeWords(args, "export", 2, "give a book and a text file");
+    if (!words) return kExitUsage;
+    const std::string& out = (*words)[1];
+    // The events export clears broken note references, so the book is opened for a change.
+    return withLedger(options, (*words)[0], LedgerMode::Change, [&](Ledger& book) {
+        if (exportTextFile(book, kind, absolutePath(out))) return kExitOk;
+        std::fprintf(stderr, "tavimo-cli export: %s cannot be written\n", out.c_str());
         return kExitFailed;
-    }
-    return kExitOk;
+    });
 }
 
 int commandImport(Args& args) {
-    Ledger book(ledgerFolders(args));
-    const bool fromStdin = args.flag("--password-stdin");
-    installConsoleMessages(answerPolicy(args));
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
     const bool createNew = args.flag("--new");
     TextFileKind kind;
     if (!whatOption(args, "import", kind)) return kExitUsage;
@@ -100,6 +102,7 @@ int commandImport(Args& args) {
         return kExitFailed;
     }
     if (createNew) {
+        Ledger book(options.folders);
         const MString bookPath = changeExtension(absolutePath(rest[0]).view(), u"tdb");
         ImportResult result;
         const bool made = importIntoNewBook(book, text, bookPath, &result);
@@ -107,29 +110,15 @@ int commandImport(Args& args) {
         const int code = resultCode(result);
         return made ? code : kExitFailed;
     }
-    if (!openLedgerForChange(book, rest[0], fromStdin)) return kExitFailed;
-    ImportResult result;
-    switch (kind) {
-    case TextFileKind::HouseholdData:
-        result = importHouseholdData(book, text);
-        break;
-    case TextFileKind::Goods:
-        result = importPrivateGoods(book, text);
-        break;
-    case TextFileKind::Events:
-        result = importEvents(book, text);
-        break;
-    case TextFileKind::Diary:
-        result = importDiary(book, text);
-        break;
-    }
-    if (result.outcome == ImportOutcome::Failed && kind == TextFileKind::HouseholdData) {
-        MsgBox(u"家計簿データインポート時エラーが発生しました。");
-        book.closeLedger(false);
+    return withLedger(options, rest[0], LedgerMode::Change, [&](Ledger& book) {
+        const ImportResult result = importText(book, kind, text);
+        if (result.outcome == ImportOutcome::Failed && kind == TextFileKind::HouseholdData) {
+            MsgBox(u"家計簿データインポート時エラーが発生しました。");
+            // Written as it stands, but no backup of it is made.
+            book.closeLedger(false);
+        }
         return resultCode(result);
-    }
-    book.closeLedger();
-    return resultCode(result);
+    });
 }
 
 } // namespace tavimo::cli

@@ -1,7 +1,6 @@
 // tavimo-cli goods: the goods tree of a book (with its private goods) or of a goods-name file.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
 #include "foundation/MsgBox.h"
 
 #include <cstdio>
@@ -40,31 +39,8 @@ void printNode(const GoodsNode* n, bool json, bool last) {
                 marks.empty() ? "" : "]");
 }
 
-} // namespace
-
-int commandGoods(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    const std::optional<std::string> file = args.value("--file");
-    const std::optional<std::string> find = args.value("--find");
-    Ledger book(ledgerFolders(args));
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != (file ? 0u : 1u)) {
-        std::fprintf(stderr, "tavimo-cli goods: %s\n",
-                     !error.empty() ? error.c_str()
-                     : file         ? "give a book or --file, not both"
-                                    : "give one book");
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    if (file) {
-        // Loading writes nothing; the file is closed again when the book object goes.
-        if (!book.goods().load(absolutePath(*file), false)) return kExitFailed;
-    } else if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) {
-        return kExitFailed;
-    }
-    GoodsTree& tree = book.goods();
+// The whole tree, or the nodes matching `find`.
+void printGoods(GoodsTree& tree, const std::optional<std::string>& find, bool json) {
     std::vector<const GoodsNode*> nodes;
     if (find) {
         std::vector<GoodsNode*> marked;
@@ -78,7 +54,34 @@ int commandGoods(Args& args) {
         printNode(nodes[i], json, i + 1 == nodes.size());
     if (json) std::printf("]\n");
     tree.closeFile();
-    return kExitOk;
+}
+
+} // namespace
+
+int commandGoods(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    const std::optional<std::string> file = args.value("--file");
+    const std::optional<std::string> find = args.value("--find");
+    std::vector<std::string> rest;
+    std::string error;
+    if (!args.positionals(rest, error) || rest.size() != (file ? 0u : 1u)) {
+        std::fprintf(stderr, "tavimo-cli goods: %s\n",
+                     !error.empty() ? error.c_str()
+                     : file         ? "give a book or --file, not both"
+                                    : "give one book");
+        return kExitUsage;
+    }
+    const auto print = [&](Ledger& book) {
+        printGoods(book.goods(), find, json);
+        return kExitOk;
+    };
+    if (!file) return withLedger(options, rest[0], LedgerMode::Read, print);
+    // A goods-name file alone: loading writes nothing, and the file is closed again when the tree
+    // is done with.
+    Ledger alone(options.folders);
+    if (!alone.goods().load(absolutePath(*file), false)) return kExitFailed;
+    return print(alone);
 }
 
 } // namespace tavimo::cli

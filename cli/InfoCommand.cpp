@@ -2,7 +2,6 @@
 // changing anything (the book is opened for looking; the in-use probe writes nothing).
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/Console.h"
 #include "foundation/File.h"
 #include "foundation/FileSystem.h"
 
@@ -25,21 +24,7 @@ std::string passwordText(uint32_t state) {
            (date.timeField() != 0 ? " (SHA-1)" : " (password bytes)");
 }
 
-} // namespace
-
-int commandInfo(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli info: %s\n", error.empty() ? "give one book" : error.c_str());
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    const std::string access = accessOf(rest[0]);
-    BookFile book;
-    if (!openForLooking(book, rest[0], passwordFromStdin, passwordFromStdin)) return kExitFailed;
+int printInfo(BookFile& book, const std::string& path, const std::string& access, bool json) {
     // The directory is not hidden by the password, so the counts need none.
     const bool loaded = book.isLocked() ? book.loadDirectoryOnly() : book.loadRecords();
     const RecordList& list = book.tags();
@@ -53,7 +38,7 @@ int commandInfo(Args& args) {
     const bool snapshot = fileExists(book.snapshotPath());
 
     if (json) {
-        std::printf("{\n  \"file\": %s,\n", jsonString(rest[0]).c_str());
+        std::printf("{\n  \"file\": %s,\n", jsonString(path).c_str());
         std::printf("  \"formatDate\": %d,\n  \"oldFormat\": %s,\n", book.formatDate(),
                     book.isOldFormat() ? "true" : "false");
         std::printf("  \"slotCount\": %d,\n  \"slotSize\": %d,\n  \"dataStart\": %d,\n",
@@ -77,7 +62,7 @@ int commandInfo(Args& args) {
                     snapshot ? "true" : "false");
         return kExitOk;
     }
-    std::printf("file:               %s\n", rest[0].c_str());
+    std::printf("file:               %s\n", path.c_str());
     std::printf("format date:        %d%s\n", book.formatDate(), book.isOldFormat() ? " (old format)" : "");
     std::printf("slot count:         %d\n", book.headerSlotCount());
     std::printf("slot size:          %d\n", book.slotSize());
@@ -96,6 +81,20 @@ int commandInfo(Args& args) {
     std::printf("access:             %s\n", access.c_str());
     std::printf("recovery snapshot:  %s\n", snapshot ? "present" : "none");
     return kExitOk;
+}
+
+} // namespace
+
+int commandInfo(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeBookOptions(args);
+    const auto words = takeWords(args, "info");
+    if (!words) return kExitUsage;
+    const std::string& path = (*words)[0];
+    const std::string access = accessOf(path);
+    // A locked book is unlocked only with --password-stdin: what info shows needs no password.
+    return withBook(options, path, options.passwordFromStdin,
+                    [&](BookFile& book) { return printInfo(book, path, access, json); });
 }
 
 } // namespace tavimo::cli

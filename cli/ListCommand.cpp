@@ -1,7 +1,6 @@
 // tavimo-cli list: the dated entries of a book in list order.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "ledger/EntryRecord.h"
@@ -31,23 +30,7 @@ std::string field(std::string text) {
     return text;
 }
 
-} // namespace
-
-int commandList(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    MDate from, to;
-    if (!dateOption(args, "--from", from) || !dateOption(args, "--to", to)) return kExitUsage;
-    Ledger book(ledgerFolders(args));
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli list: %s\n", error.empty() ? "give one book" : error.c_str());
-        return kExitUsage;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
-
+void printEntries(Ledger& book, MDate from, MDate to, bool json) {
     const std::vector<RecordTag*> entries = book.entriesBetween(from, to);
     if (json) std::printf("[\n");
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -76,7 +59,21 @@ int commandList(Args& args) {
                     field(tag).c_str(), field(memo).c_str(), f.receipt, f.kindCode);
     }
     if (json) std::printf("]\n");
-    return kExitOk;
+}
+
+} // namespace
+
+int commandList(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    MDate from, to;
+    if (!dateOption(args, "--from", from) || !dateOption(args, "--to", to)) return kExitUsage;
+    const auto words = takeWords(args, "list");
+    if (!words) return kExitUsage;
+    return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        printEntries(book, from, to, json);
+        return kExitOk;
+    });
 }
 
 } // namespace tavimo::cli

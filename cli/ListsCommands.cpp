@@ -1,7 +1,6 @@
 // tavimo-cli accounts, shops and tags: the lists of an open ledger, in their order.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
@@ -30,42 +29,9 @@ const char* accountKindName(int32_t kind) {
     }
 }
 
-// The common start of the three commands: options, one book, the ledger opened for looking.
-struct ListRequest {
-    bool json = false;
-    bool ok = false;
-    int exitCode = kExitOk;
-};
-
-ListRequest openList(const char* command, Args& args, Ledger& book) {
-    ListRequest request;
-    request.json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    book.setFolders(ledgerFolders(args));
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli %s: %s\n", command, error.empty() ? "give one book" : error.c_str());
-        request.exitCode = kExitUsage;
-        return request;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) {
-        request.exitCode = kExitFailed;
-        return request;
-    }
-    request.ok = true;
-    return request;
-}
-
-} // namespace
-
-int commandAccounts(Args& args) {
-    Ledger book;
-    const ListRequest request = openList("accounts", args, book);
-    if (!request.ok) return request.exitCode;
+void printAccounts(Ledger& book, bool json) {
     const auto& inUse = book.accountsInUse();
-    if (request.json) std::printf("[\n");
+    if (json) std::printf("[\n");
     const auto& accounts = book.accounts();
     for (size_t i = 0; i < accounts.size(); ++i) {
         RecordTag* account = accounts[i];
@@ -76,7 +42,7 @@ int commandAccounts(Args& args) {
         const bool card = account->kind == kKindCard;
         const int32_t groupOrPayer = accountGroupOrPayer(b);
         const CardSettlement settlement = CardSettlement::fromBits(accountSettlementBits(b));
-        if (request.json) {
+        if (json) {
             std::printf("  {\"slot\": %d, \"kind\": %d, \"kindName\": \"%s\", \"name\": %s, \"goods\": %d, ",
                         account->slot, account->kind, accountKindName(account->kind),
                         jsonString(name).c_str(), accountGoods(b));
@@ -97,21 +63,17 @@ int commandAccounts(Args& args) {
                     accountKindName(account->kind), accountGoods(b), card ? "paid from slot " : "group ",
                     groupOrPayer, name.c_str(), reserved ? "  [reserved]" : "", used ? "" : "  [not in use]");
     }
-    if (request.json) std::printf("]\n");
-    return kExitOk;
+    if (json) std::printf("]\n");
 }
 
-int commandShops(Args& args) {
-    Ledger book;
-    const ListRequest request = openList("shops", args, book);
-    if (!request.ok) return request.exitCode;
+void printShops(Ledger& book, bool json) {
     const auto& shops = book.shops();
-    if (request.json) std::printf("[\n");
+    if (json) std::printf("[\n");
     for (size_t i = 0; i < shops.size(); ++i) {
         const uint8_t* b = book.record(shops[i]);
         const bool group = listItemIsGroup(b);
         const std::string name = listItemName(b).toUtf8();
-        if (request.json)
+        if (json)
             std::printf("  {\"slot\": %d, \"group\": %s, \"groupNumber\": %d, \"name\": %s}%s\n",
                         shops[i]->slot, group ? "true" : "false", listItemGroupNumber(b),
                         jsonString(name).c_str(), i + 1 < shops.size() ? "," : "");
@@ -119,29 +81,50 @@ int commandShops(Args& args) {
             std::printf("%5d  %-5s %3d  %s\n", shops[i]->slot, group ? "group" : "shop",
                         listItemGroupNumber(b), name.c_str());
     }
-    if (request.json)
+    if (json)
         std::printf("]\n");
     else
         std::printf("highest group number: %d\n", book.highestGroupNumber());
-    return kExitOk;
 }
 
-int commandTags(Args& args) {
-    Ledger book;
-    const ListRequest request = openList("tags", args, book);
-    if (!request.ok) return request.exitCode;
+void printTags(Ledger& book, bool json) {
     const auto& tags = book.tagRecords();
-    if (request.json) std::printf("[\n");
+    if (json) std::printf("[\n");
     for (size_t i = 0; i < tags.size(); ++i) {
         const std::string name = listItemName(book.record(tags[i])).toUtf8();
-        if (request.json)
+        if (json)
             std::printf("  {\"slot\": %d, \"name\": %s}%s\n", tags[i]->slot, jsonString(name).c_str(),
                         i + 1 < tags.size() ? "," : "");
         else
             std::printf("%5d  %s\n", tags[i]->slot, name.c_str());
     }
-    if (request.json) std::printf("]\n");
-    return kExitOk;
+    if (json) std::printf("]\n");
+}
+
+// The frame of the three commands: --json, one book, the ledger opened for looking.
+int listCommand(const char* command, Args& args, void (*print)(Ledger& book, bool json)) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    const auto words = takeWords(args, command);
+    if (!words) return kExitUsage;
+    return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        print(book, json);
+        return kExitOk;
+    });
+}
+
+} // namespace
+
+int commandAccounts(Args& args) {
+    return listCommand("accounts", args, printAccounts);
+}
+
+int commandShops(Args& args) {
+    return listCommand("shops", args, printShops);
+}
+
+int commandTags(Args& args) {
+    return listCommand("tags", args, printTags);
 }
 
 } // namespace tavimo::cli

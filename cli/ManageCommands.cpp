@@ -1,8 +1,8 @@
 // tavimo-cli account, shop, tag and goods: thin front ends over the account, shop, tag and goods
 // operations; their messages and questions go to stderr (answered by --yes/--no).
+#include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
-#include "cli/LedgerChange.h"
+#include "cli/LedgerArguments.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountChanges.h"
 #include "ledger/GoodsOps.h"
@@ -17,30 +17,34 @@ namespace tavimo::cli {
 
 namespace {
 
-// The common frame: options, the book opened for writing, the action, the book closed. What the
+// The words and options of account, shop, tag and goods replace: VERB BOOK NAME [NAME].
+struct ChangeRequest {
+    std::vector<std::string> words;
+    bool group = false;
+    std::optional<std::string> kind, paidFrom;
+};
+
+// The common frame: options, the book opened for a change, the action, the book closed. What the
 // action has to print is printed once the book was written.
 template <class Action>
 int change(const char* command, Args& args, size_t minWords, size_t maxWords, const char* usage,
            Action action) {
-    Ledger book(ledgerFolders(args));
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    installConsoleMessages(answerPolicy(args));
-    const bool group = args.flag("--group");
-    const std::optional<std::string> kind = args.value("--kind");
-    const std::optional<std::string> paidFrom = args.value("--paid-from");
-    std::vector<std::string> rest;
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
+    ChangeRequest r;
+    r.group = args.flag("--group");
+    r.kind = args.value("--kind");
+    r.paidFrom = args.value("--paid-from");
     std::string error;
-    if (!args.positionals(rest, error) || rest.size() < minWords || rest.size() > maxWords) {
+    if (!args.positionals(r.words, error) || r.words.size() < minWords || r.words.size() > maxWords) {
         std::fprintf(stderr, "tavimo-cli %s: %s\nusage: tavimo-cli %s\n", command,
                      error.empty() ? "wrong number of words" : error.c_str(), usage);
         return kExitUsage;
     }
-    if (!openLedgerForChange(book, rest[1], passwordFromStdin)) return kExitFailed;
-    std::string out;
-    const bool done = action(book, rest, group, kind, paidFrom, out);
-    if (!book.closeLedger()) return kExitFailed; // the message was shown
-    std::fputs(out.c_str(), stdout);
-    return done ? kExitOk : kExitFailed;
+    return withLedger(options, r.words[1], LedgerMode::Change, [&](Ledger& book) -> Outcome {
+        std::string out;
+        const bool done = action(book, r, out);
+        return {done ? kExitOk : kExitFailed, out};
+    });
 }
 
 MString word(const std::string& text) {
@@ -65,37 +69,35 @@ int32_t accountKind(const std::optional<std::string>& kind) {
 int commandAccount(Args& args) {
     const char* usage = "account add|rename|delete|merge BOOK NAME [NAME] [--kind cash|bank|card|savings] "
                         "[--paid-from NAME] [--yes|--no]";
-    return change(
-        "account", args, 3, 4, usage,
-        [](Ledger& book, const std::vector<std::string>& w, bool, const std::optional<std::string>& kind,
-           const std::optional<std::string>& paidFrom, std::string& out) {
-            const std::string& verb = w[0];
-            if (verb == "add" && w.size() == 3) {
-                const int32_t k = accountKind(kind);
-                if (k == 0) return refused("--kind is cash, bank, card or savings");
-                const MString name = word(w[2]);
-                if (book.accountByName(name.view()) || book.goods().find(name.view()) ||
-                    book.goods().nameReserved(name.view())) {
-                    MsgBox(u"口座を追加できません。\n\n指定した口座名は既に存在しているか予約されています。");
-                    return false;
-                }
-                RecordTag* payer = nullptr;
-                if (paidFrom && !(payer = accountNamed(book, *paidFrom))) return false;
-                RecordTag* made = book.createAccount(name.view(), k, 0, std::nullopt, payer);
-                if (!made) return refused("the account was not made");
-                out = std::to_string(made->slot) + "\n";
-                return true;
+    return change("account", args, 3, 4, usage, [](Ledger& book, const ChangeRequest& r, std::string& out) {
+        const std::vector<std::string>& w = r.words;
+        const std::string& verb = w[0];
+        if (verb == "add" && w.size() == 3) {
+            const int32_t k = accountKind(r.kind);
+            if (k == 0) return refused("--kind is cash, bank, card or savings");
+            const MString name = word(w[2]);
+            if (book.accountByName(name.view()) || book.goods().find(name.view()) ||
+                book.goods().nameReserved(name.view())) {
+                MsgBox(u"口座を追加できません。\n\n指定した口座名は既に存在しているか予約されています。");
+                return false;
             }
-            RecordTag* account = accountNamed(book, w[2]);
-            if (!account) return false;
-            if (verb == "rename" && w.size() == 4) return renameAccount(book, account, word(w[3]).view());
-            if (verb == "delete" && w.size() == 3) return deleteAccount(book, account);
-            if (verb == "merge" && w.size() == 4) {
-                RecordTag* destination = accountNamed(book, w[3]);
-                return destination && mergeAccounts(book, destination, account, true);
-            }
-            return refused("account add|rename|delete|merge");
-        });
+            RecordTag* payer = nullptr;
+            if (r.paidFrom && !(payer = accountNamed(book, *r.paidFrom))) return false;
+            RecordTag* made = book.createAccount(name.view(), k, 0, std::nullopt, payer);
+            if (!made) return refused("the account was not made");
+            out = std::to_string(made->slot) + "\n";
+            return true;
+        }
+        RecordTag* account = accountNamed(book, w[2]);
+        if (!account) return false;
+        if (verb == "rename" && w.size() == 4) return renameAccount(book, account, word(w[3]).view());
+        if (verb == "delete" && w.size() == 3) return deleteAccount(book, account);
+        if (verb == "merge" && w.size() == 4) {
+            RecordTag* destination = accountNamed(book, w[3]);
+            return destination && mergeAccounts(book, destination, account, true);
+        }
+        return refused("account add|rename|delete|merge");
+    });
 }
 
 namespace {
@@ -104,12 +106,11 @@ int listItemCommand(const char* command, int32_t kind, Args& args) {
     const std::string usage = std::string(command) + " add|rename|delete BOOK NAME [NEW]" +
                               (kind == kKindShop ? " [--group]" : "") + " [--yes|--no]";
     return change(command, args, 3, 4, usage.c_str(),
-                  [&](Ledger& book, const std::vector<std::string>& w, bool group,
-                      const std::optional<std::string>&, const std::optional<std::string>&,
-                      std::string& out) {
+                  [&](Ledger& book, const ChangeRequest& r, std::string& out) {
+                      const std::vector<std::string>& w = r.words;
                       const std::string& verb = w[0];
                       if (verb == "add" && w.size() == 3) {
-                          const int32_t k = kind == kKindShop && group ? kKindShopGroup : kind;
+                          const int32_t k = kind == kKindShop && r.group ? kKindShopGroup : kind;
                           RecordTag* item = newListItemAsked(book, k, word(w[2]).view());
                           if (!item) return refused("nothing was made");
                           out = std::to_string(item->slot) + "\n";
@@ -140,8 +141,8 @@ int commandTag(Args& args) {
 
 int commandGoodsChange(Args& args) {
     return change("goods", args, 4, 4, "goods replace BOOK SRC DST [--yes|--no]",
-                  [](Ledger& book, const std::vector<std::string>& w, bool, const std::optional<std::string>&,
-                     const std::optional<std::string>&, std::string&) {
+                  [](Ledger& book, const ChangeRequest& r, std::string&) {
+                      const std::vector<std::string>& w = r.words;
                       if (w[0] != "replace") return refused("goods replace BOOK SRC DST");
                       GoodsNode* source = goodsByName(book, w[2]);
                       GoodsNode* destination = goodsByName(book, w[3]);

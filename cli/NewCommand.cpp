@@ -1,6 +1,6 @@
 // tavimo-cli new: a new book with the records every book starts with.
+#include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
@@ -33,16 +33,12 @@ int commandNew(Args& args) {
     const Folders folders = ledgerFolders(args);
     const AnswerPolicy policy = answerPolicy(args);
     const std::optional<std::string> goodsOption = args.value("--goods");
-    std::vector<std::string> rest;
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli new: %s\n", error.empty() ? "give one book" : error.c_str());
-        return kExitUsage;
-    }
+    const auto words = takeWords(args, "new");
+    if (!words) return kExitUsage;
     installConsoleMessages(policy);
-    const MString bookPath = absolutePath(rest[0]);
+    const MString bookPath = absolutePath((*words)[0]);
     if (!folderExists(pathFolder(bookPath.view()))) {
-        std::fprintf(stderr, "tavimo-cli new: the folder of %s does not exist\n", rest[0].c_str());
+        std::fprintf(stderr, "tavimo-cli new: the folder of %s does not exist\n", (*words)[0].c_str());
         return kExitFailed;
     }
     Ledger book(folders);

@@ -63,7 +63,7 @@ int removePassword(BookFile& book, bool fromStdin) {
 int commandPasswd(Args& args) {
     const bool set = args.flag("--set");
     const bool remove = args.flag("--remove");
-    const bool fromStdin = args.flag("--password-stdin");
+    const bool fromStdin = takeBookOptions(args).passwordFromStdin;
     std::vector<std::string> rest;
     std::string error;
     if (!args.positionals(rest, error) || rest.size() != 1 || set == remove) {
@@ -73,7 +73,8 @@ int commandPasswd(Args& args) {
                                         : "give --set or --remove");
         return kExitUsage;
     }
-    installConsoleMessages(AnswerPolicy::Refuse);
+    // Opened for writing, with messages of its own: the password is the one change to a book
+    // that needs no ledger.
     BookFile book;
     const MString path = MString::fromUtf8(rest[0]);
     if (book.open(path) == BookFile::NotOpened) {

@@ -1,10 +1,9 @@
 // tavimo-cli statement, definitions and rules: statement files read into lines with the goods
 // they would be booked under and booked on request; the source definitions and the goods
 // conversion rules of a book. Each lists as text for people or with --json for scripts.
+#include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/Json.h"
-#include "cli/LedgerAccess.h"
-#include "cli/LedgerChange.h"
+#include "cli/LedgerArguments.h"
 #include "foundation/DateParse.h"
 #include "foundation/MsgBox.h"
 #include "foundation/WordReader.h"
@@ -255,16 +254,91 @@ void printLines(Ledger& book, const StatementRead& read) {
     }
 }
 
+// One statement command: what it was asked, and what came of the file.
+struct StatementRun {
+    std::string account;
+    std::optional<std::string> definition;
+    int encoding = EncodingAnsi;
+    std::string path;
+    bool doBook = false;
+    bool json = false;
+    StatementOpen file;
+    bool fileLookedAt = false;
+    std::optional<BookingResult> booking;
+};
+
+// Reads the statement file into lines with the goods they would be booked under and, with
+// --book, books the ready ones. The exit code.
+int readStatement(Ledger& book, StatementRun& run) {
+    ensureStatementSources(book);
+    RecordTag* account = accountNamed(book, run.account);
+    if (!account) return kExitFailed;
+    RecordTag* sourceTag =
+        run.definition ? sourceNamed(book, *run.definition) : statementSourceOf(book, account);
+    if (run.definition && !sourceTag) {
+        std::fprintf(stderr, "tavimo-cli statement: no definition named %s\n", run.definition->c_str());
+        return kExitFailed;
+    }
+    std::optional<StatementSource> definition;
+    if (sourceTag) definition = readStatementSource(book, sourceTag);
+
+    const MString path = absolutePath(run.path);
+    run.file = openStatementFile(path, definition ? &*definition : nullptr, run.encoding);
+    run.fileLookedAt = true;
+    if (run.file.outcome != StatementOpenOutcome::Read) {
+        MsgBox(run.file.message);
+        return kExitFailed;
+    }
+    if (run.doBook && keepStatementCopy(book.path(), path).empty())
+        std::fprintf(stderr, "tavimo-cli statement: no copy of the file could be kept beside the book\n");
+    StatementRead& read = run.file.read;
+    prepareStatementLines(book, read.lines, account);
+    if (!run.json) printLines(book, read);
+    if (read.error != StatementOk) {
+        MsgBox(statementErrorMessage(read), MString(u"タビモ家計簿"));
+        return kExitFailed;
+    }
+    if (!run.doBook) return kExitOk;
+
+    bool anyReady = false;
+    for (const BankData& line : read.lines)
+        anyReady = anyReady || (line.state == LineReady && line.goods != 0);
+    if (!anyReady) {
+        if (!run.json) std::printf("nothing to book\n");
+        return kExitOk;
+    }
+    // The definition names the source when the file was of its type.
+    const bool byDefinition =
+        definition && read.format != StatementFormat::Emoney &&
+        (read.format == StatementFormat::BankCsv) == (definition->fileType == kSourceFileCsv);
+    const MString label = statementSourceLabel(byDefinition ? &*definition : nullptr, read.format);
+    run.booking =
+        bookStatementLines(book, read.lines, account, read.format == StatementFormat::Emoney, &label);
+    const BookingResult& result = *run.booking;
+    if (result.refused) return kExitFailed;
+    if (run.json) return kExitOk;
+    for (const BookedLine& booked : result.booked) {
+        const BankData& line = read.lines[booked.line];
+        std::printf("booked\t%zu\t%s\t%s\t%d\t%s\t%d", booked.line + 1, dateText(line).c_str(),
+                    directionName(line.direction), line.amount, goodsName(book, line.goods).c_str(),
+                    booked.entry ? booked.entry->slot : 0);
+        if (booked.settled) std::printf("\tsettled");
+        if (booked.transfer) std::printf("\ttransfer");
+        std::printf("\n");
+    }
+    std::printf("%zu booked\n", result.booked.size());
+    return kExitOk;
+}
+
 } // namespace
 
 int commandStatement(Args& args) {
-    Ledger book(ledgerFolders(args));
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    const bool doBook = args.flag("--book");
-    const bool json = args.flag("--json");
-    installConsoleMessages(answerPolicy(args));
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
+    StatementRun run;
+    run.doBook = args.flag("--book");
+    run.json = args.flag("--json");
     const std::optional<std::string> accountName = args.value("--account");
-    const std::optional<std::string> definitionName = args.value("--definition");
+    run.definition = args.value("--definition");
     const std::optional<std::string> encodingName = args.value("--encoding");
     std::vector<std::string> rest;
     std::string error;
@@ -273,96 +347,28 @@ int commandStatement(Args& args) {
                      !error.empty() ? error.c_str() : "give a book, a statement file and --account NAME");
         return kExitUsage;
     }
-    int encoding = EncodingAnsi;
+    run.account = *accountName;
+    run.path = rest[1];
     if (encodingName) {
         if (*encodingName == "utf-8" || *encodingName == "utf8")
-            encoding = EncodingUtf8;
+            run.encoding = EncodingUtf8;
         else if (*encodingName != "cp932") {
             std::fprintf(stderr, "tavimo-cli statement: --encoding is cp932 or utf-8\n");
             return kExitUsage;
         }
     }
-    const bool opened = doBook ? openLedgerForChange(book, rest[0], passwordFromStdin)
-                               : openLedgerForLooking(book, rest[0], passwordFromStdin);
-    if (!opened) return kExitFailed;
-
-    int exitCode = kExitFailed;
-    StatementOpen file;
-    bool fileLookedAt = false;
-    std::optional<BookingResult> booking;
-    [&] {
-        ensureStatementSources(book);
-        RecordTag* account = accountNamed(book, *accountName);
-        if (!account) return;
-        RecordTag* sourceTag =
-            definitionName ? sourceNamed(book, *definitionName) : statementSourceOf(book, account);
-        if (definitionName && !sourceTag) {
-            std::fprintf(stderr, "tavimo-cli statement: no definition named %s\n", definitionName->c_str());
-            return;
-        }
-        std::optional<StatementSource> definition;
-        if (sourceTag) definition = readStatementSource(book, sourceTag);
-
-        const MString path = absolutePath(rest[1]);
-        file = openStatementFile(path, definition ? &*definition : nullptr, encoding);
-        fileLookedAt = true;
-        if (file.outcome != StatementOpenOutcome::Read) {
-            MsgBox(file.message);
-            return;
-        }
-        if (doBook && keepStatementCopy(book.path(), path).empty())
-            std::fprintf(stderr, "tavimo-cli statement: no copy of the file could be kept beside the book\n");
-        StatementRead& read = file.read;
-        prepareStatementLines(book, read.lines, account);
-        if (!json) printLines(book, read);
-        if (read.error != StatementOk) {
-            MsgBox(statementErrorMessage(read), MString(u"タビモ家計簿"));
-            return;
-        }
-        exitCode = kExitOk;
-        if (!doBook) return;
-
-        bool anyReady = false;
-        for (const BankData& line : read.lines)
-            anyReady = anyReady || (line.state == LineReady && line.goods != 0);
-        if (!anyReady) {
-            if (!json) std::printf("nothing to book\n");
-            return;
-        }
-        // The definition names the source when the file was of its type.
-        const bool byDefinition =
-            definition && read.format != StatementFormat::Emoney &&
-            (read.format == StatementFormat::BankCsv) == (definition->fileType == kSourceFileCsv);
-        const MString label = statementSourceLabel(byDefinition ? &*definition : nullptr, read.format);
-        booking =
-            bookStatementLines(book, read.lines, account, read.format == StatementFormat::Emoney, &label);
-        const BookingResult& result = *booking;
-        if (result.refused) {
-            exitCode = kExitFailed;
-            return;
-        }
-        if (json) return;
-        for (const BookedLine& booked : result.booked) {
-            const BankData& line = read.lines[booked.line];
-            std::printf("booked\t%zu\t%s\t%s\t%d\t%s\t%d", booked.line + 1, dateText(line).c_str(),
-                        directionName(line.direction), line.amount, goodsName(book, line.goods).c_str(),
-                        booked.entry ? booked.entry->slot : 0);
-            if (booked.settled) std::printf("\tsettled");
-            if (booked.transfer) std::printf("\ttransfer");
-            std::printf("\n");
-        }
-        std::printf("%zu booked\n", result.booked.size());
-    }();
-    // After a booking, so that the lines booked now read as booked.
-    if (json && fileLookedAt) printStatementJson(book, file, doBook, booking ? &*booking : nullptr);
-    book.closeLedger();
-    return exitCode;
+    return withLedger(
+        options, rest[0], run.doBook ? LedgerMode::Change : LedgerMode::Read, [&](Ledger& book) {
+            const int exitCode = readStatement(book, run);
+            // After a booking, so that the lines booked now read as booked.
+            if (run.json && run.fileLookedAt)
+                printStatementJson(book, run.file, run.doBook, run.booking ? &*run.booking : nullptr);
+            return exitCode;
+        });
 }
 
 int commandDefinitions(Args& args) {
-    Ledger book(ledgerFolders(args));
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    installConsoleMessages(answerPolicy(args));
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
     const bool json = args.flag("--json");
     StatementSource s;
     s.fileType = args.flag("--ofx") ? kSourceFileOfx : kSourceFileCsv;
@@ -414,16 +420,11 @@ int commandDefinitions(Args& args) {
     s.accountKind = !kind ? kSourceMadeByUser : *kind == "bank" ? kKindBank : kKindCard;
 
     const bool looking = verb.empty();
-    if (!(looking ? openLedgerForLooking(book, rest[0], passwordFromStdin)
-                  : openLedgerForChange(book, rest[0], passwordFromStdin)))
-        return kExitFailed;
-    int exitCode = kExitFailed;
-    [&] {
+    return withLedger(options, rest[0], looking ? LedgerMode::Read : LedgerMode::Change, [&](Ledger& book) {
         ensureStatementSources(book);
         if (looking && json) {
             printDefinitionsJson(book);
-            exitCode = kExitOk;
-            return;
+            return kExitOk;
         }
         if (looking) {
             std::printf("名前\t口座\t形式\t見出し行\t日付\t内容\t詳細\t入金\t出金\t残高\n");
@@ -439,56 +440,48 @@ int commandDefinitions(Args& args) {
                             accountKind, d.dateLayout, d.headerLine, d.dateColumn, d.descriptionColumn,
                             d.detailColumn, d.inColumn, d.outColumn, d.balanceColumn);
             }
-            exitCode = kExitOk;
-            return;
+            return kExitOk;
         }
         if (verb == "recreate") {
-            if (recreateStatementSourcesAsked(book)) exitCode = kExitOk;
-            return;
+            return recreateStatementSourcesAsked(book) ? kExitOk : kExitFailed;
         }
         if (verb == "link") {
             // definitions link BOOK ACCOUNT [NAME]: without a name the account is unlinked.
             RecordTag* account = rest.size() >= 2 ? accountNamed(book, rest[1]) : nullptr;
-            if (!account) return;
+            if (!account) return kExitFailed;
             RecordTag* source = rest.size() == 3 ? sourceNamed(book, rest[2]) : nullptr;
             if (rest.size() == 3 && !source) {
                 std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[2].c_str());
-                return;
+                return kExitFailed;
             }
-            if (linkStatementSource(book, account, source)) exitCode = kExitOk;
-            return;
+            return linkStatementSource(book, account, source) ? kExitOk : kExitFailed;
         }
         s.name = MString::fromUtf8(rest[1]);
         RecordTag* existing = sourceNamed(book, rest[1]);
         if (verb == "rm" || verb == "up" || verb == "down") {
             if (!existing) {
                 std::fprintf(stderr, "tavimo-cli definitions: no definition named %s\n", rest[1].c_str());
-                return;
+                return kExitFailed;
             }
-            if (verb == "rm" ? removeStatementSourceAsked(book, existing)
-                             : moveStatementSource(book, existing, verb == "up" ? -1 : 1))
-                exitCode = kExitOk;
-            return;
+            const bool done = verb == "rm" ? removeStatementSourceAsked(book, existing)
+                                           : moveStatementSource(book, existing, verb == "up" ? -1 : 1);
+            return done ? kExitOk : kExitFailed;
         }
         if (s.name.empty() || s.name.length() > source::kNameUnits) {
             std::fprintf(stderr, "tavimo-cli definitions: a name of 1 to 20 units is needed\n");
-            return;
+            return kExitFailed;
         }
         if (existing) {
             std::fprintf(stderr, "tavimo-cli definitions: a definition named %s exists\n", rest[1].c_str());
-            return;
+            return kExitFailed;
         }
         if (url) s.homeAddress = s.connectAddress = MString::fromUtf8(*url);
-        if (addStatementSource(book, s, true)) exitCode = kExitOk;
-    }();
-    book.closeLedger();
-    return exitCode;
+        return addStatementSource(book, s, true) ? kExitOk : kExitFailed;
+    });
 }
 
 int commandRules(Args& args) {
-    Ledger book(ledgerFolders(args));
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    installConsoleMessages(answerPolicy(args));
+    const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
     const std::optional<std::string> text = args.value("--text");
     const std::optional<std::string> amount = args.value("--amount");
     const std::optional<std::string> goods = args.value("--goods");
@@ -534,16 +527,11 @@ int commandRules(Args& args) {
     }
 
     const bool looking = verb.empty();
-    if (!(looking ? openLedgerForLooking(book, rest[0], passwordFromStdin)
-                  : openLedgerForChange(book, rest[0], passwordFromStdin)))
-        return kExitFailed;
-    int exitCode = kExitFailed;
-    [&] {
+    return withLedger(options, rest[0], looking ? LedgerMode::Read : LedgerMode::Change, [&](Ledger& book) {
         const std::vector<RecordTag*> rules = conversionRules(book);
         if (looking && json) {
             printRulesJson(book, rules);
-            exitCode = kExitOk;
-            return;
+            return kExitOk;
         }
         if (looking) {
             std::printf("番号\t条件\t入出金\t自動入力の確定\t品名\n");
@@ -556,25 +544,21 @@ int commandRules(Args& args) {
                 std::printf("%zu\t%s\t%s\t%s\t%s\n", i + 1, match.c_str(), directions,
                             r.settles ? "yes" : "no", goodsName(book, r.goods).c_str());
             }
-            exitCode = kExitOk;
-            return;
+            return kExitOk;
         }
         if (verb == "rm") {
             if (size_t(index) > rules.size()) {
                 std::fprintf(stderr, "tavimo-cli rules: there is no rule %ld\n", index);
-                return;
+                return kExitFailed;
             }
             removeConversionRule(book, rules[size_t(index) - 1]);
-            exitCode = kExitOk;
-            return;
+            return kExitOk;
         }
         GoodsNode* node = goodsByName(book, *goods);
-        if (!node) return;
+        if (!node) return kExitFailed;
         rule.goods = node->id();
-        if (addConversionRule(book, rule)) exitCode = kExitOk;
-    }();
-    book.closeLedger();
-    return exitCode;
+        return addConversionRule(book, rule) ? kExitOk : kExitFailed;
+    });
 }
 
 } // namespace tavimo::cli

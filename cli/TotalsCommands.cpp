@@ -2,8 +2,7 @@
 // accounting year by month or of an accounting month by day.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/LedgerAccess.h"
-#include "cli/LedgerChange.h"
+#include "cli/LedgerArguments.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/LedgerKinds.h"
@@ -17,17 +16,6 @@
 namespace tavimo::cli {
 
 namespace {
-
-bool openForTotals(const char* command, Args& args, Ledger& book, std::vector<std::string>& rest) {
-    book.setFolders(ledgerFolders(args));
-    std::string error;
-    if (!args.positionals(rest, error) || rest.size() != 1) {
-        std::fprintf(stderr, "tavimo-cli %s: %s\n", command, error.empty() ? "give one book" : error.c_str());
-        return false;
-    }
-    installConsoleMessages(AnswerPolicy::Refuse);
-    return true;
-}
 
 // Rows come from the income and the spending side; the savings group holds the accounts.
 bool onIncomeOrSpendingSide(const GoodsTree& tree, const GoodsNode* node) {
@@ -61,22 +49,15 @@ struct Row {
     double total;
 };
 
-} // namespace
+// What summary shows: the months of an accounting year, or the days of one accounting month.
+struct SummaryView {
+    bool json = false;
+    std::optional<int> year, closing, firstMonth;
+    std::optional<std::string> by, monthText;
+    int monthYear = 0, monthNumber = 0;
+};
 
-int commandBalance(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    const std::optional<std::string> dateText = args.value("--date");
-    Ledger book;
-    std::vector<std::string> rest;
-    if (!openForTotals("balance", args, book, rest)) return kExitUsage;
-    MDate date = MDate::today();
-    if (dateText) {
-        const std::optional<MDate> given = dateArgument("balance", *dateText);
-        if (!given) return kExitUsage;
-        date = *given;
-    }
-    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+void printBalances(Ledger& book, MDate date, bool json) {
     const std::vector<RecordTag*>& accounts = book.accounts();
     // The end of the day: every entry before the next day.
     const std::vector<double> balances = balancesAt(book, accounts, date.nextDay());
@@ -91,46 +72,19 @@ int commandBalance(Args& args) {
             std::printf("%s\t%s\n", name.c_str(), amountText(balances[i]).c_str());
     }
     if (json) std::printf("]}\n");
-    return kExitOk;
 }
 
-int commandSummary(Args& args) {
-    const bool json = args.flag("--json");
-    const bool passwordFromStdin = args.flag("--password-stdin");
-    std::optional<int> year, closing, firstMonth;
-    if (!intOption(args, "--year", 1753, 3999, year) || !intOption(args, "--closing-day", 0, 28, closing) ||
-        !intOption(args, "--first-month", 1, 12, firstMonth))
-        return kExitUsage;
-    const std::optional<std::string> by = args.value("--by");
-    const std::optional<std::string> monthText = args.value("--month");
-    if (by && *by != "category" && *by != "goods") {
-        std::fprintf(stderr, "tavimo-cli summary: --by is category or goods\n");
-        return kExitUsage;
-    }
-    int monthYear = 0, monthNumber = 0;
-    if (monthText && (std::sscanf(monthText->c_str(), "%d-%d", &monthYear, &monthNumber) != 2 ||
-                      monthNumber < 1 || monthNumber > 12 || monthYear < 1753 || monthYear > 3999)) {
-        std::fprintf(stderr, "tavimo-cli summary: --month is YYYY-MM\n");
-        return kExitUsage;
-    }
-    if (!year && !monthText) {
-        std::fprintf(stderr, "tavimo-cli summary: give --year or --month\n");
-        return kExitUsage;
-    }
-    Ledger book;
-    std::vector<std::string> rest;
-    if (!openForTotals("summary", args, book, rest)) return kExitUsage;
-    if (!openLedgerForLooking(book, rest[0], passwordFromStdin)) return kExitFailed;
+void printSummary(Ledger& book, const SummaryView& v) {
     // The totals follow the book's closing day; a closing day given here is used for this view.
-    const int closingDay = closing.value_or(book.settings().closingDay());
-    const int first = firstMonth.value_or(book.settings().firstMonth());
+    const int closingDay = v.closing.value_or(book.settings().closingDay());
+    const int first = v.firstMonth.value_or(book.settings().firstMonth());
     book.settings().setByte(BookSettingsBlock::kClosingDay, uint8_t(closingDay));
 
     std::vector<std::string> labels;
     std::vector<size_t> indices;
     MDate from, to;
-    if (monthText) {
-        from = MDate::make(monthYear, monthNumber, closingDay > 0 ? closingDay : 1)
+    if (v.monthText) {
+        from = MDate::make(v.monthYear, v.monthNumber, closingDay > 0 ? closingDay : 1)
                    .accountingSpan(closingDay, &to);
         for (MDate d = from; !d.after(to); d = d.nextDay()) {
             labels.push_back(formatDate(d));
@@ -140,7 +94,7 @@ int commandSummary(Args& args) {
     } else {
         for (int k = 0; k < 12; ++k) {
             const int m = (first - 1 + k) % 12 + 1;
-            const int y = *year + (first - 1 + k) / 12;
+            const int y = *v.year + (first - 1 + k) / 12;
             MDate last;
             const MDate start = MDate::make(y, m, 1).accountingSpan(closingDay, &last);
             if (k == 0) from = start;
@@ -150,8 +104,8 @@ int commandSummary(Args& args) {
         }
         gatherMonths(book, from, to, false);
     }
-    const int columns = monthText ? 31 : 12;
-    const bool byGoods = by && *by == "goods";
+    const int columns = v.monthText ? 31 : 12;
+    const bool byGoods = v.by && *v.by == "goods";
     std::vector<Row> rows;
     GoodsNode::Sums out;
     book.goods().walk(nullptr, [&](GoodsNode* node) {
@@ -184,7 +138,7 @@ int commandSummary(Args& args) {
     const double income = sectionTotal(book.goods().sections().incomeSection);
     const double spending = sectionTotal(book.goods().sections().spendingSection);
 
-    if (json) {
+    if (v.json) {
         std::printf(
             "{\"from\": \"%s\", \"to\": \"%s\", \"closingDay\": %d, \"firstMonth\": %d, \"columns\": [",
             formatDate(from).c_str(), formatDate(to).c_str(), closingDay, first);
@@ -202,7 +156,7 @@ int commandSummary(Args& args) {
         std::printf(" ],\n \"income\": %s, \"spending\": %s, \"savingsChange\": %s}\n",
                     amountText(income).c_str(), amountText(spending).c_str(),
                     amountText(income - spending).c_str());
-        return kExitOk;
+        return;
     }
     std::printf("%s", byGoods ? "品名" : "費目");
     for (const std::string& label : labels)
@@ -216,7 +170,58 @@ int commandSummary(Args& args) {
     }
     std::printf("収入合計(A)\t%s\n支出合計(B)\t%s\n貯蓄増減額(A-B)\t%s\n", amountText(income).c_str(),
                 amountText(spending).c_str(), amountText(income - spending).c_str());
-    return kExitOk;
+}
+
+} // namespace
+
+int commandBalance(Args& args) {
+    const bool json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    const std::optional<std::string> dateText = args.value("--date");
+    const auto words = takeWords(args, "balance");
+    if (!words) return kExitUsage;
+    MDate date = MDate::today();
+    if (dateText) {
+        const std::optional<MDate> given = dateArgument("balance", *dateText);
+        if (!given) return kExitUsage;
+        date = *given;
+    }
+    return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        printBalances(book, date, json);
+        return kExitOk;
+    });
+}
+
+int commandSummary(Args& args) {
+    SummaryView v;
+    v.json = args.flag("--json");
+    const BookOptions options = takeLedgerOptions(args, Answers::Refused);
+    if (!intOption(args, "--year", 1753, 3999, v.year) ||
+        !intOption(args, "--closing-day", 0, 28, v.closing) ||
+        !intOption(args, "--first-month", 1, 12, v.firstMonth))
+        return kExitUsage;
+    v.by = args.value("--by");
+    v.monthText = args.value("--month");
+    if (v.by && *v.by != "category" && *v.by != "goods") {
+        std::fprintf(stderr, "tavimo-cli summary: --by is category or goods\n");
+        return kExitUsage;
+    }
+    if (v.monthText &&
+        (std::sscanf(v.monthText->c_str(), "%d-%d", &v.monthYear, &v.monthNumber) != 2 || v.monthNumber < 1 ||
+         v.monthNumber > 12 || v.monthYear < 1753 || v.monthYear > 3999)) {
+        std::fprintf(stderr, "tavimo-cli summary: --month is YYYY-MM\n");
+        return kExitUsage;
+    }
+    if (!v.year && !v.monthText) {
+        std::fprintf(stderr, "tavimo-cli summary: give --year or --month\n");
+        return kExitUsage;
+    }
+    const auto words = takeWords(args, "summary");
+    if (!words) return kExitUsage;
+    return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        printSummary(book, v);
+        return kExitOk;
+    });
 }
 
 } // namespace tavimo::cli

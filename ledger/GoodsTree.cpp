@@ -2,6 +2,7 @@
 
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
+#include "ledger/LedgerKinds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -375,6 +376,16 @@ GoodsNode* GoodsTree::findBelow(const GoodsNode* node, std::u16string_view name)
     for (GoodsNode* n = node->child_; n; n = nextInPreorder(n, node))
         if (n->name_ == name) return n;
     return nullptr;
+}
+
+GoodsNode* GoodsTree::findBookable(std::u16string_view name, bool categoryFirst) const {
+    GoodsNode* first = nullptr;
+    for (GoodsNode* n = first_; n; n = nextInPreorder(n)) {
+        if (n->name_ != name || !isEntryKind(n->id_)) continue;
+        if (categoryFirst ? n->depth_ == kCategoryDepth : n->depth_ > kCategoryDepth) return n;
+        if (!first) first = n;
+    }
+    return first;
 }
 
 GoodsNode* GoodsTree::ancestorAtDepth(const GoodsNode* node, int depth) {

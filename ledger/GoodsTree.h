@@ -114,6 +114,11 @@ public:
     // First match in pre-order; an empty name means the top node "家計簿の分類".
     GoodsNode* find(std::u16string_view name) const;
     GoodsNode* findBelow(const GoodsNode* node, std::u16string_view name) const;
+    // The node a goods name stands for among the nodes entries can be booked under: a goods
+    // (below the categories) before a category of the same name, or with `categoryFirst` (a
+    // budget names categories) the category first. Goods-name files made elsewhere may repeat a
+    // category's name on a goods below it, or number their categories below the goods ids.
+    GoodsNode* findBookable(std::u16string_view name, bool categoryFirst = false) const;
     // The named nodes, looked up once after a load and again only after an edit that can change
     // which node carries one of their names.
     const GoodsSections& sections() const;

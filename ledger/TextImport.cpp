@@ -151,20 +151,6 @@ struct Tally {
     ImportResult result(ImportOutcome outcome) const { return {outcome, taken, refused}; }
 };
 
-// The node a line's goods name stands for, among the nodes entries can be booked under: a goods
-// (below the categories) before a category of the same name, or for a budget line, which names
-// categories, the category first. Goods-name files made elsewhere may repeat a category's name
-// on a goods below it, or number their categories below the goods ids.
-GoodsNode* goodsNamed(const GoodsTree& tree, std::u16string_view name, bool categoryFirst) {
-    GoodsNode* first = nullptr;
-    for (GoodsNode* n = tree.top(); n; n = GoodsTree::nextInPreorder(n)) {
-        if (n->name().view() != name || !isEntryKind(n->id())) continue;
-        if (categoryFirst ? n->depth() == kCategoryDepth : n->depth() > kCategoryDepth) return n;
-        if (!first) first = n;
-    }
-    return first;
-}
-
 void markUsed(GoodsNode* goods, int32_t bits) {
     if (!goods) return;
     goods->useBits |= bits;
@@ -235,7 +221,7 @@ bool importPrivateGoodsLine(Ledger& book, const LineReader& in, Tally& tally) {
 // A "品名変換" line; false when the user ends the reading.
 bool importRuleLine(Ledger& book, const LineReader& in, Tally& tally) {
     const std::u16string_view name = in.field(1);
-    GoodsNode* goods = name.empty() ? nullptr : goodsNamed(book.goods(), name, false);
+    GoodsNode* goods = name.empty() ? nullptr : book.goods().findBookable(name);
     ConversionRule rule;
     rule.byAmount = leadingNumber(in.field(3)) != 0;
     if (rule.byAmount)
@@ -500,7 +486,7 @@ struct HouseholdImport {
 
         const std::u16string_view goodsName = in.field(2);
         GoodsNode* goods = goodsName == kNameBalanceAdjustment ? ensureBalanceAdjustment(book.goods())
-                                                               : goodsNamed(book.goods(), goodsName, budget);
+                                                               : book.goods().findBookable(goodsName, budget);
         // A node above the categories is left out silently, whatever its id.
         if (!goods)
             if (const GoodsNode* n = book.goods().find(goodsName); n && n->depth() < kCategoryDepth)

@@ -4,6 +4,7 @@
 #include "foundation/MString.h"
 #include "ledger/GoodsTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,20 @@ inline std::vector<RawNode> sampleNodes() {
         {2, 40000016, 0x82, u"資産の部"},     {3, 40000032, 0x82, u"貯蓄・投資"},
         {4, 40000064, 0x02, u"貯蓄"},         {4, 40000128, 0x02, u"投資"},
     };
+}
+
+// The sample tree with names a goods-name file made elsewhere may hold: a goods named like the
+// category above it (one category numbered below the goods ids), and such a category alone.
+inline std::vector<RawNode> clashingNodes() {
+    std::vector<RawNode> nodes = sampleNodes();
+    const auto after = [&](std::u16string_view name, std::initializer_list<RawNode> more) {
+        auto at = std::find_if(nodes.begin(), nodes.end(), [&](const RawNode& n) { return n.name == name; });
+        nodes.insert(at + 1, more);
+    };
+    after(u"給与", {{3, 1000500, 0x01, u"臨時収入"}, {4, 44000007, 0x01, u"臨時収入"}});
+    after(u"雑費",
+          {{3, 41000500, 0x00, u"医療"}, {4, 44000008, 0x00, u"医療"}, {3, 1000600, 0x00, u"交際費"}});
+    return nodes;
 }
 
 inline bool loadSample(GoodsTree& tree, int32_t level = 44000006) {

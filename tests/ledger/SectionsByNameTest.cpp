@@ -5,8 +5,8 @@
 #include "ledger/PeriodTotals.h"
 #include "statements/BankData.h"
 #include "statements/StatementBooking.h"
+#include "tests/cli/LedgerCliFixture.h"
 #include "tests/ledger/EntryFixture.h"
-#include "tests/ledger/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -22,20 +22,6 @@ std::string u8(std::u16string_view text) {
     return MString(text).toUtf8();
 }
 
-// The sample tree with names a goods-name file made elsewhere may hold: a goods named like the
-// category above it (one category numbered below the goods ids), and such a category alone.
-std::vector<RawNode> clashingNodes() {
-    std::vector<RawNode> nodes = sampleNodes();
-    const auto after = [&](std::u16string_view name, std::initializer_list<RawNode> more) {
-        auto at = std::find_if(nodes.begin(), nodes.end(), [&](const RawNode& n) { return n.name == name; });
-        nodes.insert(at + 1, more);
-    };
-    after(u"給与", {{3, 1000500, 0x01, u"臨時収入"}, {4, 44000007, 0x01, u"臨時収入"}});
-    after(u"雑費",
-          {{3, 41000500, 0x00, u"医療"}, {4, 44000008, 0x00, u"医療"}, {3, 1000600, 0x00, u"交際費"}});
-    return nodes;
-}
-
 class TextExchange : public EntryBook {
 protected:
     void SetUp() override {

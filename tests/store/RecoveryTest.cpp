@@ -2,8 +2,8 @@
 #include "foundation/FileSystem.h"
 #include "store/Backup.h"
 #include "store/BookFile.h"
-#include "store/CliRunner.h"
 #include "store/StoreTestHelpers.h"
+#include "support/CliRunner.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 

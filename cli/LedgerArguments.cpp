@@ -1,10 +1,6 @@
-#include "cli/LedgerChange.h"
+#include "cli/LedgerArguments.h"
 
-#include "cli/BookAccess.h"
-#include "cli/LedgerAccess.h"
 #include "foundation/DateParse.h"
-#include "foundation/FileSystem.h"
-#include "foundation/MsgBox.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
@@ -13,38 +9,9 @@
 
 namespace tavimo::cli {
 
-bool openLedgerForChange(Ledger& book, const std::string& path, bool passwordFromStdin) {
-    const MString bookPath = absolutePath(path);
-    const int opened = book.open(bookPath);
-    if (opened == BookFile::NotOpened) {
-        if (book.isInUse())
-            MsgBox(u"このファイルは、\n他のユーザーまたはアプリが使用中です。");
-        else if (!fileExists(bookPath))
-            std::fprintf(stderr, "tavimo-cli: %s: no such file\n", path.c_str());
-        else
-            std::fprintf(stderr, "tavimo-cli: %s: cannot be opened\n", path.c_str());
-        return false;
-    }
-    if (opened == BookFile::Locked && !unlockBook(book, passwordFromStdin)) {
-        book.closeWithoutSaving();
-        return false;
-    }
-    if (book.isReadOnly()) {
-        std::fprintf(stderr, "tavimo-cli: %s can only be read\n", path.c_str());
-        book.closeWithoutSaving();
-        return false;
-    }
-    if (!book.openLedger()) {
-        std::fprintf(stderr, "tavimo-cli: %s: the ledger cannot be read\n", path.c_str());
-        book.closeLedger(false);
-        return false;
-    }
-    return true;
-}
-
 GoodsNode* goodsByName(Ledger& book, const std::string& name) {
     const MString wanted = MString::fromUtf8(name);
-    GoodsNode* node = wanted.empty() ? nullptr : book.goods().find(wanted.view());
+    GoodsNode* node = wanted.empty() ? nullptr : book.goods().findBookable(wanted.view());
     if (wanted == kNameBalanceAdjustment) node = book.goods().find(kIdBalanceAdjustment);
     if (!node || node->id() < kFirstGoodsId || node->depth() < 2) {
         std::fprintf(stderr, "tavimo-cli: no goods named %s\n", name.c_str());

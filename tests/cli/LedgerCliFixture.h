@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/ledger/LedgerFixtures.h"
-#include "tests/store/CliRunner.h"
+#include "tests/support/CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace tavimo::test::ledgertest {
-
-using storetest::CliResult;
-using storetest::runCli;
 
 inline bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

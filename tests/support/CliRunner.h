@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tavimo::test::storetest {
+namespace tavimo::test {
 
 struct CliResult {
     int exitCode = -1;
@@ -14,4 +14,4 @@ struct CliResult {
 
 CliResult runCli(const std::vector<std::string>& args, const std::string& input = std::string());
 
-} // namespace tavimo::test::storetest
+} // namespace tavimo::test

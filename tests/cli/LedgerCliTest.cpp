@@ -1,5 +1,5 @@
 // tavimo-cli on ledgers: new, accounts, shops, tags, goods, list and the decoding dump.
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tavimo-cli export and import: a book rebuilt with import --new exports the same file, a
 // question of the import is refused without --yes/--no, and an import that takes no line fails.
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 

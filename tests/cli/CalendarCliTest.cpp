@@ -3,7 +3,7 @@
 #include "ledger/Ledger.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
-#include "tests/store/CliRunner.h"
+#include "tests/support/CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,6 @@
 
 namespace tavimo::test::ledgertest {
 namespace {
-
-using storetest::CliResult;
-using storetest::runCli;
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

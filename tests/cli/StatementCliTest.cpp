@@ -1,6 +1,6 @@
 // tavimo-cli statement, definitions and rules on a new book; the book checks sound after every
 // command that changes it.
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tavimo-cli add, edit, rm, balance, summary and the account, shop, tag and goods commands on a
 // new book; the book checks sound after every command.
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,30 @@ TEST_F(EntryCli, AccountsShopsTagsAndGoods) {
 
     change({"goods", "replace", book, "パン", "野菜", "--no"});
     EXPECT_TRUE(has(run({"list", book}).out, "\t野菜\t100\t")) << run({"list", book}).out;
+}
+
+// A book on a goods-name file made elsewhere, where goods repeat the names of categories.
+class ClashingGoodsCli : public LedgerCliTest {
+protected:
+    void SetUp() override {
+        writeBytes(place.goodsFile(), goodsFileBytes(clashingNodes(), 30, 44000008));
+        ASSERT_EQ(run({"new", book}).exitCode, 0);
+    }
+    std::string book = path("家計簿.tdb");
+};
+
+// --goods finds the goods before a category of the same name, as the text import does, also
+// where that category is numbered below the goods ids and can hold no entries.
+TEST_F(ClashingGoodsCli, AGoodsComesBeforeItsCategoryOfTheSameName) {
+    const struct { std::string name, goodsId; } cases[] = {{"医療", "44000008"}, {"臨時収入", "44000007"}};
+    for (const auto& c : cases) {
+        const CliResult added =
+            run({"add", book, "--date", "2025/4/1", "--goods", c.name, "--amount", "100"});
+        EXPECT_EQ(added.exitCode, 0) << c.name << ": " << added.err;
+        const CliResult listed = run({"list", book, "--json"});
+        EXPECT_TRUE(has(listed.out, "\"goods\": \"" + c.name + "\", \"goodsId\": " + c.goodsId))
+            << listed.out;
+    }
 }
 
 } // namespace

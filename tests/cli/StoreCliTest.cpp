@@ -1,8 +1,8 @@
 // tavimo-cli info, check, dump and passwd on books made here.
 #include "store/BookFile.h"
-#include "store/CliRunner.h"
 #include "store/LittleEndian.h"
 #include "store/StoreTestHelpers.h"
+#include "support/CliRunner.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 

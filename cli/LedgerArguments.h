@@ -1,5 +1,5 @@
-// What the commands that change a ledger share: opening for writing, finding goods, accounts,
-// shops and tags by name as the ledger does, and reading the entry options.
+// What the ledger commands read from their words: goods, accounts, shops and tags by name as the
+// ledger finds them, dates, and the entry options.
 #pragma once
 
 #include "cli/Args.h"
@@ -11,10 +11,8 @@
 
 namespace tavimo::cli {
 
-// Opens `path` for writing and loads the ledger. False after printing why.
-bool openLedgerForChange(Ledger& book, const std::string& path, bool passwordFromStdin);
-
-// A goods that entries can be booked under, by name; none after a message.
+// A goods that entries can be booked under, by name (a goods before a category of the same name,
+// as the text import finds it); none after a message.
 GoodsNode* goodsByName(Ledger& book, const std::string& name);
 RecordTag* accountNamed(Ledger& book, const std::string& name);
 // A shop (not a group) or a tag.

@@ -1,5 +1,5 @@
 // The tool on a full disk, and its check of the directory against the record bodies.
-#include "tests/ledger/LedgerCliFixture.h"
+#include "tests/cli/LedgerCliFixture.h"
 #include "tests/store/StoreTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "store/CliRunner.h"
+#include "support/CliRunner.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tavimo::test::storetest {
+namespace tavimo::test {
 
 CliResult runCli(const std::vector<std::string>& args, const std::string& input) {
     CliResult result;
@@ -58,4 +58,4 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input)
     return result;
 }
 
-} // namespace tavimo::test::storetest
+} // namespace tavimo::test
