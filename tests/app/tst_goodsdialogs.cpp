@@ -356,6 +356,8 @@ private slots:
         refused.setUp(QStringLiteral("支出の部"), bread, true);
         refused.show();
         QVERIFY(QTest::qWaitForWindowExposed(&refused));
+        refused.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&refused));
         click(refused.registerButton);
         QVERIFY(refused.isVisible());
         QCOMPARE(QString::fromStdU16String(messages.last()),
@@ -401,6 +403,8 @@ private slots:
         second.setUp(QString(), cabbage, field);
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
+        second.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&second));
         second.goodsTree->setFocus();
         QTest::keyClick(second.goodsTree, Qt::Key_Up, Qt::ShiftModifier);
         QVERIFY(second.categoryList->hasFocus());
@@ -439,6 +443,8 @@ private slots:
         PriceEditorDialog dialog(fields);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         checkAccessibleNames(&dialog);
         QCOMPARE(dialog.priceLabel->text(), QStringLiteral("税抜価格"));
         QCOMPARE(dialog.priceEdit->text(), QStringLiteral("1000"));
