@@ -5,6 +5,7 @@
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
+#include "app/pages/Pages.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 #include "app/shell/CommandLine.h"
@@ -300,17 +301,10 @@ void MainWindow::buildTopPanel() {
     connect(dateButton, &QToolButton::clicked, this, [this] {
         if (!book_) return;
         DatePickerPopup::shared(this)->open(dateButton, book_->currentDate(), &book_->ledger(),
-                                            dateButton->property("tag").toInt(), false, [this](MDate date) {
-                                                if (!book_) return;
-                                                book_->setCurrentDate(date);
-                                                showDate();
-                                            });
+                                            dateButton->property("tag").toInt(), false,
+                                            [this](MDate date) { moveToDate(date); });
     });
-    connect(todayButton, &QToolButton::clicked, this, [this] {
-        if (!book_) return;
-        book_->setCurrentDate(MDate::today());
-        showDate();
-    });
+    connect(todayButton, &QToolButton::clicked, this, [this] { moveToDate(MDate::today()); });
 }
 
 void MainWindow::buildPages() {
@@ -318,19 +312,9 @@ void MainWindow::buildPages() {
     pageTabs->setObjectName(QStringLiteral("pageTabs"));
     pageTabs->setAccessibleName(QStringLiteral("ページ"));
     pageTabs->tabBar()->setAccessibleName(QStringLiteral("ページ"));
-    struct PageInfo {
-        const char* name;
-        const char16_t* caption;
-        int help;
-    };
-    static constexpr PageInfo kPages[] = {
-        {"inputPage", u"家計簿をつける", 101}, {"summaryPage", u"集計表　", 301},
-        {"chartPage", u"グラフ　", 430},       {"calendarPage", u"カレンダー", 501},
-        {"budgetPage", u"予算の設定", 710},    {"shoppingPage", u"買物リスト", 630},
-        {"goodsPage", u"品名の管理", 750},     {"settingsPage", u"環境設定", 901}};
     for (size_t i = 0; i < pages_.size(); ++i) {
-        pages_[i] = new PageFrame(QString::fromLatin1(kPages[i].name), kPages[i].help, pageTabs);
-        pageTabs->addTab(pages_[i], QString::fromUtf16(kPages[i].caption));
+        pages_[i] = makePage(Page(i), *this, pageTabs);
+        pageTabs->addTab(pages_[i], QString::fromUtf16(pageCaption(Page(i))));
     }
 
     // The input page switches its sheets by buttons, not tabs.
@@ -353,19 +337,41 @@ void MainWindow::buildPages() {
     layout->addLayout(switches);
     inputSheets = new QStackedWidget(input);
     inputSheets->setObjectName(QStringLiteral("inputSheets"));
-    inputSheets->addWidget(new PageFrame(QStringLiteral("daySheet"), 101, inputSheets));
-    inputSheets->addWidget(new PageFrame(QStringLiteral("receiptSheet"), 101, inputSheets));
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        sheets_[i] = makeInputSheet(InputSheet(i), *this, inputSheets);
+        inputSheets->addWidget(sheets_[i]);
+    }
     layout->addWidget(inputSheets, 1);
-    connect(dayInputButton, &QPushButton::clicked, this,
-            [this] { inputSheets->setCurrentIndex(int(InputSheet::Day)); });
+    connect(dayInputButton, &QPushButton::clicked, this, [this] { showPage(Page::Input, InputSheet::Day); });
     connect(receiptInputButton, &QPushButton::clicked, this,
-            [this] { inputSheets->setCurrentIndex(int(InputSheet::Receipt)); });
+            [this] { showPage(Page::Input, InputSheet::Receipt); });
     dayInputButton->setChecked(true);
     connect(pageTabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 }
 
 PageFrame* MainWindow::page(Page which) const {
     return pages_[size_t(which)];
+}
+
+PageFrame* MainWindow::inputSheet(InputSheet which) const {
+    return sheets_[size_t(which)];
+}
+
+QAction* MainWindow::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+void MainWindow::moveToDate(MDate date) {
+    if (!book_) return;
+    book_->setCurrentDate(date);
+    showDate();
+    pageChanged(pageTabs->currentIndex());
+}
+
+void MainWindow::bookChanged() {
+    if (!book_ || book_->isReadOnly()) return;
+    book_->commit();
+    showDate();
 }
 
 // ---- start-up ----
@@ -713,16 +719,22 @@ void MainWindow::showStartPage() {
 }
 
 void MainWindow::showPage(Page which, InputSheet sheet) {
+    const bool sheetChanges = which == Page::Input && inputSheets->currentIndex() != int(sheet);
     if (which == Page::Input) {
         inputSheets->setCurrentIndex(int(sheet));
         (sheet == InputSheet::Day ? dayInputButton : receiptInputButton)->setChecked(true);
     }
-    pageTabs->setCurrentIndex(int(which));
+    if (pageTabs->currentIndex() != int(which))
+        pageTabs->setCurrentIndex(int(which)); // refreshes through pageChanged
+    else if (sheetChanges)
+        pageChanged(int(which));
 }
 
 void MainWindow::pageChanged(int index) {
     if (index < 0 || !book_) return;
+    activeList_ = nullptr;
     pages_[size_t(index)]->refresh();
+    if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
 }
 
 void MainWindow::enableFileActions(bool readOnly) {
@@ -765,7 +777,10 @@ void MainWindow::updateFileHistory(const QString& path) {
 // ---- closing ----
 
 void MainWindow::clearViews() {
+    activeList_ = nullptr;
     for (PageFrame* p : pages_)
+        p->clear();
+    for (PageFrame* p : sheets_)
         p->clear();
     showPage(Page::Input, InputSheet::Day);
     if (book_) pageChanged(pageTabs->currentIndex());
@@ -917,10 +932,8 @@ void MainWindow::switchMonthView() {
 
 void MainWindow::moveDate(int days, int months) {
     if (!book_) return;
-    MDate date = book_->currentDate();
-    date = months ? date.addMonths(months) : date.addDays(days);
-    book_->setCurrentDate(date);
-    showDate();
+    const MDate date = book_->currentDate();
+    moveToDate(months ? date.addMonths(months) : date.addDays(days));
 }
 
 void MainWindow::showDate() {

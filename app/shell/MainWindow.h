@@ -4,6 +4,7 @@
 // and the orderly end.
 #pragma once
 
+#include "app/pages/PageHost.h"
 #include "app/shell/AppSettings.h"
 #include "foundation/Folders.h"
 
@@ -58,7 +59,7 @@ struct ImportRequest {
     bool fromOtherCopy = false;
 };
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
     enum class OpenResult { Opened, Failed, HandOver };
@@ -101,7 +102,7 @@ public:
     bool hintsShown() const { return hintsShown_; }
 
     // ---- state ----
-    BookSession* book() const { return book_.get(); }
+    BookSession* book() const override { return book_.get(); }
     AppSettings& appSettings() { return settings_; }
     const Folders& folders() const { return context_.folders; }
     const ImportRequest& importRequest() const { return importRequest_; }
@@ -118,12 +119,18 @@ public:
     // The folder the file dialogs start in: the data folder, else documents, else the program's.
     QString dataFolder() const;
 
-    // The pages in the order of their tabs, and the sheets of the input page.
-    enum class Page { Input, Summary, Chart, Calendar, Budget, Shopping, Goods, Settings };
-    enum class InputSheet { Day, Receipt };
+    using Page = tavimo::Page;
+    using InputSheet = tavimo::InputSheet;
     PageFrame* page(Page which) const;
-    // Brings a page (and for the input page one of its sheets) to the front.
-    void showPage(Page which, InputSheet sheet = InputSheet::Day);
+    PageFrame* inputSheet(InputSheet which) const;
+
+    // ---- what the pages ask of the window ----
+    void showPage(Page which, InputSheet sheet = InputSheet::Day) override;
+    void moveToDate(MDate date) override;
+    void bookChanged() override;
+    void setActiveList(EditableList* list) override { activeList_ = list; }
+    EditableList* activeList() const override { return activeList_; }
+    QAction* action(const QString& objectName) const override;
 
 public slots:
     void openFile();
@@ -220,6 +227,8 @@ private:
     std::unique_ptr<BookSession> book_;
     ImportRequest importRequest_;
     std::array<PageFrame*, 8> pages_{};
+    std::array<PageFrame*, 2> sheets_{};
+    EditableList* activeList_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QVBoxLayout* mainLayout_ = nullptr;
     bool menuAtBottom_ = false;

@@ -13,8 +13,8 @@ using namespace tavimo;
 
 namespace {
 // A page with an amount field and a memo field, as the owners of the calculator have.
-struct Page {
-    Page() {
+struct CalculatorPage {
+    CalculatorPage() {
         auto* layout = new QVBoxLayout(&widget);
         amount = new QLineEdit(&widget);
         memo = new QLineEdit(&widget);
@@ -37,7 +37,7 @@ private slots:
     void cleanup() { delete calc; }
 
     void opensBesideTheFieldWithItsValueAsAResult() {
-        Page page;
+        CalculatorPage page;
         page.amount->setText(QStringLiteral("1500"));
         calc->open(page.amount);
         QVERIFY(calc->isVisible());
@@ -58,7 +58,7 @@ private slots:
     }
 
     void enterHandsTheResultBackToTheField() {
-        Page page;
+        CalculatorPage page;
         QSignalSpy returned(calc, &CalculatorWindow::valueReturned);
         calc->open(page.amount);
         QVERIFY(!calc->enterButton->isEnabled());
@@ -81,7 +81,7 @@ private slots:
     }
 
     void percentagesRoundUpOrDownOnTheButtons() {
-        Page page;
+        CalculatorPage page;
         calc->open(page.amount);
         auto type = [this](std::initializer_list<QPushButton*> buttons) {
             for (QPushButton* b : buttons)
@@ -128,7 +128,7 @@ private slots:
     }
 
     void escapeClosesWithoutHandingBackButLeavingTheFieldHandsBack() {
-        Page page;
+        CalculatorPage page;
         QVERIFY(QTest::qWaitForWindowActive(&page.widget));
         page.amount->setFocus();
         page.amount->setText(QStringLiteral("10"));
