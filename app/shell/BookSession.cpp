@@ -66,6 +66,7 @@ bool BookSession::commit() {
 }
 
 void BookSession::close(bool backup) {
+    buffers_.clear();
     book_->closeLedger(backup);
 }
 

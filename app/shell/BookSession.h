@@ -9,6 +9,7 @@
 #include "foundation/Folders.h"
 #include "ledger/BookSettings.h"
 #include "ledger/GoodsTree.h"
+#include "ledger/RecordBuffers.h"
 
 #include <QString>
 
@@ -78,6 +79,9 @@ public:
     MDate currentDate() const;
     void setCurrentDate(MDate date);
 
+    // ---- undo and copy buffers of the edit commands (they refer to records of this book) ----
+    RecordBuffers& buffers() { return buffers_; }
+
     // ---- the ledger the pages work on ----
     Ledger& ledger() { return *book_; }
     const Ledger& ledger() const { return *book_; }
@@ -92,6 +96,7 @@ public:
 
 private:
     std::unique_ptr<Ledger> book_;
+    RecordBuffers buffers_;
 };
 
 // Overwrites the characters of a text that held a password.
