@@ -8,13 +8,12 @@ set(CPACK_PACKAGE_VENDOR "Tavimo")
 set(CPACK_PACKAGE_CONTACT "Tavimo maintainers <maintainers@users.noreply.c-seed-f2557280.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Japanese household account book")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Tavimo (タビモ家計簿) books every purchase and every receipt of money item by item in one\n"
     "book file, under goods names kept in a category tree that several books may share. From\n"
-    "the book it builds summaries, charts, budgets and a holiday calendar with plans; it\n"
+    "the book it builds summaries, charts, budgets and a holiday calendar with plans. It\n"
     "imports bank statements, backs the book up at every close and recovers it after an\n"
     "unclean end. The command-line tool tavimo-cli inspects and changes books for scripts.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
