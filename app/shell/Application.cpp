@@ -8,6 +8,7 @@
 #include "foundation/MsgBox.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QTimer>
 #include <QTranslator>
 
@@ -55,6 +56,9 @@ int runApplication(int argc, char** argv) {
     ShellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimo"));
     QApplication::setOrganizationName(QStringLiteral("Tavimo"));
+    // The installed menu entry and icon (dist/linux): the desktop ties the windows to them.
+    QApplication::setDesktopFileName(QStringLiteral("jp.tavimo.Tavimo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("jp.tavimo.Tavimo")));
     installQtMessageBoxHandler();
     installLineInputDialog();
 

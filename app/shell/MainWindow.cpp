@@ -431,7 +431,13 @@ bool MainWindow::startUp(const QStringList& arguments, const QString& workingFol
         QString path;
         switch (candidate) {
         case 1:
-            if (start.kind == StartFile::Book) path = start.path;
+            if (start.kind == StartFile::Book) {
+                // The running copy opens the book; if it cannot be reached this copy opens it.
+                if (otherCopyRunning() && QFileInfo(start.path).isFile() &&
+                    context_.instance->handOver(start.path))
+                    return false;
+                path = start.path;
+            }
             if (start.kind == StartFile::Statement) {
                 // The running copy takes the file; if it cannot be reached this copy imports it.
                 if (otherCopyRunning() && context_.instance->handOver(start.path)) return false;
@@ -860,11 +866,12 @@ void MainWindow::endBySignal() {
 // ---- hand-over from a second copy ----
 
 void MainWindow::receiveFile(const QString& path) {
-    // The path comes from outside this process: only an existing statement file is taken.
+    // The path comes from outside this process: only an existing book or statement file is taken.
     const QFileInfo file(path);
     const QString extension = file.suffix().toUpper();
+    const bool isBook = extension == QLatin1String("TDB");
     if (!file.isAbsolute() || !file.isFile() ||
-        (extension != QLatin1String("OFX") && extension != QLatin1String("CSV") &&
+        (!isBook && extension != QLatin1String("OFX") && extension != QLatin1String("CSV") &&
          extension != QLatin1String("TXT")))
         return;
     QWidget* dialog = QApplication::activeModalWidget();
@@ -873,19 +880,35 @@ void MainWindow::receiveFile(const QString& path) {
         if (active && active != this && qobject_cast<QDialog*>(active)) dialog = active;
     }
     if (dialog && dialog != this) {
-        MString text(u"ファイルの取込ができません。\n\n[");
+        MString text(isBook ? u"ファイルを開くことができません。\n\n["
+                            : u"ファイルの取込ができません。\n\n[");
         text.append(toMString(dialog->windowTitle())).append(u"]ダイアログを閉じて再度実行してください。");
         MsgBox(text);
         return;
     }
-    if (!book_) return;
-    importRequest_ = {true, file.absoluteFilePath(), true};
+    if (!book_ && !isBook) return;
+    if (!isBook) importRequest_ = {true, file.absoluteFilePath(), true};
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
     QCoreApplication::processEvents();
-    QMetaObject::invokeMethod(this, &MainWindow::importStatement, Qt::QueuedConnection);
+    if (!isBook) {
+        QMetaObject::invokeMethod(this, &MainWindow::importStatement, Qt::QueuedConnection);
+        return;
+    }
+    // A book opened from the file manager: the shown book stays when it is that book, else it
+    // is closed as by the open command. Later, because the close may ask the user.
+    QMetaObject::invokeMethod(
+        this,
+        [this, target = file.canonicalFilePath()] {
+            if (book_ && QFileInfo(book_->path()).canonicalFilePath() == target) return;
+            if (!closeCheck()) return;
+            leaveBook();
+            closeBook();
+            if (openBook(target) == OpenResult::Opened) refreshTitle();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::importStatement() {

@@ -89,7 +89,7 @@ public:
     void clearViews();
     void updateFileHistory(const QString& path = QString());
     void enableFileActions(bool readOnly);
-    // A statement file handed over by a second copy.
+    // A book or statement file handed over by a second copy.
     void receiveFile(const QString& path);
     void applyLook();
     // The window's placement into the book settings block (nothing when minimised).

@@ -1,5 +1,5 @@
 // One running copy per user: the first copy serves a local socket, a second copy finds it there
-// and hands over the statement file it was started with.
+// and hands over the book or statement file it was started with.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,6 @@
-// A second copy hands its statement file to the running copy.
+// A second copy hands its book or statement file to the running copy.
 #include "ShellTestSupport.h"
+#include "app/shell/BookSession.h"
 #include "app/shell/SingleInstance.h"
 
 #include <QDialog>
@@ -49,6 +50,7 @@ private slots:
         QTest::newRow("relative") << QStringLiteral("明細.csv");
         QTest::newRow("missing") << QStringLiteral("%ROOT%/nowhere.csv");
         QTest::newRow("a book") << QStringLiteral("%ROOT%/book.tdb");
+        QTest::newRow("a goods-name file") << QStringLiteral("%ROOT%/goods.tvf");
         QTest::newRow("a folder") << QStringLiteral("%ROOT%/folder.csv");
     }
     void onlyExistingStatementFilesAreTaken() {
@@ -56,6 +58,7 @@ private slots:
         ShellHome home;
         touch(home.root() + "/明細.csv");
         touch(home.root() + "/book.tdb");
+        touch(home.root() + "/goods.tvf");
         QDir(home.root()).mkpath("folder.csv");
         ScriptedMessages messages;
         MainWindow window(home.context);
@@ -65,21 +68,67 @@ private slots:
         QVERIFY(messages.empty());
     }
 
+    void anOpenDialogRefusesTheFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("statement") << QStringLiteral("a.ofx")
+                                   << QStringLiteral("ファイルの取込ができません。\n\n[口座の管理]"
+                                                     "ダイアログを閉じて再度実行してください。");
+        QTest::newRow("book") << QStringLiteral("b.tdb")
+                              << QStringLiteral("ファイルを開くことができません。\n\n[口座の管理]"
+                                                "ダイアログを閉じて再度実行してください。");
+    }
     void anOpenDialogRefusesTheFile() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         ShellHome home;
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
+        const QString shown = window.book()->path();
         QDialog dialog(&window);
         dialog.setWindowTitle("口座の管理");
         dialog.setModal(true);
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
-        window.receiveFile(touch(home.root() + "/a.ofx"));
-        QCOMPARE(
-            test::messageTexts(messages),
-            QStringList(
-                {"ファイルの取込ができません。\n\n[口座の管理]ダイアログを閉じて再度実行してください。"}));
+        const QString file = home.root() + "/" + name;
+        if (name.endsWith(".tdb"))
+            QVERIFY(ShellHome::makeBook(file));
+        else
+            touch(file);
+        window.receiveFile(file);
+        QCOMPARE(test::messageTexts(messages), QStringList({message}));
+        QVERIFY(!window.importRequest().pending);
+        QTest::qWait(50);
+        QCOMPARE(window.book()->path(), shown);
+    }
+
+    void bookReachesTheRunningCopy() {
+        ShellHome home;
+        const QString name = home.root() + "/instance";
+        SingleInstance running(name);
+        QVERIFY(running.listen());
+        home.context.instance = &running;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        const QString first = window.book()->path();
+        window.showMinimized();
+
+        // The book already shown stays open and comes to the front.
+        SingleInstance second(name);
+        QVERIFY(second.handOver(first));
+        QTRY_VERIFY(!window.isMinimized());
+        QTest::qWait(50);
+        QCOMPARE(window.book()->path(), first);
+
+        // Another book replaces it, as from the open command.
+        const QString other = home.documents() + "/別の家計簿.tdb";
+        QVERIFY(ShellHome::makeBook(other));
+        QVERIFY(second.handOver(other));
+        QTRY_COMPARE(window.book() ? window.book()->path() : QString(), other);
+        QVERIFY(window.windowTitle().contains("別の家計簿.tdb"));
+        QVERIFY(messages.empty());
         QVERIFY(!window.importRequest().pending);
     }
 
@@ -154,6 +203,15 @@ private slots:
         // The relative name was made absolute by the copy that was started with it.
         QTRY_COMPARE(window.importRequest().path, home.root() + "/明細.CSV");
         QVERIFY(!QFileInfo::exists(otherHome.documents() + "/Tavimo/ユーザーの家計簿.tdb"));
+
+        // A book given to a second copy (a double click in the file manager) opens here.
+        const QString book = home.root() + "/二冊目.tdb";
+        QVERIFY(ShellHome::makeBook(book));
+        second.start(TAVIMO_PROGRAM_PATH, {book});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE(window.book() ? window.book()->path() : QString(), book);
+        QVERIFY(messages.empty());
     }
 };
 
