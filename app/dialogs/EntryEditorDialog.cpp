@@ -534,6 +534,8 @@ void EntryEditorDialog::fieldEntered(QLineEdit* field) {
     panel->setBackgroundRole(QPalette::Highlight);
     if (!calculatorOn_) return;
     CalculatorWindow* calculator = CalculatorWindow::shared();
+    // The field takes the focus back when the calculator opened for it.
+    if (calculator->isVisible() && calculator->target() == field) return;
     if (taxShown_) {
         calculator->open(field, moneyPanel->mapToGlobal(QPoint(moneyPanel->width(), moneyPanel->height())));
     } else {
