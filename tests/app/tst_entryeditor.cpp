@@ -6,6 +6,7 @@
 #include "app/dialogs/GoodsPickerDialog.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "foundation/DateFormat.h"
 #include "ledger/EntryOps.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/InputStyle.h"
@@ -152,7 +153,12 @@ private slots:
         QVERIFY(dialog.okButton->isEnabled());
         QCOMPARE(dialog.focusWidget(), dialog.moneyEdit);
 
-        // A digit on "検索と登録" starts the amount; Enter walks amount, quantity, OK.
+        // Tab on "検索と登録" goes to the amount, a digit there starts it; Enter walks amount,
+        // quantity, OK.
+        dialog.searchGoodsButton->setFocus();
+        QTest::keyClick(dialog.searchGoodsButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.moneyEdit);
+        QVERIFY(dialog.moneyEdit->text().isEmpty());
         dialog.searchGoodsButton->setFocus();
         QTest::keyClicks(dialog.searchGoodsButton, QStringLiteral("4"));
         QCOMPARE(QApplication::focusWidget(), dialog.moneyEdit);
@@ -179,6 +185,20 @@ private slots:
         QVERIFY(messages.empty());
         QCOMPARE(b.session.buffers().undoBuffer().code, int(RecordBuffers::AfterAddition));
         QCOMPARE(b.session.buffers().undoBuffer().tag, stored);
+    }
+
+    void todayAndYesterdayShowWhetherTheDateIsOneOfThem() {
+        Book b;
+        QVERIFY(b.ok);
+        EntryEditorDialog dialog(b.session, nullptr, Mode::Entry);
+        showPlain(dialog);
+        QVERIFY(!dialog.todayButton->isChecked() && !dialog.yesterdayButton->isChecked());
+        click(dialog.yesterdayButton);
+        QVERIFY(dialog.yesterdayButton->isChecked() && !dialog.todayButton->isChecked());
+        click(dialog.todayButton);
+        QVERIFY(dialog.todayButton->isChecked() && !dialog.yesterdayButton->isChecked());
+        const MDate today = MDate::today();
+        QVERIFY(dialog.dateButton->text().startsWith(toQString(formatDate(today, u"/L"))));
     }
 
     void numbersAreCheckedByStyle_data() {
