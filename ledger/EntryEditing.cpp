@@ -63,7 +63,7 @@ RecordTag* storeTemplate(Ledger& book, RecordTag* record, EntryFields f, const T
 
     RecordTag* tag = existing ? record : book.tags().newTag();
     if (!tag) return nullptr;
-    if (!existing) b = book.record(tag);
+    if (!existing) b = tag->body; // made zeroed in memory, filed below
     if (!b) return nullptr;
     std::memcpy(b, body.data(), body.size());
     const int32_t key = int32_t(f.date.word());

@@ -125,6 +125,8 @@ TEST_F(EntryEditing, AStoreThatRefusesReturnsNone) {
 }
 
 TEST_F(EntryEditing, AFixedChargeTemplateKeepsItsMonthDayMoveAndFlags) {
+    // A freed slot is there to be taken again.
+    ASSERT_TRUE(deleteEntry(book, add(day(2025, 5, 1), kBread, 100, cash), false));
     EditedValues v = values(kSalary, 250000);
     v.account = bank->slot;
     v.charge.month = 0;
