@@ -297,6 +297,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), dialog.taxEdit);
         QCOMPARE(b.fieldsOf(entry).amount, 540);
 
+        // Amount and tax together stay within ±20億.
+        retype(dialog.moneyEdit, QStringLiteral("1500000000"));
+        retype(dialog.taxEdit, QStringLiteral("600000000"));
+        click(dialog.okButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(test::messageTexts(messages), QStringList{toQString(kTotalTooLargeMessage)});
+        QCOMPARE(QApplication::focusWidget(), dialog.taxEdit);
+        messages.clear();
+
+        retype(dialog.moneyEdit, QStringLiteral("1000"));
         retype(dialog.taxEdit, QStringLiteral("80"));
         click(dialog.okButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
