@@ -187,6 +187,28 @@ private slots:
         QCOMPARE(b.session.buffers().undoBuffer().tag, stored);
     }
 
+    void editOpensModallyWhereAskedAndReturnsTheStoredRecord() {
+        Book b;
+        QVERIFY(b.ok);
+        RecordTag* entry = b.add(kBread, 100, b.cash);
+        QPoint shownAt;
+        whenModal([&shownAt](QWidget* w) {
+            shownAt = w->pos();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QCOMPARE(EntryEditorDialog::edit(b.session, entry, Mode::Entry, nullptr, QPoint(120, 90)), nullptr);
+        QCOMPARE(shownAt, QPoint(120, 90));
+        whenModal([](QWidget* w) {
+            auto* dialog = qobject_cast<EntryEditorDialog*>(w);
+            QVERIFY(dialog);
+            click(dialog->calcButton);
+            retype(dialog->moneyEdit, QStringLiteral("130"));
+            click(dialog->okButton);
+        });
+        QCOMPARE(EntryEditorDialog::edit(b.session, entry, Mode::Entry, nullptr), entry);
+        QCOMPARE(b.fieldsOf(entry).amount, 130);
+    }
+
     void todayAndYesterdayShowWhetherTheDateIsOneOfThem() {
         Book b;
         QVERIFY(b.ok);
