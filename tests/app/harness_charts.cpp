@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
 
     MainWindow window(home.context);
     if (!window.startUp({}, home.root())) return 1;
-    if (window.openBook(QString::fromStdString((copy / "household.tdb").string())) != MainWindow::OpenResult::Opened)
+    if (window.openBook(QString::fromStdString((copy / "household.tdb").string())) !=
+        MainWindow::OpenResult::Opened)
         return 1;
     // The last day something was spent (repayments and transfers run on after it).
     Ledger& book = window.book()->ledger();

@@ -28,6 +28,7 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtMath>
@@ -331,6 +332,24 @@ private slots:
         page->refresh();
         QCOMPARE(view->chart()->title(), QStringLiteral("10月の支出内訳グラフ(支出の部)"));
         QCOMPARE(static_cast<QPieSeries*>(view->chart()->series().first())->count(), 0);
+    }
+
+    void theViewMenuShowsThePageOnTheWindowsBook() {
+        test::ShellHome home;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        window.show();
+        test::trigger(window, QStringLiteral("viewChartAction"));
+        auto* shown =
+            qobject_cast<ChartPage*>(child<QTabWidget>(window, QStringLiteral("pageTabs"))->currentWidget());
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), QStringLiteral("chartPage"));
+        QCOMPARE(child<ChartView>(*shown, QStringLiteral("chartView"))->chart()->title(),
+                 QStringLiteral("月別支出内訳グラフ(支出の部)"));
+        // Emptied with the other views when the book goes.
+        window.clearViews();
+        QVERIFY(child<ChartView>(*shown, QStringLiteral("chartView"))->chart()->series().isEmpty());
+        window.closeBook();
     }
 
 private:
