@@ -7,6 +7,7 @@
 
 #include "foundation/MsgBox.h"
 #include "ledger/Balances.h"
+#include "ledger/ChartSeries.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
@@ -201,6 +202,26 @@ void BM_YearOfRunningBalances(benchmark::State& state) {
         benchmark::DoNotOptimize(dailyBalances(*b.book, cash, from, b.last));
 }
 BENCHMARK(BM_YearOfRunningBalances)->Apply(sizes);
+
+// The chart page's year chart of the spending section (twelve months of every category) and its
+// month pie, on the accounting year and month of the last day booked.
+void BM_SpendingYearChart(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    b.book->setCurrentDate(b.last);
+    const GoodsNode* spending = ChartWalk::rootOf(b.book->goods(), ChartKind::Spending);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildYearChart(*b.book, ChartKind::Spending, spending).series.size());
+}
+BENCHMARK(BM_SpendingYearChart)->Apply(sizes);
+
+void BM_SpendingMonthChart(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    b.book->setCurrentDate(b.last);
+    const GoodsNode* spending = ChartWalk::rootOf(b.book->goods(), ChartKind::Spending);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildMonthChart(*b.book, ChartKind::Spending, spending).slices.size());
+}
+BENCHMARK(BM_SpendingMonthChart)->Apply(sizes);
 
 // The shopping list's price: the lowest unit price of milk over the last three years.
 void BM_LowestUnitPrice(benchmark::State& state) {

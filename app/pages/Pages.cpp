@@ -1,5 +1,6 @@
 #include "app/pages/Pages.h"
 
+#include "app/pages/ChartPage.h"
 #include "app/pages/PageFrame.h"
 
 #include <QString>
@@ -31,8 +32,10 @@ const char16_t* pageCaption(Page which) {
 }
 
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
-    (void)host;
     switch (which) {
+    case Page::Chart:
+        return new ChartPage(host, QString::fromLatin1(kPages[int(which)].name), kPages[int(which)].help,
+                             parent);
     default:
         return emptyPage(which, parent);
     }
