@@ -1,5 +1,6 @@
 #include "app/pages/Pages.h"
 
+#include "app/pages/BudgetPage.h"
 #include "app/pages/PageFrame.h"
 
 #include <QString>
@@ -33,6 +34,8 @@ const char16_t* pageCaption(Page which) {
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
     (void)host;
     switch (which) {
+    case Page::Budget:
+        return new BudgetPage(host, parent);
     default:
         return emptyPage(which, parent);
     }
