@@ -19,7 +19,20 @@ namespace tavimo {
 
 namespace {
 
-enum Column { Number, Applied, Month, Day, AutoEntry, Category, Goods, Amount, Kind, Account, Move, ColumnCount };
+enum Column {
+    Number,
+    Applied,
+    Month,
+    Day,
+    AutoEntry,
+    Category,
+    Goods,
+    Amount,
+    Kind,
+    Account,
+    Move,
+    ColumnCount
+};
 
 QTableWidgetItem* textItem(const QString& text, Qt::Alignment align = Qt::AlignLeft) {
     auto* item = new QTableWidgetItem(text);
@@ -44,10 +57,10 @@ FixedChargesDialog::FixedChargesDialog(BookSession& book, QWidget* parent) : QDi
     chargeList = new QTableWidget(0, ColumnCount, this);
     chargeList->setObjectName(QStringLiteral("chargeList"));
     chargeList->setAccessibleName(QStringLiteral("固定費の一覧"));
-    chargeList->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("適用"), QStringLiteral("月"),
-                                           QStringLiteral("日"), QStringLiteral("自動入力"), QStringLiteral("費目"),
-                                           QStringLiteral("品名"), QStringLiteral("金額"), QStringLiteral("種別"),
-                                           QStringLiteral("入出金口座"), QStringLiteral("休日移動")});
+    chargeList->setHorizontalHeaderLabels(
+        {QStringLiteral("番号"), QStringLiteral("適用"), QStringLiteral("月"), QStringLiteral("日"),
+         QStringLiteral("自動入力"), QStringLiteral("費目"), QStringLiteral("品名"), QStringLiteral("金額"),
+         QStringLiteral("種別"), QStringLiteral("入出金口座"), QStringLiteral("休日移動")});
     chargeList->verticalHeader()->hide();
     chargeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     chargeList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -142,7 +155,8 @@ void FixedChargesDialog::fill(int selectRow) {
         // A template that takes no part is drawn in silver.
         if (!row.applied)
             for (int c = 0; c < ColumnCount; ++c)
-                if (c != Amount || !row.income) chargeList->item(r, c)->setForeground(QColor(0xC0, 0xC0, 0xC0));
+                if (c != Amount || !row.income)
+                    chargeList->item(r, c)->setForeground(QColor(0xC0, 0xC0, 0xC0));
     }
     if (!rows_.empty()) chargeList->selectRow(std::clamp(selectRow, 0, int(rows_.size()) - 1));
     enableButtons();

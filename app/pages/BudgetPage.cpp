@@ -31,7 +31,8 @@ const int kFirstCategoryRow = int(BudgetGrid::kFirstCategoryRow);
 const int kRemainderRow = 3;
 
 // Commands of the window that must wait while a cell is being edited.
-const char* const kActionsHeldWhileEditing[] = {"inputReceiptAction", "eventCreateAction", "eventDiaryAction"};
+const char* const kActionsHeldWhileEditing[] = {"inputReceiptAction", "eventCreateAction",
+                                                "eventDiaryAction"};
 
 const char16_t kLabelText[] =
     u"・金額を入力するには、セルをクリックするか[F2]キーを押してください。[Enter]キーで入力確定、[ESC]"
@@ -67,7 +68,8 @@ BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
            &BudgetPage::addFixedCharges);
     button(clearYearButton, "clearYearButton", QStringLiteral("この年の予算データを全て消去"),
            &BudgetPage::clearYear);
-    button(fixedChargesButton, "fixedChargesButton", QStringLiteral("固定費の編集"), &BudgetPage::editFixedCharges);
+    button(fixedChargesButton, "fixedChargesButton", QStringLiteral("固定費の編集"),
+           &BudgetPage::editFixedCharges);
     button(collapseButton, "collapseButton", QStringLiteral("階層を全て閉じる"), &BudgetPage::collapseAll);
     tools->addStretch();
     layout->addLayout(tools);
@@ -77,6 +79,7 @@ BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
     budgetGrid->setAccessibleName(QStringLiteral("予算の設定"));
     budgetGrid->setColumnCount(kColumnCount);
     budgetGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    budgetGrid->setTabKeyNavigation(false);
     budgetGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     budgetGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     budgetGrid->verticalHeader()->hide();
@@ -145,25 +148,30 @@ void BudgetPage::fill() {
         const bool total = r < kFirstCategoryRow;
         QString title = toQString(data.title);
         if (!total) {
-            const QString marker = !data.expandable ? QStringLiteral("　") : data.expanded ? QStringLiteral("▼") : QStringLiteral("▶");
+            const QString marker = !data.expandable ? QStringLiteral("　")
+                                   : data.expanded  ? QStringLiteral("▼")
+                                                    : QStringLiteral("▶");
             title = QString(data.indent * 2, u'　') + marker + u' ' + title;
         }
         QTableWidgetItem* titleItem = cell(title, Qt::AlignLeft);
         titleItem->setBackground(colours[1]);
         budgetGrid->setItem(r, kTitleColumn, titleItem);
-        const QColor fill = total ? colours[1]
-                            : data.node && data.node->depth() <= kCategoryDepth ? colours[3]
+        const QColor fill = total                                                   ? colours[1]
+                            : data.node && data.node->depth() <= kCategoryDepth     ? colours[3]
                             : data.node && data.node->depth() == kCategoryDepth + 1 ? colours[2]
-                                                                                      : QColor(Qt::white);
+                                                                                    : QColor(Qt::white);
         for (int c = kYearColumn; c <= kLastMonthColumn; ++c) {
             const size_t index = size_t(c - 1);
             const int64_t value = data.budget[index];
-            QTableWidgetItem* item = cell(toQString(budgetCellText(value, r == kRemainderRow)), Qt::AlignRight);
+            QTableWidgetItem* item =
+                cell(toQString(budgetCellText(value, r == kRemainderRow)), Qt::AlignRight);
             item->setBackground(c == kYearColumn ? colours[1] : fill);
             if (data.hasActual) {
-                QString tip = QStringLiteral("実績 ") + toQString(formatNumber(data.actual[index], u"#,##0'円'"));
+                QString tip =
+                    QStringLiteral("実績 ") + toQString(formatNumber(data.actual[index], u"#,##0'円'"));
                 if (c >= kFirstMonthColumn && data.own[index] != 0)
-                    tip += QStringLiteral("\n自身の予算 ") + toQString(formatNumber(data.own[index], u"#,##0'円'"));
+                    tip += QStringLiteral("\n自身の予算 ") +
+                           toQString(formatNumber(data.own[index], u"#,##0'円'"));
                 item->setToolTip(tip);
             }
             budgetGrid->setItem(r, c, item);
@@ -214,7 +222,8 @@ void BudgetPage::toggleExpanded(int row) {
     const int32_t id = data.node->id();
     if (!expanded_.erase(id)) expanded_.insert(id);
     rebuild();
-    budgetGrid->setCurrentCell(row, budgetGrid->currentColumn() < 0 ? kTitleColumn : budgetGrid->currentColumn());
+    budgetGrid->setCurrentCell(row,
+                               budgetGrid->currentColumn() < 0 ? kTitleColumn : budgetGrid->currentColumn());
 }
 
 void BudgetPage::collapseAll() {
@@ -242,10 +251,13 @@ void BudgetPage::openEdit(int row, int column) {
 void BudgetPage::closeEdit() {
     if (!budgetEdit->isVisible()) return;
     editChanged_ = false;
-    const bool hadFocus = budgetEdit->hasFocus();
+    // The grid takes the focus before the field hides: a hidden focus widget would pass it on
+    // to the next cell. Focus leaving the field now commits nothing.
+    committing_ = true;
+    if (budgetEdit->hasFocus()) budgetGrid->setFocus();
     budgetEdit->hide();
+    committing_ = false;
     setEditActionsEnabled(true);
-    if (hadFocus) budgetGrid->setFocus();
 }
 
 bool BudgetPage::commitEdit() {

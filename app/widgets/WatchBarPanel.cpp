@@ -48,7 +48,8 @@ void WatchBarPanel::paintEvent(QPaintEvent*) {
         const QRect slot(0, i * half, width(), half);
         p.fillRect(slot.adjusted(0, 1, 0, -1), Qt::white);
         const int filled = bars_[size_t(i)].widthIn(slot.width() - 2);
-        if (filled > 0) p.fillRect(QRect(1, slot.top() + 2, filled, slot.height() - 4), colours[2].darker(130));
+        if (filled > 0)
+            p.fillRect(QRect(1, slot.top() + 2, filled, slot.height() - 4), colours[2].darker(130));
         p.setPen(colours[1].darker(150));
         p.drawRect(slot.adjusted(0, 1, -1, -1));
     }
