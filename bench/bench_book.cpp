@@ -7,8 +7,10 @@
 
 #include "foundation/MsgBox.h"
 #include "ledger/Balances.h"
+#include "ledger/BudgetGrid.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/GoodsSearch.h"
 #include "ledger/Ledger.h"
 #include "ledger/PeriodTotals.h"
 #include "ledger/Prices.h"
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace tavimo;
@@ -176,6 +179,20 @@ void BM_YearOfMonthTotals(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_YearOfMonthTotals)->Apply(sizes);
+
+// The budget page of the last booked year: the rows with their budgets and actual amounts, all
+// categories open.
+void BM_BudgetGridOfAYear(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    std::set<int32_t> open;
+    for (GoodsNode* category : goodsCategories(b.book->goods()))
+        open.insert(category->id());
+    for (auto _ : state) {
+        const BudgetGrid grid = buildBudgetGrid(*b.book, b.last, open);
+        benchmark::DoNotOptimize(grid.rows.size());
+    }
+}
+BENCHMARK(BM_BudgetGridOfAYear)->Apply(sizes);
 
 void BM_MonthOfDayTotals(benchmark::State& state) {
     OpenBook& b = openBook(int(state.range(0)));
