@@ -187,10 +187,15 @@ void BM_BudgetGridOfAYear(benchmark::State& state) {
     std::set<int32_t> open;
     for (GoodsNode* category : goodsCategories(b.book->goods()))
         open.insert(category->id());
+    BudgetGrid grid;
     for (auto _ : state) {
-        const BudgetGrid grid = buildBudgetGrid(*b.book, b.last, open);
+        grid = buildBudgetGrid(*b.book, b.last, open);
         benchmark::DoNotOptimize(grid.rows.size());
     }
+    // What was built: the rows, and the year's spending budget and actual amount.
+    state.counters["rows"] = double(grid.rows.size());
+    state.counters["budget"] = double(grid.rows[1].budget[0]);
+    state.counters["actual"] = double(grid.rows[1].actual[0]);
 }
 BENCHMARK(BM_BudgetGridOfAYear)->Apply(sizes);
 
