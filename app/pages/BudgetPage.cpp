@@ -105,6 +105,9 @@ BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
 void BudgetPage::refresh() {
     closeEdit();
     rebuild();
+    const bool writable = host_.book() && !host_.book()->isReadOnly();
+    for (QPushButton* b : {copyFirstMonthButton, copyNextMonthButton, addFixedChargesButton, clearYearButton})
+        b->setEnabled(writable);
     budgetLabel->setText(toQString(std::u16string_view(kLabelText)));
     // The running month of the year is selected on the first category.
     const MDate current = host_.book() ? host_.book()->currentDate() : MDate();

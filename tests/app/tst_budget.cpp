@@ -315,6 +315,41 @@ private slots:
         QCOMPARE(again.rows()[0].goods, u"給与");
     }
 
+    void theWindowEntersTheMonthsFixedChargesAfterItsQuestion() {
+        test::ShellHome home;
+        ScriptedMessages messages({0, 1});
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        Ledger& book = window.book()->ledger();
+        book.settings().setByte(BookSettingsBlock::kClosingDay, 25);
+        window.book()->setCurrentDate(MDate::make(2025, 1, 28));
+        constexpr int32_t kRent = 44000203;
+        FixedChargeTemplate rent;
+        rent.day = 27;
+        rent.fields.goods = kRent;
+        rent.fields.amount = 85000;
+        rent.fields.account = book.accountsInUse().front()->slot;
+        QVERIFY(addFixedChargeTemplate(book, rent));
+
+        QAction* enter = test::child<QAction>(window, QStringLiteral("fixedInputAction"));
+        QCOMPARE(enter->text(), QStringLiteral("固定費データを自動記入する(&W)"));
+        QCOMPARE(test::child<QAction>(window, QStringLiteral("fixedEditAction"))->text(),
+                 QStringLiteral("固定費の編集"));
+        enter->trigger(); // declined
+        QVERIFY(!book.firstEntry());
+        enter->trigger();
+        QCOMPARE(messages.shown().size(), size_t(2));
+        QCOMPARE(
+            QString::fromStdU16String(messages.last()),
+            QStringLiteral(
+                "2月分の固定費を記入します。よろしいですか？\n\n記入対象期間：25年01月26日～25年02月25日"));
+        RecordTag* entry = book.firstEntry();
+        QVERIFY(entry);
+        QCOMPARE(entry->kind, kRent);
+        QCOMPARE(readEntry(book.record(entry)).date, MDate::make(2025, 1, 27));
+        QCOMPARE(readEntry(book.record(entry)).kindCode, kCodeAutomatic);
+    }
+
     void anEmptyListSaysSo() {
         Book b;
         QVERIFY(b.ok);
