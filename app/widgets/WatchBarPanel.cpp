@@ -45,13 +45,15 @@ void WatchBarPanel::paintEvent(QPaintEvent*) {
     const ColourScheme& colours = activeColours();
     const int half = height() / 2;
     for (int i = 0; i < 2; ++i) {
-        const QRect slot(0, i * half, width(), half);
-        p.fillRect(slot.adjusted(0, 1, 0, -1), Qt::white);
-        const int filled = bars_[size_t(i)].widthIn(slot.width() - 2);
+        const QRect slot = QRect(0, i * half, width(), half).adjusted(0, 1, -1, -1);
+        p.fillRect(slot, colours[2]);
+        // The share drawn in the selection colour, so that it stands out on the pale fill.
+        const int filled = bars_[size_t(i)].widthIn(slot.width() - 1);
         if (filled > 0)
-            p.fillRect(QRect(1, slot.top() + 2, filled, slot.height() - 4), colours[2].darker(130));
-        p.setPen(colours[1].darker(150));
-        p.drawRect(slot.adjusted(0, 1, -1, -1));
+            p.fillRect(QRect(slot.left() + 1, slot.top() + 1, filled, slot.height() - 1),
+                       palette().highlight());
+        p.setPen(colours[1].darker(140));
+        p.drawRect(slot);
     }
 }
 

@@ -9,8 +9,11 @@
 #include "app/pages/BudgetPage.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/WatchBarPanel.h"
 #include "ledger/BudgetOps.h"
+#include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/IndicatorRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 
@@ -29,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace tavimo;
 
@@ -121,6 +125,33 @@ void defineChargeWhenShown(const QString& category, const QString& goods, const 
     });
 }
 
+// A new book whose two household indicators watch the month's spending and income.
+bool makeWatchedBook(const test::ShellHome& home, const QString& path) {
+    if (!test::ShellHome::makeBook(path)) return false;
+    Ledger book(home.context.folders);
+    if (book.open(toMString(path)) != BookFile::Opened || !book.openLedger()) return false;
+    IndicatorSetting spending;
+    spending.goods = kIdSpendingSection;
+    spending.enabled = true;
+    spending.asOfShownDay = true;
+    spending.target = 150000;
+    IndicatorSetting income = spending;
+    income.number = 1;
+    income.goods = 40000008;
+    income.target = 300000;
+    for (const IndicatorSetting& s : {spending, income}) {
+        const auto body = makeIndicatorBody(s);
+        RecordTag* tag = book.tags().newTag();
+        std::memcpy(tag->body, body.data(), body.size());
+        tag->kind = kKindIndicator;
+        tag->key = fixedKey(kKindIndicator);
+        book.tags().insert(tag);
+    }
+    book.settings().setByte(BookSettingsBlock::kIndicatorsShown, 1);
+    book.storeSettings();
+    return book.closeLedger(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,8 +160,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     test::ShellHome home;
     test::ScriptedMessages messages({}, 1); // every question answered yes
+    home.prepareData();
+    const QString path = QDir(home.documents()).filePath(QStringLiteral("予算の家計簿.tdb"));
+    if (!makeWatchedBook(home, path)) return 1;
     MainWindow window(home.context);
-    if (!window.startUp({}, home.root())) return 1;
+    if (!window.startUp({path}, home.root())) return 1;
     Ledger& book = window.book()->ledger();
     window.book()->setCurrentDate(MDate::make(2025, 5, 7));
     window.resize(1360, 820);
@@ -195,5 +229,22 @@ int main(int argc, char** argv) {
         std::printf("budget %04d-%02d: 食費 %lld, 家賃 %lld, 電気代 %lld\n", m.year(), m.month(),
                     (long long)ownBudget(book, 41000100, m), (long long)ownBudget(book, 44000203, m),
                     (long long)ownBudget(book, 44000218, m));
+
+    // This month's spending and income against the two watch bars' targets.
+    const MDate today = MDate::today();
+    for (auto [goods, amount] : {std::pair{44000203, 85000}, std::pair{44000001, 320000}}) {
+        EntryFields f;
+        f.date = today;
+        f.goods = goods;
+        f.amount = amount;
+        f.account = book.accountsInUse().front()->slot;
+        storeEntry(book, nullptr, f);
+    }
+    window.bookChanged();
+    auto* bars = test::child<WatchBarPanel>(window, QStringLiteral("watchPanel"));
+    for (const tavimo::WatchBar& bar : bars->bars())
+        std::printf("watch bar: %s, %d of %d pixels\n", qPrintable(toQString(bar.hint)),
+                    bar.widthIn(bars->width()), bars->width());
+    shoot(&window, QStringLiteral("watch-bars"));
     return 0;
 }
