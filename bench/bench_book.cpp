@@ -8,8 +8,10 @@
 #include "foundation/MsgBox.h"
 #include "ledger/Balances.h"
 #include "ledger/ChartSeries.h"
+#include "ledger/BudgetGrid.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsIds.h"
+#include "ledger/GoodsSearch.h"
 #include "ledger/Ledger.h"
 #include "ledger/MemoHistory.h"
 #include "ledger/PeriodTotals.h"
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace tavimo;
@@ -178,6 +181,25 @@ void BM_YearOfMonthTotals(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_YearOfMonthTotals)->Apply(sizes);
+
+// The budget page of the last booked year: the rows with their budgets and actual amounts, all
+// categories open.
+void BM_BudgetGridOfAYear(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    std::set<int32_t> open;
+    for (GoodsNode* category : goodsCategories(b.book->goods()))
+        open.insert(category->id());
+    BudgetGrid grid;
+    for (auto _ : state) {
+        grid = buildBudgetGrid(*b.book, b.last, open);
+        benchmark::DoNotOptimize(grid.rows.size());
+    }
+    // What was built: the rows, and the year's spending budget and actual amount.
+    state.counters["rows"] = double(grid.rows.size());
+    state.counters["budget"] = double(grid.rows[1].budget[0]);
+    state.counters["actual"] = double(grid.rows[1].actual[0]);
+}
+BENCHMARK(BM_BudgetGridOfAYear)->Apply(sizes);
 
 void BM_MonthOfDayTotals(benchmark::State& state) {
     OpenBook& b = openBook(int(state.range(0)));

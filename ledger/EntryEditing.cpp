@@ -12,6 +12,14 @@
 
 namespace tavimo {
 
+void releaseTemplateGoods(Ledger& book, int32_t goodsId) {
+    if (goodsId == 0 || book.accountOfGoods(goodsId)) return;
+    GoodsNode* goods = book.goods().find(goodsId);
+    if (!goods) return;
+    goods->display &= uint16_t(~kDispAccountGoods);
+    recomputeUseBits(book, goods, false);
+}
+
 namespace {
 
 bool isLive(Ledger& book, const RecordTag* tag) {
@@ -29,16 +37,6 @@ bool isBookAccount(Ledger& book, int32_t slot) {
     const auto& all = book.accounts();
     RecordTag* account = book.accountBySlot(slot);
     return account && std::find(all.begin(), all.end(), account) != all.end();
-}
-
-// A template's goods that no account is made from loses the account-goods mark, and its in-use
-// marks are worked out again.
-void releaseTemplateGoods(Ledger& book, int32_t goodsId) {
-    if (goodsId == 0 || book.accountOfGoods(goodsId)) return;
-    GoodsNode* goods = book.goods().find(goodsId);
-    if (!goods) return;
-    goods->display &= uint16_t(~kDispAccountGoods);
-    recomputeUseBits(book, goods, false);
 }
 
 // Files or rewrites a fixed-charge template from the assembled fields and the template settings.

@@ -37,6 +37,10 @@ struct TemplateSettings {
 // day.
 TemplateSettings templateSettingsOf(Ledger& book, RecordTag* record);
 
+// A template's goods that no account is made from loses the account-goods mark, and its in-use
+// marks are worked out again.
+void releaseTemplateGoods(Ledger& book, int32_t goodsId);
+
 // A rough amount: an entry whose tag carries the rough mark.
 bool isRoughEntry(const RecordTag* record);
 

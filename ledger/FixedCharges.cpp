@@ -48,6 +48,26 @@ FixedChargeTemplate readFixedChargeTemplate(const uint8_t* b) {
     return t;
 }
 
+std::optional<MDate> fixedChargeDay(const FixedChargeTemplate& t, MDate first, MDate last) {
+    MDate day;
+    if (t.month == 0) {
+        // The accounting month's own month, or the one before when the day lies after its end.
+        MDate month = last.withDayField(1);
+        const int length = daysInMonth(month.year(), month.month());
+        const int wanted = t.day == 0 || t.day > length ? length : t.day;
+        if (wanted > last.day()) month = month.addMonths(-1);
+        day = month.setDay(t.day);
+    } else if (t.month >= 1 && t.month <= 12) {
+        day = MDate::make(last.year(), t.month, 1).setDay(t.day);
+        // An accounting month that began in the year before (a closing day in December).
+        if (day.after(last)) day = MDate::make(last.year() - 1, t.month, 1).setDay(t.day);
+    } else {
+        return std::nullopt;
+    }
+    if (day.before(first) || day.after(last)) return std::nullopt;
+    return day;
+}
+
 std::vector<RecordTag*> enterFixedCharges(Ledger& book, MDate date) {
     std::vector<RecordTag*> entered;
     if (!book.isOpen() || !book.recordsLoaded()) return entered;
@@ -59,22 +79,9 @@ std::vector<RecordTag*> enterFixedCharges(Ledger& book, MDate date) {
         if (!b) continue;
         const FixedChargeTemplate t = readFixedChargeTemplate(b);
         if (!t.autoEntry) continue;
-        MDate day;
-        if (t.month == 0) {
-            // The accounting month's own month, or the one before when the day lies after its end.
-            MDate month = last.withDayField(1);
-            const int length = daysInMonth(month.year(), month.month());
-            const int wanted = t.day == 0 || t.day > length ? length : t.day;
-            if (wanted > last.day()) month = month.addMonths(-1);
-            day = month.setDay(t.day);
-        } else if (t.month >= 1 && t.month <= 12) {
-            day = MDate::make(last.year(), t.month, 1).setDay(t.day);
-            // An accounting month that began in the year before (a closing day in December).
-            if (day.after(last)) day = MDate::make(last.year() - 1, t.month, 1).setDay(t.day);
-        } else {
-            continue;
-        }
-        if (day.before(first) || day.after(last)) continue;
+        const std::optional<MDate> due = fixedChargeDay(t, first, last);
+        if (!due) continue;
+        MDate day = *due;
         day = holidayMove(book, day, t.holidayMove);
         GoodsNode* goods = book.goods().find(t.fields.goods);
         if (!goods) continue;

@@ -7,6 +7,7 @@
 #include "ledger/EntryRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tavimo {
@@ -33,6 +34,10 @@ struct FixedChargeTemplate {
 // Files a template record; none when the book is not open.
 RecordTag* addFixedChargeTemplate(Ledger& book, const FixedChargeTemplate& charge);
 FixedChargeTemplate readFixedChargeTemplate(const uint8_t* body);
+
+// The day a template falls on in the accounting month `first`..`last`, before its holiday move;
+// none when it falls outside that month.
+std::optional<MDate> fixedChargeDay(const FixedChargeTemplate& charge, MDate first, MDate last);
 
 // Enters the fixed charges with automatic entry for the accounting month of `date`; the
 // entries made.

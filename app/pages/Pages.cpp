@@ -1,6 +1,7 @@
 #include "app/pages/Pages.h"
 
 #include "app/pages/ChartPage.h"
+#include "app/pages/BudgetPage.h"
 #include "app/pages/PageFrame.h"
 
 #include <QString>
@@ -36,6 +37,8 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
     case Page::Chart:
         return new ChartPage(host, QString::fromLatin1(kPages[int(which)].name), kPages[int(which)].help,
                              parent);
+    case Page::Budget:
+        return new BudgetPage(host, parent);
     default:
         return emptyPage(which, parent);
     }

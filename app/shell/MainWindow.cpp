@@ -3,6 +3,7 @@
 #include "app/shell/FileNames.h"
 
 #include "app/dialogs/DatePickerPopup.h"
+#include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/Pages.h"
@@ -12,10 +13,13 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SingleInstance.h"
+#include "app/widgets/WatchBarPanel.h"
 #include "foundation/DateFormat.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
+#include "ledger/BudgetOps.h"
+#include "ledger/FixedCharges.h"
 #include "ledger/GoodsFile.h"
 #include "ledger/Ledger.h"
 
@@ -68,7 +72,7 @@ const char* const kWritingActions[] = {"fileSaveAction",      "printAction",    
                                        "importAction",        "importGoodsAction",  "importCreateNewAction",
                                        "importEventAction",   "importDiaryAction",  "exportAction",
                                        "exportGoodsAction",   "exportEventAction",  "exportDiaryAction",
-                                       "backupRestoreAction", "goodsCreateAction"};
+                                       "backupRestoreAction", "goodsCreateAction", "fixedInputAction"};
 
 int floorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
@@ -192,6 +196,12 @@ void MainWindow::buildActions() {
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
+    make(fixedInputAction, "fixedInputAction", QStringLiteral("固定費データを自動記入する(&W)"),
+         &MainWindow::enterFixedCharges);
+    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集"), &MainWindow::editFixedCharges);
+    fixedEditAction->setToolTip(QStringLiteral("自動記入リストの表示・編集"));
+    fixedEditAction->setStatusTip(QStringLiteral(
+        "毎月の決まった支出などを「固定費」として登録しておくと自動記入させることができます。"));
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -241,6 +251,11 @@ void MainWindow::buildMenus() {
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
     tools->addAction(passwordAction);
+    tools->addSeparator();
+    tools->addAction(fixedInputAction);
+    tools->addAction(fixedEditAction);
+    watchPanel = new WatchBarPanel(menuBar_);
+    menuBar_->setCornerWidget(watchPanel, Qt::TopRightCorner);
 
     QToolBar* bar = addToolBar(QStringLiteral("ファイル"));
     bar->setObjectName(QStringLiteral("fileToolBar"));
@@ -369,9 +384,14 @@ void MainWindow::moveToDate(MDate date) {
 }
 
 void MainWindow::bookChanged() {
+    updateWatchBars();
     if (!book_ || book_->isReadOnly()) return;
     book_->commit();
     showDate();
+}
+
+void MainWindow::updateWatchBars() {
+    watchPanel->refresh(book_ ? &book_->ledger() : nullptr, MDate::today());
 }
 
 // ---- start-up ----
@@ -741,6 +761,7 @@ void MainWindow::pageChanged(int index) {
     activeList_ = nullptr;
     pages_[size_t(index)]->refresh();
     if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
+    updateWatchBars();
 }
 
 void MainWindow::enableFileActions(bool readOnly) {
@@ -812,6 +833,7 @@ void MainWindow::closeBook() {
         book_.reset();
     }
     enableBookActions();
+    updateWatchBars();
 }
 
 bool MainWindow::closeCheck() {
@@ -945,6 +967,20 @@ void MainWindow::setPassword() {
     if (!book_ || book_->isReadOnly()) return;
     PasswordSettingsDialog form(*book_, this);
     form.exec();
+}
+
+void MainWindow::enterFixedCharges() {
+    if (!book_ || book_->isReadOnly()) return;
+    const MDate date = book_->currentDate();
+    if (MsgBox(fixedChargeEntryQuestion(book_->ledger(), date), MString(), MsgQuestion) != 1) return;
+    tavimo::enterFixedCharges(book_->ledger(), date);
+    bookChanged();
+    pageChanged(pageTabs->currentIndex());
+}
+
+void MainWindow::editFixedCharges() {
+    if (!book_) return;
+    if (FixedChargesDialog::manage(*book_, this)) bookChanged();
 }
 
 void MainWindow::switchMonthView() {

@@ -33,6 +33,7 @@ namespace tavimo {
 class BookSession;
 class PageFrame;
 class SingleInstance;
+class WatchBarPanel;
 
 // What the window takes from its process: the known folders, where the user's settings live
 // and the single-instance link. Tests point all of them at temporary places.
@@ -150,6 +151,10 @@ public slots:
     void centreWindow();
     void switchMonthView();
     void setPassword();
+    // The fixed charges of the accounting month of the book's date are entered after a question.
+    void enterFixedCharges();
+    // The fixed-charge templates in their management dialog.
+    void editFixedCharges();
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
@@ -186,6 +191,8 @@ private:
     void endSession();
     // Hides the pages and empties them before the book is replaced.
     void leaveBook();
+    // The budget watch bars follow the book.
+    void updateWatchBars();
 
     // ---- actions ----
     QAction* fileOpenAction = nullptr;
@@ -206,6 +213,8 @@ private:
     QAction* centreWindowAction = nullptr;
     QAction* viewMonthAction = nullptr;
     QAction* passwordAction = nullptr;
+    QAction* fixedInputAction = nullptr;
+    QAction* fixedEditAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar
@@ -221,6 +230,7 @@ private:
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;
+    WatchBarPanel* watchPanel = nullptr;
 
     ShellContext context_;
     AppSettings settings_;
