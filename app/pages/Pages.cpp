@@ -1,5 +1,6 @@
 #include "app/pages/Pages.h"
 
+#include "app/pages/CalendarPage.h"
 #include "app/pages/PageFrame.h"
 
 #include <QString>
@@ -31,8 +32,9 @@ const char16_t* pageCaption(Page which) {
 }
 
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
-    (void)host;
     switch (which) {
+    case Page::Calendar:
+        return new CalendarPage(host, parent);
     default:
         return emptyPage(which, parent);
     }
