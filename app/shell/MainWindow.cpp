@@ -2,6 +2,7 @@
 
 #include "app/shell/FileNames.h"
 
+#include "app/commands/CalendarCommands.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
@@ -192,6 +193,12 @@ void MainWindow::buildActions() {
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
+    make(eventListAction, "eventListAction", QStringLiteral("予定・行事の一覧(&E)"),
+         [this] { openEventList(*this, this); });
+    make(countdownAction, "countdownAction", QStringLiteral("カウントダウン&Today"),
+         [this] { openCountdown(*this, this); });
+    make(eventCreateAction, "eventCreateAction", QStringLiteral("予定・休日の新規作成(&A)"),
+         [this] { createPlan(*this, this); });
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -236,6 +243,10 @@ void MainWindow::buildMenus() {
     view->addAction(viewShoppingListAction);
     view->addSeparator();
     view->addAction(viewMonthAction);
+    view->addSeparator();
+    view->addAction(eventListAction);
+    view->addAction(countdownAction);
+    view->addAction(eventCreateAction);
     view->addSeparator();
     view->addAction(centreWindowAction);
 
@@ -749,6 +760,9 @@ void MainWindow::enableBookActions() {
          {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
         action->setEnabled(open);
     passwordAction->setEnabled(writable);
+    eventListAction->setEnabled(open);
+    countdownAction->setEnabled(open);
+    eventCreateAction->setEnabled(writable);
     goodsUpdateAction->setEnabled(writable);
 }
 

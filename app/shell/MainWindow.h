@@ -206,6 +206,9 @@ private:
     QAction* centreWindowAction = nullptr;
     QAction* viewMonthAction = nullptr;
     QAction* passwordAction = nullptr;
+    QAction* eventListAction = nullptr;
+    QAction* countdownAction = nullptr;
+    QAction* eventCreateAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar
