@@ -136,9 +136,11 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     auto* buttons = new QDialogButtonBox(this);
     okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setAccessibleName(QStringLiteral("OK"));
     okButton->setDefault(true);
     cancelButton = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAccessibleName(QStringLiteral("キャンセル"));
     layout->addWidget(buttons);
     connect(okButton, &QPushButton::clicked, this, &EventDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &EventDialog::reject);

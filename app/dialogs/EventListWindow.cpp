@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -95,6 +96,7 @@ EventListWindow::EventListWindow(Ledger& book, RecordBuffers& buffers, QWidget* 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
     pages->setAccessibleName(QStringLiteral("一覧の種類"));
+    pages->tabBar()->setAccessibleName(QStringLiteral("一覧の種類"));
     planList = makeList(pages, "planList", QStringLiteral("予定・休日"),
                         {QStringLiteral("番号"), QStringLiteral("表示"), QStringLiteral("日付"),
                          QStringLiteral("件名"), QStringLiteral("時間"), QStringLiteral("種類"),

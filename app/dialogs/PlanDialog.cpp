@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -118,6 +119,7 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setAccessibleName(QStringLiteral("予定の種類"));
+    tabs->tabBar()->setAccessibleName(QStringLiteral("予定の種類"));
     // One day or several.
     auto* oneDay = new QWidget(tabs);
     auto* oneLayout = new QHBoxLayout(oneDay);
@@ -212,11 +214,14 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setAccessibleName(QStringLiteral("OK"));
     okButton->setDefault(true);
     cancelButton = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAccessibleName(QStringLiteral("キャンセル"));
     deleteButton = buttons->addButton(QStringLiteral("削除"), QDialogButtonBox::DestructiveRole);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    deleteButton->setAccessibleName(QStringLiteral("削除"));
     layout->addWidget(buttons);
     connect(okButton, &QPushButton::clicked, this, &PlanDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &PlanDialog::reject);

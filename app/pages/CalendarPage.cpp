@@ -761,7 +761,6 @@ bool CalendarPage::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 dragged_ = currentEvent();
-                return true;
             }
             break;
         }
