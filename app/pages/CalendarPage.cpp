@@ -145,6 +145,7 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setItemDelegate(new DayLineDelegate(grid));
     grid->setMouseTracking(true);
     grid->installEventFilter(this);
