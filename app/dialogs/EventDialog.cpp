@@ -142,6 +142,9 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setAccessibleName(QStringLiteral("キャンセル"));
     layout->addWidget(buttons);
+    // The choices are read by their captions.
+    for (QRadioButton* radio : findChildren<QRadioButton*>())
+        radio->setAccessibleName(radio->text());
     connect(okButton, &QPushButton::clicked, this, &EventDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &EventDialog::reject);
 

@@ -223,6 +223,9 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setAccessibleName(QStringLiteral("削除"));
     layout->addWidget(buttons);
+    // The choices are read by their captions.
+    for (QRadioButton* radio : findChildren<QRadioButton*>())
+        radio->setAccessibleName(radio->text());
     connect(okButton, &QPushButton::clicked, this, &PlanDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &PlanDialog::reject);
     connect(deleteButton, &QPushButton::clicked, this, &PlanDialog::deletePlan);

@@ -4,6 +4,7 @@
 // count-down. With TAVIMO_SCREENSHOTS=dir the pages and windows are saved as pictures there.
 #include "ShellTestSupport.h"
 #include "app/dialogs/CountdownWindow.h"
+#include "app/dialogs/EventDialog.h"
 #include "app/dialogs/EventListWindow.h"
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/CalendarPage.h"
@@ -13,6 +14,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/PlanSchedule.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QInputMethodEvent>
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -275,6 +278,75 @@ private slots:
         typeText(page.memoEdit, QStringLiteral("花見"));
         shell.grid->setFocus();
         QCOMPARE(monthMemoText(book, 2026, 3), MString(u"花見"));
+    }
+
+    void planAndEventDialogsStoreTheirCodes() {
+        Shell shell(MDate::make(2026, 5, 1));
+        Ledger& book = shell.book();
+        RecordBuffers& buffers = shell.window.book()->buffers();
+        // A plan at "24時" "05分" is stored with the time code 101 and can be undone.
+        {
+            PlanDialog dialog(book, buffers);
+            dialog.load(nullptr, MDate::make(2026, 5, 20));
+            dialog.show();
+            TAVIMO_VERIFY_CONTROLS_NAMED(dialog);
+            QCOMPARE(dialog.headingLabel->text(), QStringLiteral(" 予定の新規作成 "));
+            typeText(dialog.titleEdit, QStringLiteral("夜行バス"));
+            QTest::mouseClick(dialog.timeCheck, Qt::LeftButton);
+            dialog.startHourBox->setCurrentIndex(19);
+            QCOMPARE(dialog.startMinuteBox->currentIndex(), 0); // an hour takes "00分"
+            dialog.startMinuteBox->setCurrentIndex(1);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(eventDate(book.record(dialog.storedPlan())).timeField(), 101);
+            QCOMPARE(buffers.undoBuffer().code, int(RecordBuffers::AfterAddition));
+        }
+        // An empty title keeps the dialog open with its message.
+        {
+            PlanDialog dialog(book, buffers);
+            dialog.load(nullptr, MDate::make(2026, 5, 20));
+            dialog.show();
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            QCOMPARE(test::messageTexts(shell.messages).last(), QStringLiteral("「件名」が空欄です。"));
+            QVERIFY(dialog.isVisible());
+        }
+        // A series renamed for all its days ("いいえ").
+        std::vector<MDate> days;
+        for (int i = 0; i < 3; ++i)
+            days.push_back(MDate::make(2026, 6, 3).addDays(7 * i));
+        const std::vector<RecordTag*> series = createPlanSeries(book, days, u"水泳", kEventPlan);
+        {
+            PlanDialog dialog(book, buffers);
+            dialog.load(series[1], MDate());
+            dialog.show();
+            QVERIFY(!dialog.tabs->isTabVisible(1)); // a series plan is not repeated again
+            QVERIFY(dialog.deleteButton->isEnabled());
+            dialog.titleEdit->clear();
+            typeText(dialog.titleEdit, QStringLiteral("水泳教室"));
+            shell.messages.answer(-1);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            QCOMPARE(plansTitled(book, u"水泳教室").size(), size_t(3));
+        }
+        // An event on every month's 31st with its years given backwards.
+        {
+            EventDialog dialog(book);
+            dialog.load(nullptr);
+            dialog.show();
+            TAVIMO_VERIFY_CONTROLS_NAMED(dialog);
+            typeText(dialog.titleEdit, QStringLiteral("月末点検"));
+            dialog.monthBox->setCurrentIndex(0);
+            dialog.dayBox->setCurrentIndex(30);
+            QCOMPARE(dialog.summaryLabel->text(), QStringLiteral("　毎月 31日"));
+            dialog.startYearBox->setValue(2030);
+            QTest::mouseClick(dialog.endYearCheck, Qt::LeftButton);
+            dialog.endYearBox->setValue(2020);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            const uint8_t* b = book.record(dialog.storedEvent());
+            QCOMPARE(eventDate(b), MDate::make(2020, 0, 31));
+            QCOMPARE(eventEndDate(b), MDate::make(2030, 0, 31));
+            QCOMPARE(dialog.storedEvent()->kind, kEventAnniversary);
+        }
     }
 
     void countdownListsMarkedPlansAndClearsThePassedOnes() {

@@ -3,6 +3,7 @@
 #include "ledger/CalendarMonth.h"
 #include "ledger/EventLists.h"
 #include "ledger/EventOps.h"
+#include "ledger/FixedCharges.h"
 #include "ledger/Ledger.h"
 #include "ledger/PlanSchedule.h"
 #include "support/ScriptedMessages.h"
@@ -199,6 +200,29 @@ TEST_F(CalendarMonthTest, MonthMemoIsKeptPerMonthCutAndDeletedWhenEmptied) {
     EXPECT_TRUE(messages.shown().empty());
     // The memo is no day's event.
     EXPECT_TRUE(dayOf(month(2026, 6), 2026, 6, 1).plans.empty());
+}
+
+TEST_F(CalendarMonthTest, AUsersDayOffMovesAFixedChargeBookedAfterwards) {
+    // Wednesday 2026-06-10 made a day off of the user's; the charge of the 10th moves to the 11th.
+    RecordTag* off = createEvent(book, MDate::make(2026, 6, 10), u"創立記念日", kEventHolidayPlan);
+    ASSERT_TRUE(off);
+    book.calendarChanged();
+    EXPECT_EQ(dayOf(month(2026, 6), 2026, 6, 10).anniversary->record, off);
+    FixedChargeTemplate rent;
+    rent.day = 10;
+    rent.holidayMove = 1;
+    rent.fields.goods = kLunch;
+    rent.fields.amount = 80000;
+    rent.fields.account = book.accountByName(u"現金支払")->slot;
+    ASSERT_TRUE(addFixedChargeTemplate(book, rent));
+    const std::vector<RecordTag*> made = enterFixedCharges(book, MDate::make(2026, 6, 1));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(readEntry(book.record(made[0])).date, MDate::make(2026, 6, 11));
+    // Without the day off it stays on the 10th.
+    deleteEvent(book, off, EventDeleteMode::Silently);
+    const std::vector<RecordTag*> july = enterFixedCharges(book, MDate::make(2026, 7, 1));
+    ASSERT_EQ(july.size(), 1u);
+    EXPECT_EQ(readEntry(book.record(july[0])).date, MDate::make(2026, 7, 10));
 }
 
 TEST(PlanSchedule, RepeatedDaysFollowTheRule) {
