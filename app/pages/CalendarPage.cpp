@@ -1,8 +1,10 @@
 #include "app/pages/CalendarPage.h"
 
+#include "app/dialogs/DiaryDialog.h"
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "ledger/EventOps.h"
@@ -39,8 +41,16 @@ constexpr int kHolidayRole = Qt::UserRole + 2;
 constexpr int kAnniversaryRole = Qt::UserRole + 3;
 constexpr int kAnniversaryColourRole = Qt::UserRole + 4;
 constexpr int kDayLineRole = Qt::UserRole + 5;
+constexpr int kWeatherRole = Qt::UserRole + 6;
 const QColor kHolidayNameColour(220, 0, 0);
 const QColor kMoreColour(0, 0, 255);
+
+// The mark of a day's diary by its weather icon: 快晴, 晴れ, 曇り, 雨, 雪, 地ふぶき, みぞれ; a diary
+// without weather gets the note mark.
+QString weatherMark(int icon) {
+    static const char16_t* const marks[] = {u"記", u"快", u"晴", u"曇", u"雨", u"雪", u"吹", u"霙"};
+    return icon >= 0 && icon < 8 ? QString::fromUtf16(marks[icon]) : QString();
+}
 
 QColor fromBgr(uint32_t word) {
     return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF));
@@ -77,6 +87,14 @@ public:
         const QFontMetrics metrics(small);
         // Right to left: anniversary, holidays, term.
         int right = area.right();
+        if (const QString mark = index.data(kWeatherRole).toString(); !mark.isEmpty()) {
+            const int side = std::min(area.height() - 2, metrics.height() + 2);
+            const QRect box(right - side, area.top() + (area.height() - side) / 2, side, side);
+            painter->setPen(QColor(0, 120, 200));
+            painter->drawRoundedRect(box, 2, 2);
+            painter->drawText(box, Qt::AlignCenter, mark);
+            right -= side + 4;
+        }
         auto drawRight = [&](const QString& text, const QColor& colour) {
             if (text.isEmpty() || right - area.left() <= numberWidth) return;
             const QString shown = metrics.elidedText(text, Qt::ElideRight, right - area.left() - numberWidth);
@@ -184,7 +202,13 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
         placeMemo();
     });
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { selectionMoved(); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { openCellEditor(); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] {
+        const CalendarDay* day = selectedDay();
+        if (day && day->diary && layout_ == Layout::Month && selectedLine() == 0)
+            editDiary();
+        else
+            openCellEditor();
+    });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QTableWidget::customContextMenuRequested, this, &CalendarPage::showPopup);
 }
@@ -303,6 +327,7 @@ void CalendarPage::fillMonthCell(int week, int column) {
         dayLine->setData(kAnniversaryRole, toQString(cell->anniversary->text));
         dayLine->setData(kAnniversaryColourRole, fromBgr(colours.textColour(cell->anniversary->colour)));
     }
+    if (cell->diary) dayLine->setData(kWeatherRole, weatherMark(cell->weatherIcon));
     QString dayName = toQString(formatDate(cell->date, u"WL"));
     if (!cell->holidays.empty()) dayName += QLatin1Char(' ') + toQString(cell->holidayText());
     dayLine->setData(Qt::AccessibleTextRole, dayName);
@@ -373,7 +398,10 @@ void CalendarPage::buildSixMonths() {
             number->setTextAlignment(Qt::AlignCenter);
             QTableWidgetItem* weekday = makeItem(toQString(day.weekday), background, text);
             weekday->setTextAlignment(Qt::AlignCenter);
-            QTableWidgetItem* content = makeItem(toQString(day.text), background, text);
+            QString shown = toQString(day.text);
+            if (day.day.diary && !settings.byte(BookSettingsBlock::kDiaryIconHidden))
+                shown += QStringLiteral(" [") + weatherMark(day.day.weatherIcon) + QLatin1Char(']');
+            QTableWidgetItem* content = makeItem(shown, background, text);
             content->setData(Qt::AccessibleTextRole, toQString(formatDate(day.day.date, u"WL")) +
                                                          QLatin1Char(' ') + toQString(day.text));
             grid->setItem(d, c, number);
@@ -668,6 +696,15 @@ void CalendarPage::showPopup(const QPoint& at) {
         if (QAction* action = host_.action(QString::fromLatin1(name))) menu.addAction(action);
     if (menu.actions().isEmpty()) return;
     menu.exec(grid->viewport()->mapToGlobal(at));
+}
+
+void CalendarPage::editDiary() {
+    BookSession* session = book();
+    const CalendarDay* day = selectedDay();
+    if (!session || session->isReadOnly() || !day) return;
+    PlacedDialog<DiaryDialog> dialog(session->ledger(), this);
+    if (dialog.edit(day->date, day->diary)) changed();
+    grid->setFocus();
 }
 
 bool CalendarPage::dropOn(int row, int column) {

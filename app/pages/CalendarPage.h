@@ -88,6 +88,8 @@ private:
     void changed();
     void showPopup(const QPoint& at);
     void createPlan();
+    // The diary of the selected day (double click on a day line that has one).
+    void editDiary();
     void editEvent(RecordTag* event);
     bool dropOn(int row, int column);
     QString tooltipAt(int row, int column) const;

@@ -4,11 +4,13 @@
 // count-down. With TAVIMO_SCREENSHOTS=dir the pages and windows are saved as pictures there.
 #include "ShellTestSupport.h"
 #include "app/dialogs/CountdownWindow.h"
+#include "app/dialogs/DiaryDialog.h"
 #include "app/dialogs/EventDialog.h"
 #include "app/dialogs/EventListWindow.h"
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/CalendarPage.h"
 #include "app/shell/BookSession.h"
+#include "ledger/DiaryNotes.h"
 #include "ledger/EventLists.h"
 #include "ledger/EventOps.h"
 #include "ledger/Ledger.h"
@@ -148,6 +150,7 @@ private slots:
         QTest::keyClick(page.cellEditor, Qt::Key_Return);
         QCOMPARE(textAt(grid, cellOf(page, MDate::make(2026, 5, 12), 1)), QStringLiteral("歯医者"));
         QCOMPARE(plansTitled(shell.book(), u"歯医者").size(), size_t(1));
+        shoot(&shell.window, QStringLiteral("calendar-typed-plan"));
 
         // Dragged from its line to the 14th.
         const QPoint from = centreOf(grid, cellOf(page, MDate::make(2026, 5, 12), 1));
@@ -347,6 +350,30 @@ private slots:
             QCOMPARE(eventEndDate(b), MDate::make(2030, 0, 31));
             QCOMPARE(dialog.storedEvent()->kind, kEventAnniversary);
         }
+    }
+
+    void aDayWithADiaryShowsItsWeatherAndOpensItOnADoubleClick() {
+        Shell shell(MDate::make(2026, 5, 6));
+        CalendarPage& page = *shell.page;
+        QVERIFY(storeDiaryNote(shell.book(), MDate::make(2026, 5, 6), nullptr, u"", u"雨の連休", 10).stored);
+        page.rebuildAfterEdit(nullptr);
+        const QPoint dayLine = cellOf(page, MDate::make(2026, 5, 6), 0);
+        QCOMPARE(textAt(shell.grid, dayLine, Qt::UserRole + 6), QStringLiteral("雨"));
+        shoot(&shell.window, QStringLiteral("calendar-diary"));
+        QVERIFY(textAt(shell.grid, cellOf(page, MDate::make(2026, 5, 7), 0), Qt::UserRole + 6).isEmpty());
+        QString shownText;
+        test::whenDialogShows([&shownText](QWidget* dialog) {
+            auto* diary = qobject_cast<DiaryDialog*>(dialog);
+            QVERIFY(diary);
+            shownText = diary->textEdit->toPlainText();
+            QTest::mouseClick(diary->cancelButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(shell.grid->viewport(), Qt::LeftButton, {}, centreOf(shell.grid, dayLine));
+        QTest::mouseDClick(shell.grid->viewport(), Qt::LeftButton, {}, centreOf(shell.grid, dayLine));
+        QCOMPARE(shownText, QStringLiteral("雨の連休"));
+        QVERIFY(!page.cellEditor->isVisible());
+        QTest::mouseClick(page.sixMonthButton, Qt::LeftButton);
+        QVERIFY(shell.grid->item(5, 5)->text().endsWith(QStringLiteral("[雨]")));
     }
 
     void countdownListsMarkedPlansAndClearsThePassedOnes() {
