@@ -160,6 +160,8 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrows move between the days; Tab leaves the grid.
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -598,8 +600,8 @@ void CalendarPage::closeCellEditor() {
     editedDay_ = MDate();
     editedPlan_ = nullptr;
     if (cellEditor->isVisible()) {
-        cellEditor->hide();
         grid->setFocus();
+        cellEditor->hide();
     }
 }
 
@@ -615,6 +617,8 @@ void CalendarPage::commitCellEditor() {
     RecordTag* plan = editedPlan_;
     const MDate day = editedDay_;
     editedDay_ = MDate(); // a focus change while asking must not commit twice
+    // The grid takes the focus first: a hidden editor would hand it on to the next cell.
+    grid->setFocus();
     cellEditor->hide();
     bool stored = false;
     if (plan) {

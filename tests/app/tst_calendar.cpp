@@ -150,6 +150,7 @@ private slots:
         QTest::keyClick(page.cellEditor, Qt::Key_Return);
         QCOMPARE(textAt(grid, cellOf(page, MDate::make(2026, 5, 12), 1)), QStringLiteral("歯医者"));
         QCOMPARE(plansTitled(shell.book(), u"歯医者").size(), size_t(1));
+        QCOMPARE(shell.window.book()->currentDate(), MDate::make(2026, 5, 12)); // the day stays selected
         shoot(&shell.window, QStringLiteral("calendar-typed-plan"));
 
         // Dragged from its line to the 14th.
