@@ -282,6 +282,15 @@ private slots:
         typeText(page.memoEdit, QStringLiteral("花見"));
         shell.grid->setFocus();
         QCOMPARE(monthMemoText(book, 2026, 3), MString(u"花見"));
+        // The memo grows by a week at a time up to the fourth week and shrinks back at once.
+        QVERIFY(!page.memoDownButton->isEnabled());
+        QTest::mouseClick(page.memoUpButton, Qt::LeftButton);
+        QTest::mouseClick(page.memoUpButton, Qt::LeftButton);
+        QCOMPARE(page.memoWeek(), 3);
+        QVERIFY(!page.memoUpButton->isEnabled());
+        QTest::mouseClick(page.memoDownButton, Qt::LeftButton);
+        QCOMPARE(page.memoWeek(), 5);
+        QCOMPARE(page.memoEdit->toPlainText(), QStringLiteral("花見"));
     }
 
     void planAndEventDialogsStoreTheirCodes() {
