@@ -4,7 +4,7 @@
 // The books are read from $TAVIMO_BENCH_BOOKS (default: bench-books in the build folder), one
 // folder per size ("years-20"); a missing one is generated there first (see bench/README.md).
 #include "app/dialogs/SelectionListWindow.h"
-#include "bench/BookGenerator.h"
+#include "bench/CachedBooks.h"
 #include "foundation/MsgBox.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -25,34 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr MDate kToday = MDate::make(2100, 1, 1);
-
-fs::path cachedBook(int years) {
-    const char* env = std::getenv("TAVIMO_BENCH_BOOKS");
-    const fs::path folder =
-        (env && *env ? fs::path(env) : fs::path(TAVIMO_BENCH_BOOKS)) / ("years-" + std::to_string(years));
-    if (!fs::exists(folder / bench::kBookFileName)) {
-        bench::BookPlan plan;
-        plan.years = years;
-        std::fprintf(stderr, "writing the %d-year book in %s\n", years, folder.c_str());
-        if (!bench::generateBook(folder, bench::findMasterGoods(), plan)) std::abort();
-    }
-    return folder;
-}
-
-// The cached book opened read-only in place (nothing is stored).
 Ledger& openBook(int years) {
-    static std::map<int, std::unique_ptr<Ledger>> books;
-    auto& slot = books[years];
-    if (!slot) {
-        const fs::path folder = cachedBook(years);
-        Folders folders;
-        folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
-        slot = std::make_unique<Ledger>(folders);
-        const MString path = MString::fromUtf8((folder / bench::kBookFileName).string());
-        if (slot->openForInspection(path) != BookFile::Opened || !slot->openLedger(kToday)) std::abort();
-    }
-    return *slot;
+    return bench::openCachedBook(years);
 }
 
 void openList(benchmark::State& state, int32_t kind) {

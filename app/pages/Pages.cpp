@@ -2,6 +2,7 @@
 
 #include "app/pages/ChartPage.h"
 #include "app/pages/BudgetPage.h"
+#include "app/pages/CalendarPage.h"
 #include "app/pages/PageFrame.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
                              parent);
     case Page::Budget:
         return new BudgetPage(host, parent);
+    case Page::Calendar:
+        return new CalendarPage(host, parent);
     default:
         return emptyPage(which, parent);
     }

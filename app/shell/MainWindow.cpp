@@ -2,6 +2,7 @@
 
 #include "app/shell/FileNames.h"
 
+#include "app/commands/CalendarCommands.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
@@ -202,6 +203,12 @@ void MainWindow::buildActions() {
     fixedEditAction->setToolTip(QStringLiteral("自動記入リストの表示・編集"));
     fixedEditAction->setStatusTip(QStringLiteral(
         "毎月の決まった支出などを「固定費」として登録しておくと自動記入させることができます。"));
+    make(eventListAction, "eventListAction", QStringLiteral("予定・行事の一覧(&E)"),
+         [this] { openEventList(*this, this); });
+    make(countdownAction, "countdownAction", QStringLiteral("カウントダウン&Today"),
+         [this] { openCountdown(*this, this); });
+    make(eventCreateAction, "eventCreateAction", QStringLiteral("予定・休日の新規作成(&A)"),
+         [this] { createPlan(*this, this); });
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -246,6 +253,10 @@ void MainWindow::buildMenus() {
     view->addAction(viewShoppingListAction);
     view->addSeparator();
     view->addAction(viewMonthAction);
+    view->addSeparator();
+    view->addAction(eventListAction);
+    view->addAction(countdownAction);
+    view->addAction(eventCreateAction);
     view->addSeparator();
     view->addAction(centreWindowAction);
 
@@ -776,6 +787,9 @@ void MainWindow::enableBookActions() {
          {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
         action->setEnabled(open);
     passwordAction->setEnabled(writable);
+    eventListAction->setEnabled(open);
+    countdownAction->setEnabled(open);
+    eventCreateAction->setEnabled(writable);
     goodsUpdateAction->setEnabled(writable);
 }
 

@@ -215,6 +215,9 @@ private:
     QAction* passwordAction = nullptr;
     QAction* fixedInputAction = nullptr;
     QAction* fixedEditAction = nullptr;
+    QAction* eventListAction = nullptr;
+    QAction* countdownAction = nullptr;
+    QAction* eventCreateAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar
