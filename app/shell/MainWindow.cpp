@@ -2,6 +2,8 @@
 
 #include "app/shell/FileNames.h"
 
+#include "app/commands/EditCommands.h"
+
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
@@ -68,7 +70,10 @@ const char* const kWritingActions[] = {"fileSaveAction",      "printAction",    
                                        "importAction",        "importGoodsAction",  "importCreateNewAction",
                                        "importEventAction",   "importDiaryAction",  "exportAction",
                                        "exportGoodsAction",   "exportEventAction",  "exportDiaryAction",
-                                       "backupRestoreAction", "goodsCreateAction"};
+                                       "backupRestoreAction", "goodsCreateAction",  "editAction",
+                                       "removeAction",        "undoAction",         "pasteAction",
+                                       "usualAction",         "setTagAction",       "calcBalanceAction",
+                                       "moveUpAction",        "moveDownAction"};
 
 int floorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
@@ -203,6 +208,7 @@ void MainWindow::buildActions() {
     fileSaveAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     fileNewAction->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     backupRestoreAction->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    new EditCommands(*this, this);
 }
 
 void MainWindow::buildMenus() {
@@ -229,6 +235,9 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     file->addAction(exitAction);
 
+    EditCommands* editCommands = EditCommands::of(*this);
+    editCommands->fillMenu(menuBar()->addMenu(QStringLiteral("編集(&E)")));
+
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(viewSummaryAction);
     view->addAction(viewChartAction);
@@ -254,6 +263,17 @@ void MainWindow::buildMenus() {
     // The buttons show the short caption; a screen reader reads the command's full one.
     for (QAction* action : {fileOpenAction, fileSaveAction, fileNewAction, backupRestoreAction})
         bar->widgetForAction(action)->setAccessibleName(plainCaption(action->text()));
+
+    QToolBar* editBar = addToolBar(QStringLiteral("編集"));
+    editBar->setObjectName(QStringLiteral("editToolBar"));
+    editBar->setMovable(false);
+    for (QAction* action : {editCommands->undoAction, editCommands->copyAction, editCommands->pasteAction,
+                            editCommands->removeAction, editCommands->editAction, editCommands->moveUpAction,
+                            editCommands->moveDownAction, editCommands->previousDataDayAction,
+                            editCommands->nextDataDayAction}) {
+        editBar->addAction(action);
+        editBar->widgetForAction(action)->setAccessibleName(plainCaption(action->text()));
+    }
 }
 
 void MainWindow::buildTopPanel() {
