@@ -394,7 +394,13 @@ void InputPanel::enterIn(QLineEdit* field) {
 }
 
 void InputPanel::openCalculator(QLineEdit* field) {
-    if (calcButton->isChecked()) CalculatorWindow::shared()->open(field, mapToGlobal(QPoint(0, height())));
+    CalculatorWindow* calc = CalculatorWindow::shared();
+    // Opening gives the focus back to the field: only the first focus opens it.
+    if (!calcButton->isChecked() || openingCalculator_ || (calc->isVisible() && calc->target() == field))
+        return;
+    openingCalculator_ = true;
+    calc->open(field, mapToGlobal(QPoint(0, height())));
+    openingCalculator_ = false;
 }
 
 void InputPanel::calculatorReturned(QLineEdit* field) {

@@ -101,6 +101,7 @@ private:
     std::vector<GoodsNode*> matches_;
     InputStyle mode_ = InputStyle::AmountQuantity;
     bool memoEdited_ = false;
+    bool openingCalculator_ = false;
     int32_t account_ = 0;
     int32_t shop_ = 0;
     int32_t tag_ = 0;

@@ -65,15 +65,14 @@ constexpr char16_t kStopped[] = u"処理を中断しました。";
 
 // Commands that write the book or export from it: off in read-only mode and without a book.
 // Commands not built yet are found by name once they are.
-const char* const kWritingActions[] = {"fileSaveAction",      "printAction",        "fileSaveAsAction",
-                                       "fileNewAction",       "printPreviewAction", "printSettingsAction",
-                                       "importAction",        "importGoodsAction",  "importCreateNewAction",
-                                       "importEventAction",   "importDiaryAction",  "exportAction",
-                                       "exportGoodsAction",   "exportEventAction",  "exportDiaryAction",
-                                       "backupRestoreAction", "goodsCreateAction",  "editAction",
-                                       "removeAction",        "undoAction",         "pasteAction",
-                                       "usualAction",         "setTagAction",       "calcBalanceAction",
-                                       "moveUpAction",        "moveDownAction"};
+const char* const kWritingActions[] = {
+    "fileSaveAction",        "printAction",         "fileSaveAsAction",  "fileNewAction",
+    "printPreviewAction",    "printSettingsAction", "importAction",      "importGoodsAction",
+    "importCreateNewAction", "importEventAction",   "importDiaryAction", "exportAction",
+    "exportGoodsAction",     "exportEventAction",   "exportDiaryAction", "backupRestoreAction",
+    "goodsCreateAction",     "editAction",          "removeAction",      "undoAction",
+    "pasteAction",           "usualAction",         "setTagAction",      "calcBalanceAction",
+    "moveUpAction",          "moveDownAction"};
 
 int floorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
@@ -151,6 +150,9 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
 
 MainWindow::~MainWindow() {
     endSession();
+    // The pages go while the window they ask things of is still whole.
+    activeList_ = nullptr;
+    delete pageTabs;
 }
 
 void MainWindow::buildActions() {
