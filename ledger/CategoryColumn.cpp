@@ -83,7 +83,8 @@ std::vector<GoodsColumnRow> goodsColumn(Ledger& book, GoodsNode* category) {
     if (!category) return rows;
     if (isSavingsGroup(book, category)) {
         for (GoodsNode* goods : book.accountGoods())
-            if (goods && !goods->isHidden()) rows.push_back({goods, goods->name(), false});
+            if (goods && !goods->isHidden() && book.accountOfGoods(goods->id()))
+                rows.push_back({goods, goods->name(), false});
     } else {
         const GoodsTree& tree = book.goods();
         auto add = [&](auto& self, GoodsNode* node, int level) -> void {

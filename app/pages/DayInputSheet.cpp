@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -87,8 +88,16 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
         t->installEventFilter(this);
         columns->addWidget(t);
     }
-    categoryList->setMinimumWidth(110);
-    goodsList->setMinimumWidth(150);
+    categoryList->setFixedWidth(120);
+    goodsList->setFixedWidth(170);
+    // One scroll bar for both columns: the totals stand beside their categories.
+    categoryList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(goodsList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!goodsView_) categoryList->verticalScrollBar()->setValue(value);
+    });
+    connect(categoryList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!goodsView_) goodsList->verticalScrollBar()->setValue(value);
+    });
     left->addLayout(columns, 1);
     summaryRows = makeTable(this, "summaryRows", QStringLiteral("月の収支"), 2);
     summaryRows->setRowCount(3);
@@ -99,7 +108,8 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     summaryRows->setFixedHeight(3 * summaryRows->verticalHeader()->defaultSectionSize() + 4);
     summaryRows->setToolTip(
         QStringLiteral("「月収支残高」は、その月の収入から支出及び貯蓄分を引いた金額です。"));
-    summaryRows->setColumnWidth(0, 110);
+    summaryRows->setFixedWidth(290);
+    summaryRows->setColumnWidth(0, 120);
     left->addWidget(summaryRows);
     totalsButton = new QPushButton(QStringLiteral("集計表を表示"), this);
     totalsButton->setObjectName(QStringLiteral("totalsButton"));
@@ -129,6 +139,10 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     layout->addWidget(panel);
 
     connect(categoryList, &QTableWidget::cellClicked, this, [this](int row) { showGoodsView(row); });
+    // Moving to a category by keys shows its goods too.
+    connect(categoryList, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (categoryList->hasFocus() && row >= 0) showGoodsView(row);
+    });
     connect(goodsList, &QTableWidget::cellClicked, this, [this](int row) { takeGoodsRow(row, true); });
     connect(totalsButton, &QPushButton::clicked, this, [this] {
         showTotalsView();
@@ -172,7 +186,7 @@ void DayInputSheet::refresh() {
     categoryList->setCurrentCell(-1, -1);
     buildTotals(true);
     buildDayList();
-    if (categoryList->isVisible()) categoryList->setFocus();
+    categoryList->setFocus();
     if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
 }
 
@@ -518,13 +532,6 @@ bool DayInputSheet::eventFilter(QObject* watched, QEvent* event) {
             if (!goodsView_) showGoodsView(std::max(categoryList->currentRow(), 0));
             goodsList->setFocus();
             if (goodsList->currentRow() < 0 && goodsList->rowCount() > 0) goodsList->setCurrentCell(0, 0);
-            return true;
-        }
-        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-            const int row = std::clamp(categoryList->currentRow() + (key->key() == Qt::Key_Up ? -1 : 1), 0,
-                                       categoryList->rowCount() - 1);
-            categoryList->setCurrentCell(row, 0);
-            showGoodsView(row);
             return true;
         }
         return false;

@@ -428,9 +428,11 @@ bool InputPanel::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (isEnter(key)) {
-            if (open && matchList->currentRow() >= 0)
+            if (open) {
+                // Enter on an open list takes its selected goods, or its first.
+                if (matchList->currentRow() < 0) matchList->setCurrentRow(0);
                 takeMatch();
-            else if (goods_)
+            } else if (goods_)
                 moneyEdit->setFocus();
             return true;
         }
