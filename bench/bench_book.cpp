@@ -10,6 +10,7 @@
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
+#include "ledger/MemoHistory.h"
 #include "ledger/PeriodTotals.h"
 #include "ledger/Prices.h"
 #include "store/Backup.h"
@@ -210,6 +211,23 @@ void BM_LowestUnitPrice(benchmark::State& state) {
         benchmark::DoNotOptimize(lowestUnitPrice(*b.book, milk, from, b.last));
 }
 BENCHMARK(BM_LowestUnitPrice)->Apply(sizes);
+
+// The entry editor's memo list: the last ten memos of milk, found from the end of the book.
+void BM_MemoHistory(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    const int32_t milk = b.book->goods().find(u"牛乳")->id();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(memoHistory(*b.book, milk));
+}
+BENCHMARK(BM_MemoHistory)->Apply(sizes);
+
+// The same for a goods no entry was booked under: the walk goes through the whole book.
+void BM_MemoHistoryOfUnusedGoods(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(memoHistory(*b.book, kIdProvisional));
+}
+BENCHMARK(BM_MemoHistoryOfUnusedGoods)->Apply(sizes);
 
 // One cash entry stored on the last day, then the commit with its flush and snapshot copy.
 void BM_AddAndCommit(benchmark::State& state) {

@@ -122,21 +122,4 @@ RecordTag* moveEntryToDate(Ledger& book, RecordTag* entry, MDate date) {
     return storeEntry(book, entry, fields);
 }
 
-std::vector<MString> memoHistory(Ledger& book, int32_t goodsId) {
-    std::vector<MString> memos;
-    const std::vector<RecordTag*> entries = book.recordsOfKind(goodsId);
-    for (auto it = entries.rbegin(); it != entries.rend() && memos.size() < 10; ++it) {
-        if (!isDatedEntry(**it)) continue;
-        const uint8_t* b = book.record(*it);
-        if (!b || entryMemo(b) == 0) continue;
-        MString memo = book.text(entryMemo(b));
-        if (memo.empty()) continue;
-        bool seen = false;
-        for (const MString& m : memos)
-            seen = seen || m == memo;
-        if (!seen) memos.push_back(std::move(memo));
-    }
-    return memos;
-}
-
 } // namespace tavimo

@@ -52,7 +52,4 @@ MString moveDateQuestion(MDate date);
 // Moves an entry to another day, keeping its time of day. None when refused.
 RecordTag* moveEntryToDate(Ledger& book, RecordTag* entry, MDate date);
 
-// Up to ten distinct non-empty memos of entries of the goods, newest first.
-std::vector<MString> memoHistory(Ledger& book, int32_t goodsId);
-
 } // namespace tavimo

@@ -191,6 +191,26 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
     return tag;
 }
 
+RecordTag* storePendingLine(Ledger& book, RecordTag* line, const EntryFields& fields,
+                            std::optional<std::u16string_view> memo) {
+    if (!book.isOpen() || !book.recordsLoaded()) return nullptr;
+    GoodsNode* goods = isEntryKind(fields.goods) ? book.goods().find(fields.goods) : nullptr;
+    if (!goods || !isBookAccount(book, fields.account) || (line && line->isLinked())) return nullptr;
+    if (!line) return storeEntryUnderGoods(book, goods, fields, memo, false);
+    uint8_t* b = line->body;
+    if (!b) return nullptr;
+    const EntryFields old = readEntry(b);
+    EntryFields f = fields;
+    f.memo = old.memo;
+    const EntryBody body = makeEntryBody(f);
+    std::memcpy(b, body.data(), body.size());
+    if (memo) writeMemo(book, line, b, *memo);
+    applyGoodsToTag(goods, line, b, f.kindCode);
+    if (old.goods != f.goods)
+        if (GoodsNode* before = book.goods().find(old.goods)) recomputeUseBits(book, before, false);
+    return line;
+}
+
 bool deleteEntry(Ledger& book, RecordTag* entry, bool confirm) {
     if (!isEntryRecord(book, entry)) return false;
     uint8_t* b = book.record(entry);

@@ -24,6 +24,11 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
 // entry is filed; without, the caller files the returned tag (made in memory).
 RecordTag* storeEntryUnderGoods(Ledger& book, GoodsNode* goods, const EntryFields& fields,
                                 std::optional<std::u16string_view> memo, bool insert);
+// A line of the pending receipt, a record made in memory and not filed: `line` (none: a new
+// line) gets the fields and the memo as Store entry gives them. None when the goods or the
+// account is missing.
+RecordTag* storePendingLine(Ledger& book, RecordTag* line, const EntryFields& fields,
+                            std::optional<std::u16string_view> memo = std::nullopt);
 // With `confirm` asks first. True when deleted.
 bool deleteEntry(Ledger& book, RecordTag* entry, bool confirm);
 // The memo of an entry, at most 50 units; empty removes it.

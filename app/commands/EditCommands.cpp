@@ -1,6 +1,7 @@
 #include "app/commands/EditCommands.h"
 
 #include "app/dialogs/CalculatorWindow.h"
+#include "app/dialogs/EntryEditorDialog.h"
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/pages/EditableList.h"
 #include "app/pages/PageHost.h"
@@ -51,11 +52,7 @@ MString questionWithGoods(const char16_t* question, Ledger& book, RecordTag* ent
 } // namespace
 
 RecordTag* openEntryEditor(BookSession& book, RecordTag* entry, QWidget* parent) {
-    // The entry editor dialog joins here: EntryEditorDialog::edit(book, entry, Mode::Entry, parent).
-    (void)book;
-    (void)entry;
-    (void)parent;
-    return nullptr;
+    return EntryEditorDialog::edit(book, entry, EntryEditorDialog::Mode::Entry, parent);
 }
 
 EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), host_(host), window_(window) {

@@ -149,7 +149,7 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
         categoryList->setFocus();
     });
     connect(dayList, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (entryAt(row))
+        if (entryAt(row + 1))
             if (EditCommands* commands = EditCommands::of(host_)) commands->edit();
     });
     connect(dayList, &QTableWidget::currentCellChanged, this, [this] {
@@ -477,12 +477,15 @@ void DayInputSheet::listFocused() {
 // ---- keys and clicks ----
 
 bool DayInputSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memoCell_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        memoCell_->setProperty("cancelled", true);
-        storeMemoCell();
-        dayList->setFocus();
-        return true;
+    if (watched == memoCell_ && event->type() == QEvent::KeyPress) {
+        // Enter stores and Escape drops the text; neither goes on to the list.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) memoCell_->setProperty("cancelled", true);
+        if (key->key() == Qt::Key_Escape || isEnter(key)) {
+            storeMemoCell();
+            dayList->setFocus();
+            return true;
+        }
     }
     if (watched == dayList && event->type() == QEvent::FocusIn) listFocused();
     if (watched == dayList && event->type() == QEvent::FocusOut && host_.activeList() == this)

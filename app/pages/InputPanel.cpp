@@ -6,10 +6,10 @@
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
-#include "ledger/DayList.h"
 #include "ledger/GoodsSearch.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/MemoHistory.h"
 #include "ledger/Prices.h"
 
 #include <QEvent>

@@ -2,6 +2,7 @@
 // with the book read back through the core after each step.
 #include "ShellTestSupport.h"
 #include "app/commands/EditCommands.h"
+#include "app/dialogs/EntryEditorDialog.h"
 #include "app/pages/DayInputSheet.h"
 #include "app/pages/InputPanel.h"
 #include "app/shell/BookSession.h"
@@ -228,6 +229,31 @@ private slots:
         QCOMPARE(s.window.book()->currentDate().word(), MDate::make(2025, 6, 9).word());
         QTest::keyClick(s.sheet->dayList, Qt::Key_Right);
         QCOMPARE(s.window.book()->currentDate().word(), kDay.word());
+    }
+
+    void doubleClickOnARowEditsItsEntryAndUndoTakesTheChangeBack() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.book(QStringLiteral("198"), QStringLiteral("1"));
+        bool shown = false;
+        test::whenDialogShows([&shown](QWidget* dialog) {
+            auto* editor = qobject_cast<EntryEditorDialog*>(dialog);
+            if (!editor) return;
+            shown = true;
+            editor->moneyEdit->setText(QStringLiteral("250"));
+            QTest::mouseClick(editor->okButton, Qt::LeftButton);
+        });
+        s.selectRow(0);
+        const QRect goodsCell = s.sheet->dayList->visualRect(s.sheet->dayList->model()->index(0, 2));
+        // A double click as the system delivers it: a click, then the second press.
+        QTest::mouseClick(s.sheet->dayList->viewport(), Qt::LeftButton, Qt::NoModifier, goodsCell.center());
+        QTest::mouseDClick(s.sheet->dayList->viewport(), Qt::LeftButton, Qt::NoModifier, goodsCell.center());
+        QVERIFY(shown);
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 250, 1, QString()}}));
+        QCOMPARE(s.cellText(0, 3), QStringLiteral("250 "));
+        s.selectRow(0);
+        test::child<QAction>(s.window, "undoAction")->trigger();
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 1, QString()}}));
     }
 
     void readOnlyBooksOfferNothingThatWrites() {

@@ -107,22 +107,6 @@ TEST_F(DayListTest, MovingToAnotherDayKeepsTheEntry) {
     EXPECT_EQ(rows[0].amount.str(), u"120 ");
 }
 
-TEST_F(DayListTest, MemoHistoryIsNewestFirstDistinctAndAtMostTen) {
-    add(day(2025, 6, 1), kBread, 1, cash, u"古い");
-    add(day(2025, 6, 2), kBread, 1, cash, u"朝");
-    add(day(2025, 6, 3), kBread, 1, cash);
-    add(day(2025, 6, 4), kBread, 1, cash, u"朝");
-    add(day(2025, 6, 5), kVegetables, 1, cash, u"別の品名");
-    std::vector<std::u16string> memos;
-    for (const MString& m : memoHistory(book, kBread))
-        memos.push_back(m.str());
-    EXPECT_EQ(memos, (Texts{u"朝", u"古い"}));
-    for (int i = 0; i < 12; ++i)
-        add(day(2025, 7, 1 + i), kBread, 1, cash, MString::fromInt(i).view());
-    EXPECT_EQ(memoHistory(book, kBread).size(), 10u);
-    EXPECT_EQ(memoHistory(book, kBread).front().str(), u"11");
-}
-
 TEST_F(DayListTest, MonthTotalsGiveCategoriesAndTheThreeSummaryRows) {
     book.settings().setByte(BookSettingsBlock::kClosingDay, 25);
     add(day(2025, 5, 25), kBread, 999, cash); // the month before
