@@ -160,6 +160,8 @@ InputPanel::InputPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void InputPanel::setBook(BookSession* book) {
+    // The same book again (the date moved): what the user is typing stays.
+    if (book && book == book_) return;
     book_ = book;
     if (book_) {
         const QSignalBlocker quiet(calcButton);

@@ -28,7 +28,8 @@ class InputPanel : public QWidget {
 public:
     explicit InputPanel(QWidget* parent = nullptr);
 
-    // The book the panel reads goods, accounts and prices from; null when none is open.
+    // The book the panel reads goods, accounts and prices from; null when none is open. Another
+    // book starts the panel afresh.
     void setBook(BookSession* book);
     // Back to the book's default mode, quantity "1", empty memo and goods, no tag; with
     // `choices` the account and shop are forgotten too.

@@ -221,7 +221,9 @@ private slots:
         QCOMPARE(s.entries(later), std::vector<Entry>({{kCabbage, 198, 2, QString()}}));
         QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 2, QString()}}));
 
-        // Left from the 20th jumps back over the empty days to the 10th; Shift+Left one day.
+        // Left from the 20th jumps back over the empty days to the 10th; Shift+Left one day. A goods
+        // already chosen in the panel stays through the moves.
+        s.chooseGoods(QStringLiteral("キャベツ"));
         s.sheet->dayList->setFocus();
         QTest::keyClick(s.sheet->dayList, Qt::Key_Left);
         QCOMPARE(s.window.book()->currentDate().word(), kDay.word());
@@ -229,6 +231,8 @@ private slots:
         QCOMPARE(s.window.book()->currentDate().word(), MDate::make(2025, 6, 9).word());
         QTest::keyClick(s.sheet->dayList, Qt::Key_Right);
         QCOMPARE(s.window.book()->currentDate().word(), kDay.word());
+        QCOMPARE(s.panel->goodsEdit->text(), QStringLiteral("キャベツ"));
+        QVERIFY(s.panel->inputButton->isEnabled());
     }
 
     void doubleClickOnARowEditsItsEntryAndUndoTakesTheChangeBack() {
