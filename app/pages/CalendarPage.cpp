@@ -1,5 +1,7 @@
 #include "app/pages/CalendarPage.h"
 
+#include "app/commands/EditCommands.h"
+
 #include "app/dialogs/DiaryDialog.h"
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/PageHost.h"
@@ -695,10 +697,11 @@ void CalendarPage::showPopup(const QPoint& at) {
         connect(action, &QAction::triggered, this, [this, target] { editEvent(target); });
     }
     if (!items.empty()) menu.addSeparator();
-    for (const char* name : {"editUndoAction", "editCopyAction", "editPasteAction", "editRemoveAction",
+    for (const char* name : {"undoAction", "copyAction", "pasteAction", "removeAction", "editAction",
                              "eventCreateAction", "eventDiaryAction"})
         if (QAction* action = host_.action(QString::fromLatin1(name))) menu.addAction(action);
     if (menu.actions().isEmpty()) return;
+    if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
     menu.exec(grid->viewport()->mapToGlobal(at));
 }
 
