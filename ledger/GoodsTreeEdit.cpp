@@ -27,7 +27,8 @@ GoodsNode* makeNewGoods(Ledger& book, GoodsNode* place, bool asChild) {
     GoodsTree& tree = book.goods();
     std::unique_ptr<GoodsNode> node = tree.newNode(kNewGoodsName);
     if (!node) return nullptr;
-    GoodsNode* made = asChild ? tree.attachLastChild(place, std::move(node)) : tree.attachAfter(place, std::move(node));
+    GoodsNode* made =
+        asChild ? tree.attachLastChild(place, std::move(node)) : tree.attachAfter(place, std::move(node));
     if (!made) return nullptr;
     book.addPrivateRecord(makePrivate(tree, made));
     rewriteAround(book, made);
@@ -79,7 +80,8 @@ bool renameUserGoods(Ledger& book, GoodsNode* goods, std::u16string_view name) {
     if (GoodsNode* other = book.goods().find(name); other && other != goods) {
         if (!other->isReserved()) {
             MString text(u"修正しようとしている品名はすでに登録されています。\n\n登録先：");
-            text += other->depth() >= kCategoryDepth ? GoodsTree::pathText(other, kCategoryDepth, u"/") : other->name();
+            text += other->depth() >= kCategoryDepth ? GoodsTree::pathText(other, kCategoryDepth, u"/")
+                                                     : other->name();
             MsgBox(text);
         }
         return false;
@@ -95,11 +97,13 @@ bool deleteUserGoods(Ledger& book, GoodsNode* goods) {
         return false;
     }
     if (!isUserGoods(goods)) {
-        MsgBox(u"削除できません。\n\n削除できるのはユーザー登録品名だけです。\nこの品名が不要な時は｢非表示｣にしてください。");
+        MsgBox(u"削除できません。\n\n削除できるのはユーザー登録品名だけです。\nこの品名が不要な時は｢非表示｣に"
+               u"してください。");
         return false;
     }
     if (isLocked(goods)) {
-        MsgBox(u"削除できません。この品名はロックされています。\n\nこの品名を削除するには、ロックを解除してください。");
+        MsgBox(u"削除できません。この品名はロックされています。\n\nこの品名を削除するには、ロックを解除してく"
+               u"ださい。");
         return false;
     }
     if (recomputeUseBits(book, goods, true)) {
@@ -146,7 +150,8 @@ bool moveLevelDown(Ledger& book, GoodsNode* node) {
     if (!previous) return false;
     if (movePlaced(book, node, [&] { return book.goods().moveAsLastChild(node, previous); })) return true;
     MsgBox(u"移動できません。\n以下の条件に該当する場合は階層を下げることができません。\n\n"
-           u"・使用中の品名を非表示品名の子ノードに移動する。\n・デフォルト登録品名をユーザー登録品名の子ノードに移動する。");
+           u"・使用中の品名を非表示品名の子ノードに移動する。\n・デフォルト登録品名をユーザー登録品名の子ノー"
+           u"ドに移動する。");
     return false;
 }
 
@@ -181,11 +186,13 @@ bool dropGoods(Ledger& book, GoodsNode* dragged, GoodsNode* target, bool asChild
     });
     if (moved) return true;
     MsgBox(u"移動できません。\n以下の条件に該当する場合はドロップできません。\n\n"
-           u"・使用中の品名を非表示ノードに移動する。\n・デフォルト登録品名をプライベート品名の子ノードに移動する。");
+           u"・使用中の品名を非表示ノードに移動する。\n・デフォルト登録品名をプライベート品名の子ノードに移動"
+           u"する。");
     return false;
 }
 
-bool reassignGoods(Ledger& book, GoodsNode* from, GoodsNode* to, const std::function<void(int, int)>& progress) {
+bool reassignGoods(Ledger& book, GoodsNode* from, GoodsNode* to,
+                   const std::function<void(int, int)>& progress) {
     if (!from || !to || from == to || to->isHidden()) return false;
     if (!replaceGoods(book, to, from, true, progress)) return false;
     if (from->isProvisional() && !recomputeUseBits(book, from, true) && !from->hasChildren()) {

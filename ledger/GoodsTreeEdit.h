@@ -68,7 +68,7 @@ struct OutlineItem {
     GoodsNode* node = nullptr;
     int depth = 0;
     bool user = false;
-    bool inUse = false;     // it or something below it is in use
+    bool inUse = false;      // it or something below it is in use
     bool usedItself = false; // the goods has bookings or other uses
     bool hidden = false;
     bool hiddenByParent = false;

@@ -35,8 +35,8 @@ int32_t lowestUnitPrice(Ledger& book, int32_t goodsId, MDate from, MDate to) {
     return it == prices.end() ? 0 : it->second;
 }
 
-std::unordered_map<int32_t, int32_t> lowestUnitPrices(Ledger& book, const std::unordered_set<int32_t>& goodsIds,
-                                                      MDate from, MDate to) {
+std::unordered_map<int32_t, int32_t>
+lowestUnitPrices(Ledger& book, const std::unordered_set<int32_t>& goodsIds, MDate from, MDate to) {
     const MDate today = MDate::today();
     if (from.isNull()) from = today.subYears(3);
     if (to.isNull()) to = today;

@@ -23,11 +23,11 @@ constexpr size_t kNamedNameAt = 4;
 
 // What one walk over the entries keeps of each spending goods.
 struct PurchaseStats {
-    int count = 0;      // entries up to today
-    MDate first, last;  // first and last of them
+    int count = 0;     // entries up to today
+    MDate first, last; // first and last of them
     int64_t quantities = 0;
     int32_t lastQuantity = 0;
-    MDate latestSince;  // latest entry on or after the start of the previous booking month
+    MDate latestSince; // latest entry on or after the start of the previous booking month
 };
 
 int daysFrom(MDate from, MDate to) {
@@ -75,14 +75,29 @@ MString noteForMail(std::u16string_view note) {
     MString out;
     for (char16_t c : note) {
         switch (c) {
-        case u' ': out += u'\u3000'; break;
-        case u'"': out += u'\u201D'; break;
-        case u'%': out += u'\uFF05'; break;
-        case u'&': out += u'\uFF06'; break;
-        case u',': out += u'\uFF0C'; break;
-        case u'=': out += u'\uFF1D'; break;
-        case u'?': out += u'\uFF1F'; break;
-        default: out += c;
+        case u' ':
+            out += u'\u3000';
+            break;
+        case u'"':
+            out += u'\u201D';
+            break;
+        case u'%':
+            out += u'\uFF05';
+            break;
+        case u'&':
+            out += u'\uFF06';
+            break;
+        case u',':
+            out += u'\uFF0C';
+            break;
+        case u'=':
+            out += u'\uFF1D';
+            break;
+        case u'?':
+            out += u'\uFF1F';
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -103,20 +118,28 @@ void forEachSpendingGoods(Ledger& book, auto&& f) {
 
 std::u16string_view shoppingModeChoice(ShoppingMode mode) {
     switch (mode) {
-    case ShoppingMode::Due: return u"過去の購入履歴から自動的に検索";
-    case ShoppingMode::NotThisMonth: return u"今月まだ購入していない品名を検索";
-    case ShoppingMode::BoughtBefore: return u"過去に購入したことのある品名";
-    case ShoppingMode::ChooseYourself: return u"品名リストから自分で選択する";
+    case ShoppingMode::Due:
+        return u"過去の購入履歴から自動的に検索";
+    case ShoppingMode::NotThisMonth:
+        return u"今月まだ購入していない品名を検索";
+    case ShoppingMode::BoughtBefore:
+        return u"過去に購入したことのある品名";
+    case ShoppingMode::ChooseYourself:
+        return u"品名リストから自分で選択する";
     }
     return {};
 }
 
 std::u16string_view shoppingModeHeading(ShoppingMode mode) {
     switch (mode) {
-    case ShoppingMode::Due: return u" 過去の購入履歴から自動的に抽出した品名 ";
-    case ShoppingMode::NotThisMonth: return u" 先月購入し今月まだ購入していない品名 ";
-    case ShoppingMode::BoughtBefore: return u" 過去に購入したことのある品名 ";
-    case ShoppingMode::ChooseYourself: return u" クリックして選択してください ";
+    case ShoppingMode::Due:
+        return u" 過去の購入履歴から自動的に抽出した品名 ";
+    case ShoppingMode::NotThisMonth:
+        return u" 先月購入し今月まだ購入していない品名 ";
+    case ShoppingMode::BoughtBefore:
+        return u" 過去に購入したことのある品名 ";
+    case ShoppingMode::ChooseYourself:
+        return u" クリックして選択してください ";
     }
     return {};
 }
@@ -176,7 +199,8 @@ std::vector<ShoppingCandidate> shoppingCandidates(Ledger& book, ShoppingMode mod
         case ShoppingMode::BoughtBefore:
             if (s.count > 0) found.push_back({node, s.last});
             break;
-        case ShoppingMode::ChooseYourself: break;
+        case ShoppingMode::ChooseYourself:
+            break;
         }
     });
     return found;
@@ -234,9 +258,8 @@ void replaceShoppingList(Ledger& book, std::span<GoodsNode* const> goods) {
 void clearShoppingList(Ledger& book) {
     for (RecordTag* tag : book.recordsOfKind(kKindShoppingMemo))
         if (tag->key == kKindShoppingMemo) book.tags().free(tag);
-    book.goods().walk(nullptr, [](GoodsNode* n) {
-        n->display &= uint16_t(~(kDispInShoppingList | kDispShoppingNote));
-    });
+    book.goods().walk(
+        nullptr, [](GoodsNode* n) { n->display &= uint16_t(~(kDispInShoppingList | kDispShoppingNote)); });
 }
 
 void tidyShoppingList(Ledger& book) {
@@ -309,7 +332,8 @@ MString shoppingMailAddress(const ShoppingMail& mail, std::span<const ShoppingLi
     for (const ShoppingListRow& row : rows) {
         if (!row.goods || !(row.goods->display & kDispInShoppingList)) continue;
         if (lines == kMailGoodsLimit) {
-            MsgBox(u"一度に送信可能な品名数は80品までです。\nこの数を超える場合は、最初の80品名だけ送信します。\n\n"
+            MsgBox(u"一度に送信可能な品名数は80品までです。\nこの数を超える場合は、最初の80品名だけ送信します"
+                   u"。\n\n"
                    u"メール編集画面で確認してください。");
             break;
         }

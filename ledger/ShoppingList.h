@@ -83,7 +83,7 @@ bool registerMailText(Ledger& book, int32_t kind, std::u16string_view text);
 inline constexpr int kMailGoodsLimit = 80;
 
 struct ShoppingMail {
-    MString address;        // empty: the mail program asks for one
+    MString address; // empty: the mail program asks for one
     MString title;
     bool withPrices = true; // "底値を付けて送信"
 };

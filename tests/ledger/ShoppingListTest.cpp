@@ -67,7 +67,8 @@ TEST_F(ShoppingListTest, LongIntervalsStayDueAndQuantitiesStretchThem) {
     add(day(2024, 6, 1), kLunch, 100, cash);
     add(day(2024, 6, 11), kLunch, 300, cash, std::nullopt, 3);
     const MDate today = day(2024, 1, 1).addDays(100 + 200);
-    EXPECT_EQ(names(shoppingCandidates(book, ShoppingMode::Due, today)), std::vector<std::u16string>{u"パン"});
+    EXPECT_EQ(names(shoppingCandidates(book, ShoppingMode::Due, today)),
+              std::vector<std::u16string>{u"パン"});
     EXPECT_EQ(names(shoppingCandidates(book, ShoppingMode::Due, day(2024, 7, 8))).size(), 0u);
     EXPECT_EQ(names(shoppingCandidates(book, ShoppingMode::Due, day(2024, 7, 12))),
               std::vector<std::u16string>{u"ランチ"});
@@ -78,9 +79,9 @@ TEST_F(ShoppingListTest, NotBoughtThisMonthAndBoughtBefore) {
     add(day(2025, 4, 3), kVegetables, 100, cash); // last month only
     add(day(2025, 4, 10), kBread, 100, cash);     // last month and this month
     add(day(2025, 5, 2), kBread, 100, cash);
-    add(day(2025, 2, 1), kLunch, 100, cash);      // before last month
-    add(day(2025, 6, 1), kLunch, 100, cash);      // after today
-    add(day(2025, 4, 28), kSalary, 100, cash);    // income
+    add(day(2025, 2, 1), kLunch, 100, cash);   // before last month
+    add(day(2025, 6, 1), kLunch, 100, cash);   // after today
+    add(day(2025, 4, 28), kSalary, 100, cash); // income
     const auto notThisMonth = shoppingCandidates(book, ShoppingMode::NotThisMonth, today);
     EXPECT_EQ(names(notThisMonth), std::vector<std::u16string>{u"野菜"});
     EXPECT_EQ(notThisMonth[0].lastBought, day(2025, 4, 3));
@@ -154,7 +155,8 @@ TEST_F(ShoppingListTest, NotesFollowTheListCommands) {
 
 TEST_F(ShoppingListTest, MailTitlesAndAddressesAreRegisteredOnce) {
     EXPECT_EQ(mailTexts(book, kKindMailTitle),
-              (std::vector<MString>{MString(u"★お買い物リストを送ります★"), MString(u"★帰りに買ってきてください★")}));
+              (std::vector<MString>{MString(u"★お買い物リストを送ります★"),
+                                    MString(u"★帰りに買ってきてください★")}));
     EXPECT_TRUE(registerMailText(book, kKindMailAddress, u"kazoku@example.jp"));
     EXPECT_FALSE(registerMailText(book, kKindMailAddress, u"kazoku@example.jp"));
     EXPECT_FALSE(registerMailText(book, kKindMailAddress, u""));
@@ -194,7 +196,8 @@ TEST_F(ShoppingListTest, MailAddressWithPricesAndJapaneseNotes) {
 
     // Only ASCII goes out: Japanese text as percent-encoded UTF-8.
     EXPECT_EQ(url.view().substr(0, 34), u"mailto:kazoku@example.jp?subject=%");
-    EXPECT_TRUE(std::all_of(url.view().begin(), url.view().end(), [](char16_t c) { return c > 0x20 && c < 0x7F; }));
+    EXPECT_TRUE(
+        std::all_of(url.view().begin(), url.view().end(), [](char16_t c) { return c > 0x20 && c < 0x7F; }));
     EXPECT_NE(url.view().find(u"%E6%9E%9A"), std::u16string_view::npos); // 枚
     EXPECT_EQ(decoded(url), u"mailto:kazoku@example.jp?subject=★帰りに買ってきてください★&body="
                             u"■買い物リスト\r\n※[]は底値です。\r\n\r\n"
@@ -211,7 +214,8 @@ TEST_F(ShoppingListTest, MailAddressWithPricesAndJapaneseNotes) {
 TEST_F(ShoppingListTest, MailTextsThatWouldBreakTheAddressAreEncoded) {
     GoodsNode* bread = node(kBread);
     addToShoppingList(std::vector<GoodsNode*>{bread});
-    const std::vector<ShoppingListRow> rows = {{bread, MString(u"食費"), 0, MString(u"50% off? \"new\", x=1")}};
+    const std::vector<ShoppingListRow> rows = {
+        {bread, MString(u"食費"), 0, MString(u"50% off? \"new\", x=1")}};
     ShoppingMail mail;
     mail.title = MString(u"A&B #1");
     const MString url = shoppingMailAddress(mail, rows);
@@ -224,8 +228,8 @@ TEST_F(ShoppingListTest, AtMostEightyGoodsGoIntoOneMail) {
     GoodsTree& tree = book.goods();
     std::vector<ShoppingListRow> rows;
     for (int i = 0; i < 81; ++i) {
-        GoodsNode* goods = tree.attachLastChild(node(kBread)->parent(),
-                                                tree.newNode(u"品" + MString::fromInt(i).str()));
+        GoodsNode* goods =
+            tree.attachLastChild(node(kBread)->parent(), tree.newNode(u"品" + MString::fromInt(i).str()));
         goods->display |= kDispInShoppingList;
         rows.push_back({goods, MString(u"食費"), 0, MString()});
     }
@@ -234,8 +238,10 @@ TEST_F(ShoppingListTest, AtMostEightyGoodsGoIntoOneMail) {
     EXPECT_NE(text.find(u"品79\r\n\r\n"), std::u16string::npos);
     EXPECT_EQ(text.find(u"品80"), std::u16string::npos);
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.last(), u"一度に送信可能な品名数は80品までです。\nこの数を超える場合は、最初の80品名だけ送信します。\n\n"
-                               u"メール編集画面で確認してください。");
+    EXPECT_EQ(
+        messages.last(),
+        u"一度に送信可能な品名数は80品までです。\nこの数を超える場合は、最初の80品名だけ送信します。\n\n"
+        u"メール編集画面で確認してください。");
     // Eighty fit without a word.
     rows.pop_back();
     messages.clear();
