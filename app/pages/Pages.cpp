@@ -1,6 +1,8 @@
 #include "app/pages/Pages.h"
 
+#include "app/pages/GoodsTreePage.h"
 #include "app/pages/PageFrame.h"
+#include "app/pages/ShoppingListPage.h"
 
 #include <QString>
 
@@ -33,6 +35,10 @@ const char16_t* pageCaption(Page which) {
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
     (void)host;
     switch (which) {
+    case Page::Shopping:
+        return new ShoppingListPage(host, parent);
+    case Page::Goods:
+        return new GoodsTreePage(host, parent);
     default:
         return emptyPage(which, parent);
     }
