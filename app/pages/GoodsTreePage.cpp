@@ -194,7 +194,9 @@ GoodsTreePage::GoodsTreePage(PageHost& host, QWidget* parent)
     legend->setObjectName(QStringLiteral("legendLabel"));
     fileLabel = new QLabel(this);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));
-    fileLabel->setWordWrap(true);
+    fileLabel->setTextFormat(Qt::PlainText);
+    fileLabel->setMinimumHeight(fileLabel->fontMetrics().lineSpacing() * 5);
+    fileLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     selectFileButton =
         makeButton(QStringLiteral("品名ファイルを指定"), QStringLiteral("selectFileButton"), this);
     clearFileButton =

@@ -191,6 +191,8 @@ private slots:
         auto* outline = test::child<QTreeWidget>(*page, "goodsOutline");
         auto* name = test::child<QLineEdit>(*page, "nameEdit");
         QVERIFY(test::child<QLabel>(*page, "countLabel")->text().startsWith(QStringLiteral("登録品名数：")));
+        QVERIFY2(test::child<QLabel>(*page, "fileLabel")->text().contains(QStringLiteral("品名ファイル名:")),
+                 qPrintable(test::child<QLabel>(*page, "fileLabel")->text()));
 
         // A default goods cannot be deleted.
         outline->setCurrentItem(itemNamed(outline, QStringLiteral("キャベツ")));
