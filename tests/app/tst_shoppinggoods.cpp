@@ -6,6 +6,7 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
 #include "ledger/EntryOps.h"
+#include "ledger/GoodsOps.h"
 #include "ledger/GoodsSearch.h"
 #include "ledger/GoodsTreeEdit.h"
 #include "ledger/Ledger.h"
@@ -260,6 +261,71 @@ private slots:
         outline->currentItem()->setCheckState(0, Qt::Checked);
         QTRY_VERIFY(!miso->isHidden());
         snapshot(&w.window, QStringLiteral("goods-page-shown"));
+    }
+
+    void reassigningThroughTheGoodsPicker() {
+        Window w;
+        w.window.showPage(Page::Goods);
+        QWidget* page = test::child<QWidget>(w.window, "goodsPage");
+        auto* outline = test::child<QTreeWidget>(*page, "goodsOutline");
+        // A goods of the user with a booking and a usual-shopping item.
+        outline->setCurrentItem(itemNamed(outline, QStringLiteral("キャベツ")));
+        click(test::child<QToolButton>(*page, "addGoodsButton"));
+        GoodsNode* mine = w.goods(kNewGoodsName);
+        QVERIFY(mine);
+        w.buy(kNewGoodsName, MDate::today(), 120);
+        QVERIFY(keepUsualItem(w.ledger(), w.ledger().firstEntry()));
+        w.window.showPage(Page::Input); // booked elsewhere: the page is built again on show
+        w.window.showPage(Page::Goods);
+        outline->setCurrentItem(itemNamed(outline, QStringLiteral("新しい品名")));
+        QCOMPARE(outline->currentItem()->foreground(0).color(), QColor(255, 0, 255)); // used itself
+
+        // The picker opens on the goods; キャベツ is chosen; the question is answered "no memo".
+        QString title;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* picker = qobject_cast<GoodsPickerDialog*>(dialog);
+            QVERIFY(picker);
+            title = picker->windowTitle();
+            picker->goodsTree->setCurrentItem(itemNamed(picker->goodsTree, QStringLiteral("キャベツ")));
+            QTest::mouseClick(picker->okButton, Qt::LeftButton);
+        });
+        w.messages.answer(-1);
+        click(test::child<QToolButton>(*page, "reassignButton"));
+        QCOMPARE(title, QStringLiteral("付け替えたい品名を選択してください"));
+        QCOMPARE(QString::fromStdU16String(w.messages.last()).left(25),
+                 QStringLiteral("[新しい品名] として記帳したデータを全て [キャベツ]").left(25));
+        const int32_t cabbage = w.goods(u"キャベツ")->id();
+        QCOMPARE(w.ledger().firstEntry()->kind, cabbage);
+        for (RecordTag* item : usualItems(w.ledger()))
+            QCOMPARE(item->kind, cabbage);
+        QVERIFY(!mine->inUse());
+        QCOMPARE(outline->currentItem()->text(0), QStringLiteral("キャベツ"));
+        QCOMPARE(outline->currentItem()->foreground(0).color(), QColor(255, 0, 255));
+    }
+
+    void goodsPickedFromTheTreeInTheFourthMode() {
+        Window w;
+        w.window.showPage(Page::Shopping);
+        QWidget* page = test::child<QWidget>(w.window, "shoppingPage");
+        auto* choose = test::child<QRadioButton>(*page, "modeButton3");
+        QTest::mouseClick(choose, Qt::LeftButton, {}, QPoint(8, choose->height() / 2));
+        QVERIFY(!test::child<QPushButton>(*page, "tickAllButton")->isEnabled());
+        auto* categories = test::child<QComboBox>(*page, "categoryBox");
+        QCOMPARE(categories->currentText(), QStringLiteral("食費"));
+        auto* candidates = test::child<QTableWidget>(*page, "candidateGrid");
+        QCOMPARE(candidates->columnCount(), 2);
+        QCOMPARE(candidates->item(0, 1)->text(), QStringLiteral("野菜"));
+        QCOMPARE(candidates->item(0, 0)->checkState(), Qt::Unchecked);
+        // Space ticks the current row; "上書" makes it the whole list.
+        candidates->setFocus();
+        candidates->setCurrentCell(1, 0);
+        QTest::keyClick(candidates, Qt::Key_Space);
+        click(test::child<QPushButton>(*page, "replaceButton"));
+        auto* list = test::child<QTableWidget>(*page, "listGrid");
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 2)->text(), QStringLiteral("キャベツ"));
+        QCOMPARE(list->item(0, 3)->text(), QStringLiteral("-- "));
+        QCOMPARE(w.ledger().settings().byte(BookSettingsBlock::kShoppingMode), 3);
     }
 };
 
