@@ -43,7 +43,7 @@ const QColor kInUseColour(0, 128, 0);
 const QColor kUserColour(0, 0, 255);
 
 GoodsNode* nodeOf(const QTreeWidgetItem* item) {
-    return item ? static_cast<GoodsNode*>(item->data(0, kNodeRole).value<void*>()) : nullptr;
+    return item ? reinterpret_cast<GoodsNode*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
 }
 
 QToolButton* makeTool(const QString& hint, const QString& name, QStyle::StandardPixmap icon,
@@ -311,7 +311,8 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
         atDepth[depth - 1] = item;
         GoodsNode* n = o.node;
         item->setText(0, toQString(n->name()));
-        item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(n)));
+        // A number rather than a pointer type: the drag's data carries the roles.
+        item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(n)));
         QStyle::StandardPixmap picture =
             o.depth <= kCategoryDepth ? QStyle::SP_DirIcon
             : n->isProvisional()      ? QStyle::SP_MessageBoxQuestion
