@@ -106,7 +106,8 @@ bool deleteUserGoods(Ledger& book, GoodsNode* goods) {
                u"ださい。");
         return false;
     }
-    if (recomputeUseBits(book, goods, true)) {
+    // The goods of an account stays while the account does: the account books under it.
+    if (recomputeUseBits(book, goods, true) || goods->isAccountGoods()) {
         MsgBox(u"削除できません。\n\nこの品名または子ノード品名が使用中かロックされています。");
         return false;
     }

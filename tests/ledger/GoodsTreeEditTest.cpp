@@ -105,6 +105,14 @@ TEST_F(GoodsTreeEditTest, DeletingRefusesInOrder) {
         EXPECT_EQ(node(name.view()), c.goods);
     }
 
+    // The goods of an account the user made is the account's as long as the account is there.
+    ASSERT_TRUE(book.createAccount(u"定期預金", kKindSavingsAccount, 0, u"貯蓄"));
+    GoodsNode* accountGoods = tree().find(u"定期預金");
+    ASSERT_TRUE(accountGoods && isUserGoods(accountGoods));
+    EXPECT_FALSE(deleteUserGoods(book, accountGoods));
+    EXPECT_EQ(messages.last(),
+              u"削除できません。\n\nこの品名または子ノード品名が使用中かロックされています。");
+
     // A free goods of the user goes with its record; the record of the goods after it follows.
     GoodsNode* spare = userGoods(node(u"野菜"), u"豆腐");
     const int32_t id = spare->id();
