@@ -26,6 +26,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace tavimo {
 
 namespace {
@@ -238,6 +240,7 @@ ShoppingListPage::ShoppingListPage(PageHost& host, QWidget* parent)
         setTabOrder(order[i - 1], order[i]);
 
     connect(categoryBox, &QComboBox::currentIndexChanged, this, &ShoppingListPage::categoryChosen);
+    connect(candidateGrid, &QTableWidget::cellClicked, this, &ShoppingListPage::candidateClicked);
     connect(tickAllButton, &QPushButton::clicked, this, &ShoppingListPage::tickAll);
     connect(clearTicksButton, &QPushButton::clicked, this, &ShoppingListPage::clearTicks);
     connect(addButton, &QPushButton::clicked, this, &ShoppingListPage::addTicked);
@@ -358,8 +361,7 @@ void ShoppingListPage::fillCandidates() {
         GoodsNode* goods = candidates_[size_t(row)];
         candidateGrid->setItem(row, kTickColumn, tickItem(!choosing));
         if (choosing) {
-            const int indent = std::max(0, goods->depth() - 4) * 2;
-            candidateGrid->setItem(row, 1, textItem(QString(indent, u'\u3000') + toQString(goods->name())));
+            candidateGrid->setItem(row, 1, textItem(QString()));
             continue;
         }
         const GoodsNode* category = GoodsTree::category(goods);
@@ -367,7 +369,43 @@ void ShoppingListPage::fillCandidates() {
         candidateGrid->setItem(row, 2, textItem(toQString(goods->name())));
         candidateGrid->setItem(row, 3, textItem(toQString(formatDate(found[size_t(row)].lastBought, u"/S"))));
     }
+    if (choosing) {
+        open_.assign(candidates_.size(), false);
+        for (int row = 0; row < int(candidates_.size()); ++row)
+            setOpen(row, false);
+        showOpenRows();
+    }
     candidateGrid->setCurrentCell(0, kTickColumn);
+}
+
+void ShoppingListPage::setOpen(int row, bool open) {
+    const GoodsNode* goods = candidates_[size_t(row)];
+    open_[size_t(row)] = open;
+    const QString marker = !goods->hasChildren() ? QStringLiteral("\u3000")
+                           : open                ? QStringLiteral("▼")
+                                                 : QStringLiteral("▶");
+    const QString indent(std::max(0, goods->depth() - 4) * 2, u'\u3000');
+    candidateGrid->item(row, 1)->setText(indent + marker + toQString(goods->name()));
+}
+
+void ShoppingListPage::showOpenRows() {
+    // A row shows while every goods above it (below the category) is open.
+    int hiddenBelow = INT_MAX; // rows deeper than this lie under a closed goods
+    for (int row = 0; row < int(candidates_.size()); ++row) {
+        const int depth = candidates_[size_t(row)]->depth();
+        if (depth <= hiddenBelow) hiddenBelow = INT_MAX;
+        candidateGrid->setRowHidden(row, depth > hiddenBelow);
+        if (depth < hiddenBelow && !open_[size_t(row)] && candidates_[size_t(row)]->hasChildren())
+            hiddenBelow = depth;
+    }
+}
+
+void ShoppingListPage::candidateClicked(int row, int column) {
+    if (mode_ != int(ShoppingMode::ChooseYourself) || column != 1 || row < 0 ||
+        row >= int(candidates_.size()) || !candidates_[size_t(row)]->hasChildren())
+        return;
+    setOpen(row, !open_[size_t(row)]);
+    showOpenRows();
 }
 
 std::vector<GoodsNode*> ShoppingListPage::tickedGoods() const {
@@ -503,6 +541,13 @@ bool ShoppingListPage::eventFilter(QObject* watched, QEvent* event) {
             row >= 0 && row < int(candidates_.size())) {
             QTableWidgetItem* tick = candidateGrid->item(row, kTickColumn);
             tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return true;
+        }
+        if ((key->key() == Qt::Key_Right || key->key() == Qt::Key_Left) &&
+            mode_ == int(ShoppingMode::ChooseYourself) && row >= 0 && row < int(candidates_.size()) &&
+            candidates_[size_t(row)]->hasChildren()) {
+            setOpen(row, key->key() == Qt::Key_Right);
+            showOpenRows();
             return true;
         }
     }

@@ -53,6 +53,10 @@ private:
     void fillList();
     void fillMailBoxes();
     std::vector<GoodsNode*> tickedGoods() const;
+    // Choosing from the tree: a goods with children opens or closes under its name.
+    void candidateClicked(int row, int column);
+    void setOpen(int row, bool open);
+    void showOpenRows();
     void changed();
 
     PageHost& host_;
@@ -78,6 +82,7 @@ private:
     int mode_ = 0;
     std::vector<GoodsNode*> candidates_; // the node of each candidate row
     std::vector<GoodsNode*> listed_;     // the node of each list row
+    std::vector<bool> open_;             // choosing from the tree: which rows are open
     bool filling_ = false;
 };
 

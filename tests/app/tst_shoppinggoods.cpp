@@ -314,8 +314,21 @@ private slots:
         QCOMPARE(categories->currentText(), QStringLiteral("食費"));
         auto* candidates = test::child<QTableWidget>(*page, "candidateGrid");
         QCOMPARE(candidates->columnCount(), 2);
-        QCOMPARE(candidates->item(0, 1)->text(), QStringLiteral("野菜"));
+        QCOMPARE(candidates->item(0, 1)->text(), QStringLiteral("▶野菜"));
         QCOMPARE(candidates->item(0, 0)->checkState(), Qt::Unchecked);
+        QVERIFY(candidates->isRowHidden(1));
+        // A click on the name opens the goods; Left closes it again, Right opens it.
+        QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {},
+                          candidates->visualItemRect(candidates->item(0, 1)).center());
+        QCOMPARE(candidates->item(0, 1)->text(), QStringLiteral("▼野菜"));
+        QVERIFY(!candidates->isRowHidden(1));
+        QCOMPARE(candidates->item(1, 1)->text(), QStringLiteral("\u3000\u3000\u3000キャベツ"));
+        candidates->setFocus();
+        candidates->setCurrentCell(0, 0);
+        QTest::keyClick(candidates, Qt::Key_Left);
+        QVERIFY(candidates->isRowHidden(1));
+        QTest::keyClick(candidates, Qt::Key_Right);
+        QVERIFY(!candidates->isRowHidden(1));
         // Space ticks the current row; "上書" makes it the whole list.
         candidates->setFocus();
         candidates->setCurrentCell(1, 0);
