@@ -339,6 +339,7 @@ private slots:
         QCOMPARE(list->item(0, 2)->text(), QStringLiteral("キャベツ"));
         QCOMPARE(list->item(0, 3)->text(), QStringLiteral("-- "));
         QCOMPARE(w.ledger().settings().byte(BookSettingsBlock::kShoppingMode), 3);
+        snapshot(&w.window, QStringLiteral("shopping-page-tree"));
     }
 };
 
