@@ -10,12 +10,14 @@
 #include "ledger/ChartSeries.h"
 #include "ledger/BudgetGrid.h"
 #include "ledger/EntryOps.h"
+#include "ledger/GoodsTreeEdit.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/GoodsSearch.h"
 #include "ledger/Ledger.h"
 #include "ledger/MemoHistory.h"
 #include "ledger/PeriodTotals.h"
 #include "ledger/Prices.h"
+#include "ledger/ShoppingList.h"
 #include "store/Backup.h"
 
 #include <benchmark/benchmark.h>
@@ -271,6 +273,30 @@ void BM_MemoHistoryOfUnusedGoods(benchmark::State& state) {
         benchmark::DoNotOptimize(memoHistory(*b.book, kIdProvisional));
 }
 BENCHMARK(BM_MemoHistoryOfUnusedGoods)->Apply(sizes);
+// The shopping list's candidates as of the last day, by the purchase interval (one walk over all
+// entries up to that day).
+void BM_ShoppingCandidates(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shoppingCandidates(*b.book, ShoppingMode::Due, b.last));
+}
+BENCHMARK(BM_ShoppingCandidates)->Apply(sizes);
+
+// The shopping list's candidates of the month comparison, which also looks past the day.
+void BM_ShoppingCandidatesNotThisMonth(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shoppingCandidates(*b.book, ShoppingMode::NotThisMonth, b.last));
+}
+BENCHMARK(BM_ShoppingCandidatesNotThisMonth)->Apply(sizes);
+
+// The outline of the goods tree page over the standard list with the book's marks.
+void BM_GoodsOutline(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(goodsOutline(b.book->goods()));
+}
+BENCHMARK(BM_GoodsOutline)->Apply(sizes);
 
 // One cash entry stored on the last day, then the commit with its flush and snapshot copy.
 void BM_AddAndCommit(benchmark::State& state) {

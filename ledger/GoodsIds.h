@@ -13,7 +13,8 @@ inline constexpr int32_t kFirstGoodsId = 40000000;
 inline constexpr int32_t kFirstOrdinaryGoodsId = 44000000;
 // New ids are never given out at or beyond this.
 inline constexpr int32_t kIdLimit = 2000000000;
-// A tree without an identifier base chooses one from here (plus a time-of-day offset).
+// A tree without an identifier base chooses one from here (plus a time-of-day offset). The
+// standard goods stay below it, so a goods at or above it was registered by a user.
 inline constexpr int32_t kIdBaseStart = 123456790;
 
 // Ids of the named nodes in our standard list. Other goods-name files number these nodes
@@ -65,6 +66,7 @@ inline constexpr uint16_t kDispInUse = 0x04;
 inline constexpr uint16_t kDispAccountGoods = 0x08;
 inline constexpr uint16_t kDispPrivate = 0x10;
 inline constexpr uint16_t kDispInShoppingList = 0x20;
+inline constexpr uint16_t kDispLocked = 0x40; // the user locked the goods against deleting
 inline constexpr uint16_t kDispShoppingNote = 0x80;
 inline constexpr uint16_t kDispProvisional = 0x100;
 inline constexpr int kTaxShift = 14;

@@ -85,7 +85,8 @@ void repointEntry(Ledger& book, RecordTag* entry, const GoodsNode* goods) {
     book.markChanged(entry);
 }
 
-bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask) {
+bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask,
+                  const std::function<void(int, int)>& progress) {
     if (!destination || !source || destination == source) return false;
     // Asks, and whether the old name goes into the memo.
     bool note = false;
@@ -110,13 +111,18 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
     source->display &= uint16_t(~kDispInShoppingList);
 
     bool repointed = false;
-    std::vector<RecordTag*> templates, dated, budgets;
+    std::vector<RecordTag*> templates, dated, usual, budgets;
     std::map<int32_t, RecordTag*> destinationBudgets;
+    const int records = int(book.tags().size());
+    int seen = 0;
     for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+        if (progress && ++seen % 8192 == 0) progress(seen, records);
         if (tag->kind == kKindFixedCharge && tag->value == source->id())
             templates.push_back(tag);
         else if (tag->kind == source->id() && isDatedEntry(*tag))
             dated.push_back(tag);
+        else if (tag->kind == source->id() && tag->key == kListCodeUsual)
+            usual.push_back(tag);
         else if (tag->kind == source->id() && isBudget(*tag))
             budgets.push_back(tag);
         else if (tag->kind == destination->id() && isBudget(*tag))
@@ -142,6 +148,11 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
             memo.append(source->name());
             setMemo(book, tag, memo.view());
         }
+        repointed = true;
+    }
+    // Usual-shopping items follow, or they would keep the old goods in use.
+    for (RecordTag* tag : usual) {
+        repointEntry(book, tag, destination);
         repointed = true;
     }
     // Budgets; one month's budgets are added up.

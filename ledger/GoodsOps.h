@@ -6,6 +6,7 @@
 #include "foundation/MString.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +26,11 @@ void withdrawInUse(GoodsNode* node);
 // Goods id, tag kind and income mark of the entry follow `goods`.
 void repointEntry(Ledger& book, RecordTag* entry, const GoodsNode* goods);
 
-// Replaces `source` by `destination` in templates, entries and budgets (the budgets of one month
-// added up). With `ask` the questions are asked. False when cancelled or refused.
-bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask);
+// Replaces `source` by `destination` in templates, entries, usual-shopping items and budgets (the
+// budgets of one month added up). With `ask` the questions are asked. False when cancelled or
+// refused. `progress` (records looked at, records in the book) follows the walk over a long book.
+bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask,
+                  const std::function<void(int, int)>& progress = {});
 
 // Private goods rewrite their record (20 units); the goods of an account renames the account.
 bool renameGoods(Ledger& book, GoodsNode* goods, std::u16string_view name);

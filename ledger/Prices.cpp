@@ -30,19 +30,25 @@ int32_t unitPrice(int32_t amount, int32_t quantity) {
 }
 
 int32_t lowestUnitPrice(Ledger& book, int32_t goodsId, MDate from, MDate to) {
+    const auto prices = lowestUnitPrices(book, {goodsId}, from, to);
+    auto it = prices.find(goodsId);
+    return it == prices.end() ? 0 : it->second;
+}
+
+std::unordered_map<int32_t, int32_t>
+lowestUnitPrices(Ledger& book, const std::unordered_set<int32_t>& goodsIds, MDate from, MDate to) {
     const MDate today = MDate::today();
     if (from.isNull()) from = today.subYears(3);
     if (to.isNull()) to = today;
     const int32_t start = int32_t(from.dateKey());
     const int32_t end = int32_t(to.dateOnly().nextDay().word());
-    int32_t lowest = 0;
-    bool found = false;
+    std::unordered_map<int32_t, int32_t> lowest;
     for (RecordTag* tag = book.firstEntryFrom(start); tag; tag = book.nextEntry(tag)) {
         if (tag->key >= end && book.tags().sorted()) break;
-        if (tag->kind != goodsId || tag->key < start || tag->key >= end || tag->value < 0) continue;
+        if (tag->key < start || tag->key >= end || tag->value < 0 || !goodsIds.contains(tag->kind)) continue;
         const int32_t price = unitPrice(tag->value, tag->value2);
-        if (!found || price < lowest) lowest = price;
-        found = true;
+        auto [it, added] = lowest.emplace(tag->kind, price);
+        if (!added && price < it->second) it->second = price;
     }
     return lowest;
 }

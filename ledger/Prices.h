@@ -4,6 +4,8 @@
 #include "foundation/DateValue.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tavimo {
 
@@ -15,6 +17,10 @@ double taxRate(MDate date, int kind);
 // The smallest unit price of a goods from `from` to `to` (null dates: three years back to
 // today); 0 when there is none.
 int32_t lowestUnitPrice(Ledger& book, int32_t goodsId, MDate from = MDate(), MDate to = MDate());
+// The same for several goods in one walk; goods without a price are left out.
+std::unordered_map<int32_t, int32_t> lowestUnitPrices(Ledger& book,
+                                                      const std::unordered_set<int32_t>& goodsIds,
+                                                      MDate from = MDate(), MDate to = MDate());
 // The newest amount (or unit price with mode 1; a mode below 0 takes the book's input style) of
 // a goods within the last five years, at `shop` when not 0; 0 when none.
 int32_t lastPrice(Ledger& book, int32_t goodsId, int mode, int32_t shop);

@@ -4,7 +4,9 @@
 #include "app/pages/BudgetPage.h"
 #include "app/pages/CalendarPage.h"
 #include "app/pages/DayInputSheet.h"
+#include "app/pages/GoodsTreePage.h"
 #include "app/pages/PageFrame.h"
+#include "app/pages/ShoppingListPage.h"
 
 #include <QString>
 
@@ -43,6 +45,10 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
         return new BudgetPage(host, parent);
     case Page::Calendar:
         return new CalendarPage(host, parent);
+    case Page::Shopping:
+        return new ShoppingListPage(host, parent);
+    case Page::Goods:
+        return new GoodsTreePage(host, parent);
     default:
         return emptyPage(which, parent);
     }
