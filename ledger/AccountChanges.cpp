@@ -185,4 +185,32 @@ bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool
     return true;
 }
 
+void setCardTerms(Ledger& book, RecordTag* card, CardSettlement terms, RecordTag* payer, bool rescheduled) {
+    if (!isAccount(book, card) || card->kind != kKindCard) return;
+    uint8_t* b = book.record(card);
+    constexpr uint16_t kKeptBit = 0x4000;
+    const uint16_t before = accountSettlementBits(b);
+    const uint16_t after = uint16_t((before & kKeptBit) | (terms.bits() & ~kKeptBit));
+    const int32_t payerSlot = payer ? payer->slot : 0;
+    const bool changed = after != before || payerSlot != accountGroupOrPayer(b);
+    setAccountSettlementBits(b, after);
+    setAccountGroupOrPayer(b, payerSlot);
+    book.markChanged(card);
+    if (!rescheduled || !changed) return;
+    // The repayments follow the new terms: the old ones go and every charge is scheduled anew.
+    std::vector<RecordTag*> repayments;
+    std::vector<MDate> chargeDays;
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+        if ((tag->flags & kEntryRough) && tag->kind == card->value)
+            repayments.push_back(tag);
+        else if (const uint8_t* e = book.record(tag); e && entryAccount(e) == card->slot)
+            chargeDays.push_back(entryDate(e));
+    }
+    for (RecordTag* tag : repayments)
+        freeEntryRecord(book, tag);
+    if (GoodsNode* goods = book.goods().find(card->value); goods && !repayments.empty())
+        recomputeUseBits(book, goods, false);
+    remakeRepayments(book, card, std::move(chargeDays));
+}
+
 } // namespace tavimo

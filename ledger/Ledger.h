@@ -87,6 +87,10 @@ public:
     void setLastUsedAccount(RecordTag* account) { lastUsedAccount_ = account; }
     // Rebuilt from the records; false when the book has no account.
     bool buildAccountLists();
+    // Takes the account list items again from the records in list order (after their order
+    // changed), making one for every account, in list order, when none is left; then rebuilds
+    // the account lists.
+    bool reloadAccountItems();
     void loadShopList();
     void loadRecordList();
 
@@ -225,6 +229,7 @@ private:
 
     // ---- LedgerAccounts.cpp ----
     void rebuildAccountGoods();
+    void makeAccountItems(const std::vector<RecordTag*>& accountRecords);
 
     // ---- LedgerGoodsRecords.cpp ----
     void buildPrivateIndex();

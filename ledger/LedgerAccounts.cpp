@@ -87,6 +87,30 @@ RecordTag* Ledger::newListItem(int32_t kind, std::u16string_view name) {
     return tag;
 }
 
+void Ledger::makeAccountItems(const std::vector<RecordTag*>& accountRecords) {
+    for (RecordTag* account : accountRecords) {
+        uint8_t b[kRecordSize] = {};
+        putI32(b, kKindAccountItem);
+        setItemAccountSlot(b, account->slot);
+        RecordTag* item = addFixedRecord(kKindAccountItem, b, sizeof b);
+        account->value2 = item->slot;
+        accountItems_.push_back(item);
+    }
+}
+
+bool Ledger::reloadAccountItems() {
+    accountItems_ = recordsOfKind(kKindAccountItem);
+    if (accountItems_.empty()) {
+        std::vector<RecordTag*> records;
+        for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+            if (tags().sorted() && tag->key >= 0) break;
+            if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) records.push_back(tag);
+        }
+        makeAccountItems(records);
+    }
+    return buildAccountLists();
+}
+
 bool Ledger::buildAccountLists() {
     accounts_.clear();
     std::unordered_set<const RecordTag*> seen;
