@@ -1,6 +1,7 @@
 #include "app/pages/Pages.h"
 
 #include "app/pages/PageFrame.h"
+#include "app/pages/SettingsPage.h"
 
 #include <QString>
 
@@ -31,8 +32,9 @@ const char16_t* pageCaption(Page which) {
 }
 
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
-    (void)host;
     switch (which) {
+    case Page::Settings:
+        return new SettingsPage(host, parent);
     default:
         return emptyPage(which, parent);
     }

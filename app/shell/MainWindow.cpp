@@ -63,12 +63,15 @@ constexpr char16_t kStopped[] = u"処理を中断しました。";
 
 // Commands that write the book or export from it: off in read-only mode and without a book.
 // Commands not built yet are found by name once they are.
+// clang-format off
 const char* const kWritingActions[] = {"fileSaveAction",      "printAction",        "fileSaveAsAction",
                                        "fileNewAction",       "printPreviewAction", "printSettingsAction",
                                        "importAction",        "importGoodsAction",  "importCreateNewAction",
                                        "importEventAction",   "importDiaryAction",  "exportAction",
                                        "exportGoodsAction",   "exportEventAction",  "exportDiaryAction",
-                                       "backupRestoreAction", "goodsCreateAction"};
+                                       "backupRestoreAction", "goodsCreateAction",
+                                       "accountListAction",   "bookSettingsAction"};
+// clang-format on
 
 int floorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
@@ -192,6 +195,14 @@ void MainWindow::buildActions() {
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
+    make(accountListAction, "accountListAction", QStringLiteral("口座の管理(&A)"),
+         &MainWindow::manageAccounts);
+    make(accountBalancesAction, "accountBalancesAction", QStringLiteral("現在の口座残高(&B)"),
+         &MainWindow::showAccountBalances);
+    make(environmentSettingsAction, "environmentSettingsAction", QStringLiteral("動作環境の設定(&E)"),
+         &MainWindow::editEnvironmentSettings);
+    make(bookSettingsAction, "bookSettingsAction", QStringLiteral("家計簿ファイルごとの設定(&S)"),
+         &MainWindow::editBookSettings);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -237,10 +248,15 @@ void MainWindow::buildMenus() {
     view->addSeparator();
     view->addAction(viewMonthAction);
     view->addSeparator();
+    view->addAction(accountBalancesAction);
+    view->addSeparator();
     view->addAction(centreWindowAction);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    tools->addAction(bookSettingsAction);
+    tools->addAction(accountListAction);
     tools->addAction(passwordAction);
+    tools->addAction(environmentSettingsAction);
 
     QToolBar* bar = addToolBar(QStringLiteral("ファイル"));
     bar->setObjectName(QStringLiteral("fileToolBar"));
@@ -748,6 +764,7 @@ void MainWindow::enableBookActions() {
     for (QAction* action :
          {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
         action->setEnabled(open);
+    accountBalancesAction->setEnabled(open);
     passwordAction->setEnabled(writable);
     goodsUpdateAction->setEnabled(writable);
 }

@@ -150,6 +150,11 @@ public slots:
     void centreWindow();
     void switchMonthView();
     void setPassword();
+    // Account and settings dialogs (app/commands/SettingsCommands.cpp).
+    void manageAccounts();
+    void showAccountBalances();
+    void editEnvironmentSettings();
+    void editBookSettings();
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
@@ -206,6 +211,10 @@ private:
     QAction* centreWindowAction = nullptr;
     QAction* viewMonthAction = nullptr;
     QAction* passwordAction = nullptr;
+    QAction* accountListAction = nullptr;
+    QAction* accountBalancesAction = nullptr;
+    QAction* environmentSettingsAction = nullptr;
+    QAction* bookSettingsAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar

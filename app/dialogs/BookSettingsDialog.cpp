@@ -1,0 +1,383 @@
+#include "app/dialogs/BookSettingsDialog.h"
+
+#include "app/shell/DialogPlacement.h"
+#include "foundation/MsgBox.h"
+#include "ledger/Ledger.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavimo {
+
+namespace {
+
+const QString kColumnNames[kCalendarColumnCount] = {
+    QStringLiteral("平日"), QStringLiteral("土曜"),   QStringLiteral("日曜"), QStringLiteral("祝日"),
+    QStringLiteral("行事"), QStringLiteral("私休日"), QStringLiteral("今日"), QStringLiteral("今月外")};
+constexpr int kEventColumn = int(CalendarColumn::Event);
+constexpr int kStartPages[] = {11, 12, 41, 42};
+
+// Colours in the book are 0x00BBGGRR.
+QColor toColour(uint32_t word) {
+    return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF));
+}
+
+uint32_t toWord(const QColor& colour) {
+    return uint32_t(colour.red()) | uint32_t(colour.green()) << 8 | uint32_t(colour.blue()) << 16;
+}
+
+QComboBox* makeBox(const QString& name, const QString& caption, const QStringList& items, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(caption);
+    box->addItems(items);
+    return box;
+}
+
+QCheckBox* makeCheck(const QString& caption, const QString& name, QWidget* parent) {
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(name);
+    check->setAccessibleName(caption);
+    return check;
+}
+
+QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QStringList monthItems() {
+    QStringList items;
+    for (int m = 1; m <= 12; ++m)
+        items << QStringLiteral("%1月").arg(m);
+    return items;
+}
+
+void addLabelled(QFormLayout* form, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    form->addRow(label, field);
+}
+
+} // namespace
+
+BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Tab first, QWidget* parent)
+    : QDialog(parent), book_(book) {
+    setObjectName(QStringLiteral("BookSettingsDialog"));
+    setWindowTitle(QStringLiteral("家計簿ファイルの設定"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->setAccessibleName(windowTitle());
+    tabs->tabBar()->setAccessibleName(windowTitle());
+
+    auto* fileCaption = new QLabel(QStringLiteral("現在オープンしている家計簿ファイル"), this);
+    bookLabel = new QLabel(this);
+    bookLabel->setObjectName(QStringLiteral("bookLabel"));
+    bookLabel->setText(fontMetrics().elidedText(bookPath, Qt::ElideMiddle, 520));
+    bookLabel->setToolTip(bookPath);
+
+    // ---- general ----
+    auto* general = new QWidget(tabs);
+    QStringList closingItems{QStringLiteral("月末締め")};
+    for (int d = 1; d <= 27; ++d)
+        closingItems << QStringLiteral("%1日締め").arg(d);
+    closingDayBox =
+        makeBox(QStringLiteral("closingDayBox"), QStringLiteral("１ヶ月の締め日"), closingItems, general);
+    firstMonthBox =
+        makeBox(QStringLiteral("firstMonthBox"), QStringLiteral("年(年度)の開始月"), monthItems(), general);
+    inputStyleBox = makeBox(QStringLiteral("inputStyleBox"), QStringLiteral("金額の入力方法"),
+                            {QStringLiteral("実際に購入した金額、数量を入力(初期設定)"),
+                             QStringLiteral("単価、数量を入力し、金額を単価×数量で算出する"),
+                             QStringLiteral("金額、単価を入力し、数量を金額÷単価で算出する")},
+                            general);
+    startPageBox = makeBox(QStringLiteral("startPageBox"), QStringLiteral("起動時に表示する画面"),
+                           {QStringLiteral("日別入力画面"), QStringLiteral("レシート入力画面"),
+                            QStringLiteral("１ヶ月カレンダー画面"), QStringLiteral("６ヶ月カレンダー画面")},
+                           general);
+    schemeBox = makeBox(QStringLiteral("schemeBox"), QStringLiteral("画面のデザイン"),
+                        {QStringLiteral("アクティブピンク"), QStringLiteral("アルパインスカイブルー"),
+                         QStringLiteral("ジャパニーズオータム"), QStringLiteral("ブリザードグレイ"),
+                         QStringLiteral("シニアブラウン"), QStringLiteral("ノーマルクリアカラー")},
+                        general);
+    shoppingModeBox = makeBox(
+        QStringLiteral("shoppingModeBox"), QStringLiteral("買物リストの抽出方法"),
+        {QStringLiteral("過去の購入履歴から自動的に検索"), QStringLiteral("今月まだ購入していない品名を検索"),
+         QStringLiteral("過去に購入した品を全て検索"), QStringLiteral("品名リストから自分で選択する")},
+        general);
+    confirmCloseCheck = makeCheck(QStringLiteral("ファイルを閉じる時に確認メッセージを表示"),
+                                  QStringLiteral("confirmCloseCheck"), general);
+    hideHintsCheck = makeCheck(QStringLiteral("ポップアップヘルプを表示しない"),
+                               QStringLiteral("hideHintsCheck"), general);
+    calculatorCheck = makeCheck(QStringLiteral("電卓を使用する"), QStringLiteral("calculatorCheck"), general);
+    enterBooksCheck =
+        makeCheck(QStringLiteral("数量は、ほとんど入力しない"), QStringLiteral("enterBooksCheck"), general);
+    stillChartsCheck = makeCheck(QStringLiteral("グラフをアニメーション表示しない"),
+                                 QStringLiteral("stillChartsCheck"), general);
+    doubleClickCheck = makeCheck(QStringLiteral("ダブルクリック、[+]クリックで子ノードを開閉"),
+                                 QStringLiteral("doubleClickCheck"), general);
+    unitPriceCheck = makeCheck(QStringLiteral("品名選択時に前回入力単価を表示する"),
+                               QStringLiteral("unitPriceCheck"), general);
+    auto* generalForm = new QFormLayout;
+    addLabelled(generalForm, QStringLiteral("１ヶ月の締め日"), closingDayBox);
+    addLabelled(generalForm, QStringLiteral("年(年度)の開始月"), firstMonthBox);
+    addLabelled(generalForm, QStringLiteral("金額の入力方法"), inputStyleBox);
+    addLabelled(generalForm, QStringLiteral("起動時に表示する画面"), startPageBox);
+    addLabelled(generalForm, QStringLiteral("画面のデザイン"), schemeBox);
+    addLabelled(generalForm, QStringLiteral("買物リストの抽出方法"), shoppingModeBox);
+    auto* generalLayout = new QVBoxLayout(general);
+    generalLayout->addLayout(generalForm);
+    for (QCheckBox* c : {confirmCloseCheck, hideHintsCheck, calculatorCheck, enterBooksCheck,
+                         stillChartsCheck, doubleClickCheck, unitPriceCheck})
+        generalLayout->addWidget(c);
+    generalLayout->addStretch();
+    tabs->addTab(general, QStringLiteral("全般の設定"));
+
+    // ---- calendar ----
+    auto* calendar = new QWidget(tabs);
+    firstWeekdayBox = makeBox(QStringLiteral("firstWeekdayBox"), QStringLiteral("週の開始曜日"),
+                              {QStringLiteral("日曜日"), QStringLiteral("月曜日")}, calendar);
+    monthNamesBox =
+        makeBox(QStringLiteral("monthNamesBox"), QStringLiteral("月の名称"),
+                {QStringLiteral("表示しない"), QStringLiteral("旧暦名称"), QStringLiteral("旧暦名称(かな)"),
+                 QStringLiteral("英名"), QStringLiteral("英名(省略形)")},
+                calendar);
+    sixMonthFirstBox =
+        makeBox(QStringLiteral("sixMonthFirstBox"), QStringLiteral("一年の開始月"), monthItems(), calendar);
+    halfYearBox = makeBox(
+        QStringLiteral("halfYearBox"), QStringLiteral("半期の表記法"),
+        {QStringLiteral("上期、下期"), QStringLiteral("前期、後期"), QStringLiteral("前半、後半")}, calendar);
+    sameAsYearCheck = makeCheck(QStringLiteral("集計期間の開始月と同じにする"),
+                                QStringLiteral("sameAsYearCheck"), calendar);
+    eraCheck = makeCheck(QStringLiteral("元号を表示"), QStringLiteral("eraCheck"), calendar);
+    monthMemoCheck = makeCheck(QStringLiteral("月メモを印刷"), QStringLiteral("monthMemoCheck"), calendar);
+    diaryIconCheck =
+        makeCheck(QStringLiteral("日記アイコンを表示しない"), QStringLiteral("diaryIconCheck"), calendar);
+    const QString weekdays[5] = {QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+                                 QStringLiteral("木"), QStringLiteral("金")};
+    auto* holidayRow = new QHBoxLayout;
+    holidayRow->addWidget(new QLabel(QStringLiteral("私の休日(土日以外の場合)"), calendar));
+    for (int i = 0; i < 5; ++i) {
+        holidayChecks[size_t(i)] = makeCheck(weekdays[i], QStringLiteral("holidayCheck%1").arg(i), calendar);
+        holidayChecks[size_t(i)]->setAccessibleName(QStringLiteral("私の休日 ") + weekdays[i]);
+        holidayRow->addWidget(holidayChecks[size_t(i)]);
+    }
+    holidayRow->addStretch();
+    colourGrid = new QTableWidget(1, kCalendarColumnCount, calendar);
+    colourGrid->setObjectName(QStringLiteral("colourGrid"));
+    colourGrid->setAccessibleName(QStringLiteral("カレンダーの色"));
+    colourGrid->setHorizontalHeaderLabels(QStringList(std::begin(kColumnNames), std::end(kColumnNames)));
+    colourGrid->verticalHeader()->hide();
+    colourGrid->setSelectionBehavior(QAbstractItemView::SelectColumns);
+    colourGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    colourGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    colourGrid->setTabKeyNavigation(false);
+    colourGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    colourGrid->setFixedHeight(colourGrid->horizontalHeader()->sizeHint().height() + 34);
+    backgroundButton = makeButton(QStringLiteral("背景色"), QStringLiteral("backgroundButton"), calendar);
+    textColourButton = makeButton(QStringLiteral("文字色"), QStringLiteral("textColourButton"), calendar);
+    calendarResetButton = makeButton(QStringLiteral("祝日、年中行事を初期状態に戻す"),
+                                     QStringLiteral("calendarResetButton"), calendar);
+    auto* calendarForm = new QFormLayout;
+    addLabelled(calendarForm, QStringLiteral("週の開始曜日"), firstWeekdayBox);
+    addLabelled(calendarForm, QStringLiteral("月の名称"), monthNamesBox);
+    addLabelled(calendarForm, QStringLiteral("半期の表記法"), halfYearBox);
+    auto* sixRow = new QHBoxLayout;
+    sixRow->addWidget(sixMonthFirstBox);
+    sixRow->addWidget(sameAsYearCheck);
+    auto* sixLabel = new QLabel(QStringLiteral("一年の開始月"), calendar);
+    sixLabel->setBuddy(sixMonthFirstBox);
+    calendarForm->addRow(sixLabel, sixRow);
+    auto* colourButtons = new QHBoxLayout;
+    colourButtons->addStretch();
+    colourButtons->addWidget(backgroundButton);
+    colourButtons->addWidget(textColourButton);
+    auto* calendarLayout = new QVBoxLayout(calendar);
+    calendarLayout->addLayout(calendarForm);
+    for (QCheckBox* c : {eraCheck, monthMemoCheck, diaryIconCheck})
+        calendarLayout->addWidget(c);
+    calendarLayout->addLayout(holidayRow);
+    calendarLayout->addWidget(colourGrid);
+    calendarLayout->addLayout(colourButtons);
+    calendarLayout->addWidget(calendarResetButton, 0, Qt::AlignLeft);
+    calendarLayout->addStretch();
+    tabs->addTab(calendar, QStringLiteral("カレンダー画面"));
+
+    // ---- menu bar ----
+    auto* menu = new QWidget(tabs);
+    menuTopButton = new QRadioButton(QStringLiteral("メニューバーを上に表示"), menu);
+    menuTopButton->setObjectName(QStringLiteral("menuTopButton"));
+    menuTopButton->setAccessibleName(menuTopButton->text());
+    menuBottomButton = new QRadioButton(QStringLiteral("メニューバーを下に表示"), menu);
+    menuBottomButton->setObjectName(QStringLiteral("menuBottomButton"));
+    menuBottomButton->setAccessibleName(menuBottomButton->text());
+    indicatorsCheck =
+        makeCheck(QStringLiteral("家計インジケーターを表示"), QStringLiteral("indicatorsCheck"), menu);
+    auto* menuLayout = new QVBoxLayout(menu);
+    menuLayout->addWidget(menuTopButton);
+    menuLayout->addWidget(menuBottomButton);
+    menuLayout->addWidget(indicatorsCheck);
+    menuLayout->addStretch();
+    tabs->addTab(menu, QStringLiteral("メニューバー"));
+
+    setupButton = makeButton(QStringLiteral("Setup"), QStringLiteral("setupButton"), this);
+    setupButton->setDefault(true);
+    setupButton->setAutoDefault(true);
+    cancelButton = makeButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(setupButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileCaption);
+    layout->addWidget(bookLabel);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(buttons);
+
+    connect(sameAsYearCheck, &QCheckBox::toggled, this, [this](bool on) {
+        sixMonthFirstBox->setEnabled(!on);
+        if (on) sixMonthFirstBox->setCurrentIndex(firstMonthBox->currentIndex());
+    });
+    connect(firstMonthBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (sameAsYearCheck->isChecked()) sixMonthFirstBox->setCurrentIndex(index);
+    });
+    connect(colourGrid, &QTableWidget::currentCellChanged, this,
+            [this](int, int column) { columnChosen(column); });
+    connect(backgroundButton, &QPushButton::clicked, this, [this] { pickColour(true); });
+    connect(textColourButton, &QPushButton::clicked, this, [this] { pickColour(false); });
+    connect(calendarResetButton, &QPushButton::clicked, this, [this] {
+        // At once, not on "Setup".
+        if (MsgBox(u"祝日、年中行事を初期状態に戻します。\n\nよろしいですか？", MString(), MsgQuestion) == 1)
+            resetBuiltinCalendar(book_);
+    });
+    connect(setupButton, &QPushButton::clicked, this, &BookSettingsDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    load();
+    tabs->setCurrentIndex(int(first));
+}
+
+void BookSettingsDialog::load() {
+    loaded_ = readBookOptions(book_.settings(), book_.displaySettings());
+    const BookOptions& o = loaded_;
+    closingDayBox->setCurrentIndex(o.closingDay);
+    firstMonthBox->setCurrentIndex(o.firstMonth - 1);
+    inputStyleBox->setCurrentIndex(o.inputStyle);
+    for (int i = 0; i < 4; ++i)
+        if (kStartPages[i] == o.startPage) startPageBox->setCurrentIndex(i);
+    schemeBox->setCurrentIndex(o.colourScheme);
+    shoppingModeBox->setCurrentIndex(o.shoppingMode);
+    confirmCloseCheck->setChecked(o.confirmClose);
+    hideHintsCheck->setChecked(!o.showHints);
+    calculatorCheck->setChecked(o.calculatorOn);
+    enterBooksCheck->setChecked(o.enterBooks);
+    stillChartsCheck->setChecked(!o.chartsAnimated);
+    doubleClickCheck->setChecked(o.doubleClickOpens);
+    unitPriceCheck->setChecked(o.lastUnitPrice);
+    firstWeekdayBox->setCurrentIndex(o.weekStartsMonday ? 1 : 0);
+    monthNamesBox->setCurrentIndex(o.monthNames);
+    sixMonthFirstBox->setCurrentIndex(o.sixMonthFirstMonth - 1);
+    halfYearBox->setCurrentIndex(o.halfYearNames);
+    sameAsYearCheck->setChecked(o.sixMonthFromYear);
+    sixMonthFirstBox->setEnabled(!o.sixMonthFromYear);
+    eraCheck->setChecked(o.showEra);
+    monthMemoCheck->setChecked(o.printMonthMemo);
+    diaryIconCheck->setChecked(o.diaryIconHidden);
+    for (int i = 0; i < 5; ++i)
+        holidayChecks[size_t(i)]->setChecked((o.weeklyHolidays >> i) & 1);
+    colours_ = o.colours;
+    paintColours();
+    for (int k = 0; k < DisplaySettingsBlock::kCustomCount; ++k)
+        QColorDialog::setCustomColor(k, toColour(o.customColours[size_t(k)]));
+    (o.menuBarAtBottom ? menuBottomButton : menuTopButton)->setChecked(true);
+    indicatorsCheck->setChecked(o.indicatorsShown);
+    colourGrid->setCurrentCell(0, 0);
+}
+
+void BookSettingsDialog::paintColours() {
+    for (int c = 0; c < kCalendarColumnCount; ++c) {
+        auto* item = new QTableWidgetItem(kColumnNames[c]);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setBackground(toColour(colours_[size_t(c)].background));
+        item->setForeground(toColour(colours_[size_t(c)].text));
+        colourGrid->setItem(0, c, item);
+    }
+}
+
+void BookSettingsDialog::columnChosen(int column) {
+    backgroundButton->setEnabled(column != kEventColumn);
+}
+
+void BookSettingsDialog::pickColour(bool background) {
+    const int column = colourGrid->currentColumn();
+    if (column < 0 || column >= kCalendarColumnCount || (background && column == kEventColumn)) return;
+    ColourPair& pair = colours_[size_t(column)];
+    uint32_t& word = background ? pair.background : pair.text;
+    PlacedDialog<QColorDialog> chooser(toColour(word), this);
+    if (chooser.exec() != QDialog::Accepted) return;
+    word = toWord(chooser.selectedColor());
+    paintColours();
+    colourGrid->setCurrentCell(0, column);
+}
+
+BookOptions BookSettingsDialog::options() const {
+    BookOptions o = loaded_;
+    // The closing day and first month only when a list entry is chosen.
+    if (closingDayBox->currentIndex() >= 0) o.closingDay = closingDayBox->currentIndex();
+    if (firstMonthBox->currentIndex() >= 0) o.firstMonth = firstMonthBox->currentIndex() + 1;
+    o.inputStyle = inputStyleBox->currentIndex();
+    o.startPage = kStartPages[std::max(0, startPageBox->currentIndex())];
+    o.colourScheme = schemeBox->currentIndex();
+    o.shoppingMode = shoppingModeBox->currentIndex();
+    o.confirmClose = confirmCloseCheck->isChecked();
+    o.showHints = !hideHintsCheck->isChecked();
+    o.calculatorOn = calculatorCheck->isChecked();
+    o.enterBooks = enterBooksCheck->isChecked();
+    o.chartsAnimated = !stillChartsCheck->isChecked();
+    o.doubleClickOpens = doubleClickCheck->isChecked();
+    o.lastUnitPrice = unitPriceCheck->isChecked();
+    o.weekStartsMonday = firstWeekdayBox->currentIndex() == 1;
+    o.monthNames = monthNamesBox->currentIndex();
+    o.sixMonthFirstMonth = sixMonthFirstBox->currentIndex() + 1;
+    o.halfYearNames = halfYearBox->currentIndex();
+    o.sixMonthFromYear = sameAsYearCheck->isChecked();
+    o.showEra = eraCheck->isChecked();
+    o.printMonthMemo = monthMemoCheck->isChecked();
+    o.diaryIconHidden = diaryIconCheck->isChecked();
+    o.weeklyHolidays = 0;
+    for (int i = 0; i < 5; ++i)
+        if (holidayChecks[size_t(i)]->isChecked()) o.weeklyHolidays |= uint8_t(1 << i);
+    o.colours = colours_;
+    for (int k = 0; k < DisplaySettingsBlock::kCustomCount; ++k)
+        o.customColours[size_t(k)] = toWord(QColorDialog::customColor(k));
+    o.menuBarAtBottom = menuBottomButton->isChecked();
+    o.indicatorsShown = indicatorsCheck->isChecked();
+    return o;
+}
+
+void BookSettingsDialog::accept() {
+    storeBookOptions(book_, options());
+    QDialog::accept();
+}
+
+void BookSettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) placeDialog(this);
+}
+
+} // namespace tavimo

@@ -1,0 +1,90 @@
+// "家計簿ファイルの設定": every option of the open book: closing day and first month, input and
+// display options, the calendar's colours and the user's days off, the start page and screen
+// design. "Setup" stores them in the book's settings blocks; "Cancel" keeps the book as it was.
+#pragma once
+
+// Qt first: moc reads the standard library's C++20 headers only after Qt's own.
+#include <QDialog>
+
+#include "ledger/BookOptions.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace tavimo {
+
+class Ledger;
+
+class BookSettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum Tab { GeneralTab, CalendarTab, MenuBarTab };
+
+    BookSettingsDialog(Ledger& book, const QString& bookPath, Tab first = GeneralTab,
+                       QWidget* parent = nullptr);
+
+    // What the controls say now.
+    BookOptions options() const;
+
+    QTabWidget* tabs = nullptr;
+    QLabel* bookLabel = nullptr;
+    // general
+    QComboBox* closingDayBox = nullptr;
+    QComboBox* firstMonthBox = nullptr;
+    QComboBox* inputStyleBox = nullptr;
+    QComboBox* startPageBox = nullptr;
+    QComboBox* schemeBox = nullptr;
+    QComboBox* shoppingModeBox = nullptr;
+    QCheckBox* confirmCloseCheck = nullptr;
+    QCheckBox* hideHintsCheck = nullptr;
+    QCheckBox* calculatorCheck = nullptr;
+    QCheckBox* enterBooksCheck = nullptr;
+    QCheckBox* stillChartsCheck = nullptr;
+    QCheckBox* doubleClickCheck = nullptr;
+    QCheckBox* unitPriceCheck = nullptr;
+    // calendar
+    QComboBox* firstWeekdayBox = nullptr;
+    QComboBox* monthNamesBox = nullptr;
+    QComboBox* sixMonthFirstBox = nullptr;
+    QComboBox* halfYearBox = nullptr;
+    QCheckBox* sameAsYearCheck = nullptr;
+    QCheckBox* eraCheck = nullptr;
+    QCheckBox* monthMemoCheck = nullptr;
+    QCheckBox* diaryIconCheck = nullptr;
+    std::array<QCheckBox*, 5> holidayChecks{}; // Monday to Friday
+    QTableWidget* colourGrid = nullptr;
+    QPushButton* backgroundButton = nullptr;
+    QPushButton* textColourButton = nullptr;
+    QPushButton* calendarResetButton = nullptr;
+    // menu bar
+    QRadioButton* menuTopButton = nullptr;
+    QRadioButton* menuBottomButton = nullptr;
+    QCheckBox* indicatorsCheck = nullptr;
+
+    QPushButton* setupButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    void paintColours();
+    void pickColour(bool background);
+    void columnChosen(int column);
+
+    Ledger& book_;
+    BookOptions loaded_;
+    std::array<ColourPair, kCalendarColumnCount> colours_{};
+};
+
+} // namespace tavimo
