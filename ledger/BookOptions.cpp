@@ -3,6 +3,7 @@
 #include "ledger/BuiltinCalendar.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
+#include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 
 #include <algorithm>
@@ -124,6 +125,26 @@ void storeBookOptions(Ledger& book, const BookOptions& options) {
     writeBookOptions(options, book.settings(), book.displaySettings());
     book.markDisplaySettingsChanged();
     book.storeSettings();
+}
+
+IndicatorData indicatorData(const IndicatorSetting& s) {
+    switch (s.goods) {
+    case kIdSpendingSection:
+        return IndicatorData::Spending;
+    case kIdSavings:
+        return IndicatorData::Savings;
+    case kIdIncome:
+        return IndicatorData::Income;
+    default:
+        return s.goods == 0 ? IndicatorData::Spending : IndicatorData::Account;
+    }
+}
+
+void setIndicatorData(IndicatorSetting& s, IndicatorData data, int32_t accountGoods) {
+    static constexpr int32_t kGoods[] = {kIdSpendingSection, kIdSavings, kIdIncome};
+    s.goods = data == IndicatorData::Account ? accountGoods : kGoods[int(data)];
+    s.total = data != IndicatorData::Account;
+    s.savings = data == IndicatorData::Savings || data == IndicatorData::Account;
 }
 
 void resetBuiltinCalendar(Ledger& book) {

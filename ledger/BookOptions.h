@@ -4,6 +4,7 @@
 
 #include "ledger/BookSettings.h"
 #include "ledger/DisplaySettings.h"
+#include "ledger/IndicatorRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -58,6 +59,13 @@ BookOptions readBookOptions(const BookSettingsBlock& settings, const DisplaySett
 void writeBookOptions(const BookOptions& options, BookSettingsBlock& settings, DisplaySettingsBlock& display);
 // Writes the options into the open book's blocks and stores them in their records.
 void storeBookOptions(Ledger& book, const BookOptions& options);
+// What a household indicator watches: the month's spending, the savings, the month's income or
+// one account.
+enum class IndicatorData { Spending, Savings, Income, Account };
+IndicatorData indicatorData(const IndicatorSetting& setting);
+// Sets the goods watched and the two marks that go with it; `accountGoods` for an account.
+void setIndicatorData(IndicatorSetting& setting, IndicatorData data, int32_t accountGoods = 0);
+
 // The holidays, days off, yearly events and solar terms (event kinds 7-9 and 16) of the book go
 // and the ones every new book starts with are made again.
 void resetBuiltinCalendar(Ledger& book);

@@ -14,6 +14,7 @@
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/HolidayCalendar.h"
+#include "ledger/IndicatorRecord.h"
 #include "store/BookFile.h"
 
 #include <cstdint>
@@ -83,6 +84,9 @@ public:
     RecordTag* indicator(int number) const {
         return number == 0 || number == 1 ? indicators_[number] : nullptr;
     }
+    // Writes indicator `setting.number` into its record, making the record when the indicator is
+    // enabled and has none; none when nothing was stored.
+    RecordTag* storeIndicator(const IndicatorSetting& setting);
     RecordTag* lastUsedAccount() const { return lastUsedAccount_; }
     void setLastUsedAccount(RecordTag* account) { lastUsedAccount_ = account; }
     // Rebuilt from the records; false when the book has no account.

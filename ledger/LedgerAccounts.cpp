@@ -1,6 +1,7 @@
 // Accounts with their goods in the savings group, shops, shop groups and tags: the lists an open
 // ledger keeps of them, and making them.
 #include "ledger/AccountRecord.h"
+#include "ledger/IndicatorRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
@@ -8,6 +9,7 @@
 #include "store/LittleEndian.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace tavimo {
@@ -50,6 +52,21 @@ RecordTag* Ledger::createAccount(std::u16string_view name, int32_t kind, int32_t
     accountItems_.push_back(itemTag);
     if (ledgerOpen_) buildAccountLists();
     return account;
+}
+
+RecordTag* Ledger::storeIndicator(const IndicatorSetting& setting) {
+    if (setting.number != 0 && setting.number != 1) return nullptr;
+    RecordTag*& tag = indicators_[setting.number];
+    const auto body = makeIndicatorBody(setting);
+    if (uint8_t* b = record(tag)) {
+        std::memcpy(b, body.data(), body.size());
+        markChanged(tag);
+    } else if (setting.enabled) {
+        tag = addFixedRecord(kKindIndicator, body.data(), body.size());
+    } else {
+        return nullptr;
+    }
+    return tag;
 }
 
 int Ledger::ensureAccountExists() {

@@ -1,7 +1,9 @@
 #include "app/dialogs/BookSettingsDialog.h"
 
 #include "app/shell/DialogPlacement.h"
+#include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
+#include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -232,7 +235,49 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     auto* menuLayout = new QVBoxLayout(menu);
     menuLayout->addWidget(menuTopButton);
     menuLayout->addWidget(menuBottomButton);
+    menuLayout->addSpacing(12);
     menuLayout->addWidget(indicatorsCheck);
+    indicatorAccounts_ = book_.accountsInUse();
+    QStringList accountNames;
+    for (RecordTag* account : indicatorAccounts_)
+        accountNames << toQString(accountName(book_.record(account)));
+    auto* indicatorGrid = new QGridLayout;
+    for (int i = 0; i < 2; ++i) {
+        IndicatorControls& c = indicatorControls[size_t(i)];
+        const QString n = QString::number(i + 1);
+        c.enabledCheck =
+            makeCheck(QStringLiteral("インジケーター") + n, QStringLiteral("indicatorCheck") + n, menu);
+        c.dataBox = makeBox(QStringLiteral("indicatorDataBox") + n,
+                            QStringLiteral("インジケーター") + n + QStringLiteral(" 集計データ"),
+                            {QStringLiteral("月支出"), QStringLiteral("貯蓄額"), QStringLiteral("月収入"),
+                             QStringLiteral("特定の口座")},
+                            menu);
+        c.accountBox =
+            makeBox(QStringLiteral("indicatorAccountBox") + n,
+                    QStringLiteral("インジケーター") + n + QStringLiteral(" 口座"), accountNames, menu);
+        c.asOfBox = makeBox(QStringLiteral("indicatorAsOfBox") + n,
+                            QStringLiteral("インジケーター") + n + QStringLiteral(" 集計日"),
+                            {QStringLiteral("表示日現在における集計額を表示"),
+                             QStringLiteral("月末(締め日)における集計額を表示")},
+                            menu);
+        c.targetEdit = new QLineEdit(menu);
+        c.targetEdit->setObjectName(QStringLiteral("indicatorTargetEdit") + n);
+        c.targetEdit->setAccessibleName(QStringLiteral("インジケーター") + n + QStringLiteral(" 目標金額"));
+        c.targetEdit->setAlignment(Qt::AlignRight);
+        auto* targetLabel = new QLabel(QStringLiteral("目標金額"), menu);
+        targetLabel->setBuddy(c.targetEdit);
+        const int row = i * 2;
+        indicatorGrid->addWidget(c.enabledCheck, row, 0);
+        indicatorGrid->addWidget(c.dataBox, row, 1);
+        indicatorGrid->addWidget(c.accountBox, row, 2);
+        indicatorGrid->addWidget(targetLabel, row + 1, 0, Qt::AlignRight);
+        indicatorGrid->addWidget(c.targetEdit, row + 1, 1);
+        indicatorGrid->addWidget(c.asOfBox, row + 1, 2);
+        connect(c.enabledCheck, &QCheckBox::toggled, this, &BookSettingsDialog::enableIndicators);
+        connect(c.dataBox, &QComboBox::currentIndexChanged, this, &BookSettingsDialog::enableIndicators);
+    }
+    connect(indicatorsCheck, &QCheckBox::toggled, this, &BookSettingsDialog::enableIndicators);
+    menuLayout->addLayout(indicatorGrid);
     menuLayout->addStretch();
     tabs->addTab(menu, QStringLiteral("メニューバー"));
 
@@ -306,7 +351,62 @@ void BookSettingsDialog::load() {
         QColorDialog::setCustomColor(k, toColour(o.customColours[size_t(k)]));
     (o.menuBarAtBottom ? menuBottomButton : menuTopButton)->setChecked(true);
     indicatorsCheck->setChecked(o.indicatorsShown);
+    for (int i = 0; i < 2; ++i) {
+        IndicatorControls& c = indicatorControls[size_t(i)];
+        IndicatorSetting setting;
+        setting.number = i;
+        if (RecordTag* record = book_.indicator(i); record && book_.record(record))
+            setting = readIndicator(book_.record(record));
+        c.enabledCheck->setChecked(setting.enabled);
+        const IndicatorData data = indicatorData(setting);
+        c.dataBox->setCurrentIndex(int(data));
+        c.accountBox->setCurrentIndex(-1);
+        for (size_t k = 0; k < indicatorAccounts_.size(); ++k)
+            if (data == IndicatorData::Account && indicatorAccounts_[k]->value == setting.goods)
+                c.accountBox->setCurrentIndex(int(k));
+        c.asOfBox->setCurrentIndex(setting.asOfShownDay ? 0 : 1);
+        c.targetEdit->setText(QString::number(setting.target, 'f', 0));
+    }
+    enableIndicators();
     colourGrid->setCurrentCell(0, 0);
+}
+
+void BookSettingsDialog::enableIndicators() {
+    const bool shown = indicatorsCheck->isChecked();
+    for (IndicatorControls& c : indicatorControls) {
+        c.enabledCheck->setEnabled(shown);
+        const bool on = shown && c.enabledCheck->isChecked();
+        for (QWidget* w : std::initializer_list<QWidget*>{c.targetEdit, c.dataBox, c.asOfBox})
+            w->setEnabled(on);
+        c.accountBox->setEnabled(on && c.dataBox->currentIndex() == int(IndicatorData::Account));
+    }
+}
+
+void BookSettingsDialog::storeIndicators() {
+    for (int i = 0; i < 2; ++i) {
+        IndicatorControls& c = indicatorControls[size_t(i)];
+        IndicatorSetting setting;
+        setting.number = i;
+        setting.enabled = c.enabledCheck->isChecked();
+        setting.asOfShownDay = c.asOfBox->currentIndex() == 0;
+        const int account = c.accountBox->currentIndex();
+        const auto data = IndicatorData(std::max(0, c.dataBox->currentIndex()));
+        setIndicatorData(setting, data,
+                         account >= 0 && size_t(account) < indicatorAccounts_.size()
+                             ? indicatorAccounts_[size_t(account)]->value
+                             : 0);
+        bool number = false;
+        setting.target = c.targetEdit->text().trimmed().toDouble(&number);
+        if (!number) {
+            MsgBox(u"家計インジケーター、目標設定額\n金額または数量に数値変換できない文字が含まれているか、空"
+                   u"欄になっています。"
+                   u"\n\n全角の数字や全角スペース文字が含まれていませんか？\nまた、\"，\"(コンマ)や\"\\\"("
+                   u"円記号)なども数値に変換"
+                   u"できません。");
+            setting.target = 0;
+        }
+        book_.storeIndicator(setting);
+    }
 }
 
 void BookSettingsDialog::paintColours() {
@@ -371,6 +471,7 @@ BookOptions BookSettingsDialog::options() const {
 }
 
 void BookSettingsDialog::accept() {
+    storeIndicators();
     storeBookOptions(book_, options());
     QDialog::accept();
 }

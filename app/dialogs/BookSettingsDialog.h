@@ -9,10 +9,12 @@
 #include "ledger/BookOptions.h"
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -21,6 +23,7 @@ class QTableWidget;
 namespace tavimo {
 
 class Ledger;
+struct RecordTag;
 
 class BookSettingsDialog : public QDialog {
     Q_OBJECT
@@ -67,6 +70,15 @@ public:
     QRadioButton* menuTopButton = nullptr;
     QRadioButton* menuBottomButton = nullptr;
     QCheckBox* indicatorsCheck = nullptr;
+    // the two household indicators
+    struct IndicatorControls {
+        QCheckBox* enabledCheck = nullptr;
+        QLineEdit* targetEdit = nullptr;
+        QComboBox* dataBox = nullptr;    // 月支出, 貯蓄額, 月収入, 特定の口座
+        QComboBox* accountBox = nullptr; // the accounts in use
+        QComboBox* asOfBox = nullptr;    // as of the shown day, as of the closing day
+    };
+    std::array<IndicatorControls, 2> indicatorControls{};
 
     QPushButton* setupButton = nullptr;
     QPushButton* cancelButton = nullptr;
@@ -81,9 +93,13 @@ private:
     void paintColours();
     void pickColour(bool background);
     void columnChosen(int column);
+    void enableIndicators();
+    // False when a target amount is not a number (the message was shown; it counts as 0).
+    void storeIndicators();
 
     Ledger& book_;
     BookOptions loaded_;
+    std::vector<RecordTag*> indicatorAccounts_;
     std::array<ColourPair, kCalendarColumnCount> colours_{};
 };
 

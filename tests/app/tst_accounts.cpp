@@ -231,6 +231,42 @@ private slots:
         QCOMPARE(int(s.book().displaySettings().weeklyHolidays()), 1 << 2);
     }
 
+    void householdIndicators() {
+        Started s;
+        BookSettingsDialog form(s.book(), s.window.book()->path(), BookSettingsDialog::MenuBarTab);
+        form.show();
+        TAVIMO_VERIFY_CONTROLS_NAMED(form);
+        auto& first = form.indicatorControls[0];
+        auto& second = form.indicatorControls[1];
+        QVERIFY(!first.enabledCheck->isEnabled());
+        form.indicatorsCheck->click();
+        first.enabledCheck->click();
+        QVERIFY(first.dataBox->isEnabled());
+        QVERIFY(!first.accountBox->isEnabled());
+        choose(first.dataBox, 3); // 特定の口座
+        QVERIFY(first.accountBox->isEnabled());
+        choose(first.accountBox, 1);
+        first.targetEdit->clear();
+        QTest::keyClicks(first.targetEdit, "500000");
+        second.enabledCheck->click();
+        second.targetEdit->clear();
+        typeText(second.targetEdit, QStringLiteral("５万"));
+        click(form.setupButton);
+        QVERIFY(test::messageTexts(s.messages)
+                    .last()
+                    .startsWith(QStringLiteral("家計インジケーター、目標設定額")));
+        QVERIFY(s.book().settings().indicatorsShown());
+        const IndicatorSetting one = readIndicator(s.book().record(s.book().indicator(0)));
+        QVERIFY(one.enabled);
+        QCOMPARE(one.goods, s.book().accountsInUse()[1]->value);
+        QVERIFY(!one.total);
+        QVERIFY(one.savings);
+        QCOMPARE(one.target, 500000.0);
+        const IndicatorSetting two = readIndicator(s.book().record(s.book().indicator(1)));
+        QCOMPARE(two.goods, 40000002);
+        QCOMPARE(two.target, 0.0);
+    }
+
     void bookSettingsCommandRefreshesTheViews() {
         Started s;
         QVERIFY(s.window.action("bookSettingsAction")->isEnabled());

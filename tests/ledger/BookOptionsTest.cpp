@@ -187,5 +187,39 @@ TEST(BookOptions, TheBuiltInCalendarIsMadeAgain) {
     EXPECT_TRUE(book.dayInfo(MDate::make(2025, 1, 1)) != nullptr);
 }
 
+TEST(BookOptions, IndicatorsAreMadeWhenEnabledAndKeptThroughASave) {
+    LedgerPlace place;
+    ScriptedMessages messages;
+    {
+        Ledger book(place.folders);
+        ASSERT_TRUE(book.newLedger(place.book()));
+        IndicatorSetting off;
+        off.number = 1;
+        EXPECT_EQ(book.storeIndicator(off), nullptr) << "a disabled indicator makes no record";
+        IndicatorSetting on;
+        on.number = 0;
+        on.enabled = true;
+        on.target = 80000;
+        setIndicatorData(on, IndicatorData::Account, book.accountByName(u"現金支払")->value);
+        ASSERT_TRUE(book.storeIndicator(on));
+        ASSERT_TRUE(book.closeLedger(false));
+    }
+    Ledger book(place.folders);
+    ASSERT_EQ(book.open(place.book()), BookFile::Opened);
+    ASSERT_TRUE(book.openLedger());
+    ASSERT_TRUE(book.indicator(0));
+    EXPECT_EQ(book.indicator(1), nullptr);
+    const IndicatorSetting read = readIndicator(book.record(book.indicator(0)));
+    EXPECT_EQ(indicatorData(read), IndicatorData::Account);
+    EXPECT_EQ(read.goods, book.accountByName(u"現金支払")->value);
+    EXPECT_FALSE(read.total);
+    EXPECT_TRUE(read.savings);
+    EXPECT_EQ(read.target, 80000);
+    IndicatorSetting savings;
+    setIndicatorData(savings, IndicatorData::Savings);
+    EXPECT_EQ(savings.goods, 40000032);
+    EXPECT_TRUE(savings.total && savings.savings);
+}
+
 } // namespace
 } // namespace tavimo::test::ledgertest
