@@ -2,9 +2,12 @@
 
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "foundation/LineInput.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/MailLists.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -23,6 +26,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace tavimo {
 
@@ -281,6 +287,62 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     menuLayout->addStretch();
     tabs->addTab(menu, QStringLiteral("メニューバー"));
 
+    // ---- shopping list ----
+    auto* shopping = new QWidget(tabs);
+    auto* mailTabs = new QTabWidget(shopping);
+    mailTabs->setObjectName(QStringLiteral("mailTabs"));
+    mailTabs->setAccessibleName(QStringLiteral("買い物リスト"));
+    mailTabs->tabBar()->setAccessibleName(mailTabs->accessibleName());
+    const QString mailNames[2] = {QStringLiteral("title"), QStringLiteral("address")};
+    const QString mailCaptions[2] = {QStringLiteral("タイトルリストの編集"),
+                                     QStringLiteral("宛先メールアドレスの編集")};
+    for (int list = 0; list < 2; ++list) {
+        MailListControls& c = mailLists[size_t(list)];
+        auto* page = new QWidget(mailTabs);
+        c.table = new QTableWidget(0, 2, page);
+        c.table->setObjectName(mailNames[list] + QStringLiteral("Table"));
+        c.table->setAccessibleName(mailCaptions[list]);
+        c.table->setHorizontalHeaderLabels({QStringLiteral(" 番号 "), QStringLiteral(" 内容 ")});
+        c.table->verticalHeader()->hide();
+        c.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        c.table->setSelectionMode(QAbstractItemView::SingleSelection);
+        c.table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        c.table->setTabKeyNavigation(false);
+        c.table->setColumnWidth(0, 50);
+        c.table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        c.editButton =
+            makeButton(QStringLiteral("内容の編集"), mailNames[list] + QStringLiteral("EditButton"), page);
+        c.newButton =
+            makeButton(QStringLiteral("新規作成"), mailNames[list] + QStringLiteral("NewButton"), page);
+        c.deleteButton =
+            makeButton(QStringLiteral("削除"), mailNames[list] + QStringLiteral("DeleteButton"), page);
+        c.upButton = makeButton(QStringLiteral("選択した項目を一つ上へ"),
+                                mailNames[list] + QStringLiteral("UpButton"), page);
+        c.downButton = makeButton(QStringLiteral("選択した項目を一つ下へ"),
+                                  mailNames[list] + QStringLiteral("DownButton"), page);
+        auto* side = new QVBoxLayout;
+        for (QPushButton* b : {c.editButton, c.newButton, c.deleteButton, c.upButton, c.downButton})
+            side->addWidget(b);
+        side->addStretch();
+        auto* row = new QHBoxLayout(page);
+        row->addWidget(c.table, 1);
+        row->addLayout(side);
+        mailTabs->addTab(page, mailCaptions[list]);
+        connect(c.table, &QTableWidget::itemChanged, this,
+                [this, list](QTableWidgetItem* item) { mailTextEdited(list, item); });
+        connect(c.editButton, &QPushButton::clicked, this, [this, list] {
+            QTableWidget* table = mailLists[size_t(list)].table;
+            if (QTableWidgetItem* item = table->item(table->currentRow(), 1)) table->editItem(item);
+        });
+        connect(c.newButton, &QPushButton::clicked, this, [this, list] { newMailText(list); });
+        connect(c.deleteButton, &QPushButton::clicked, this, [this, list] { deleteMailText(list); });
+        connect(c.upButton, &QPushButton::clicked, this, [this, list] { moveMailText(list, true); });
+        connect(c.downButton, &QPushButton::clicked, this, [this, list] { moveMailText(list, false); });
+    }
+    auto* shoppingLayout = new QVBoxLayout(shopping);
+    shoppingLayout->addWidget(mailTabs);
+    tabs->addTab(shopping, QStringLiteral("買い物リスト"));
+
     setupButton = makeButton(QStringLiteral("Setup"), QStringLiteral("setupButton"), this);
     setupButton->setDefault(true);
     setupButton->setAutoDefault(true);
@@ -369,6 +431,65 @@ void BookSettingsDialog::load() {
     }
     enableIndicators();
     colourGrid->setCurrentCell(0, 0);
+    for (int list = 0; list < 2; ++list) {
+        mailRecords_[size_t(list)] = mailList(book_, list == 0 ? kKindMailTitle : kKindMailAddress);
+        fillMailList(list, 0);
+    }
+}
+
+void BookSettingsDialog::fillMailList(int list, int selectRow) {
+    QTableWidget* table = mailLists[size_t(list)].table;
+    const std::vector<RecordTag*>& records = mailRecords_[size_t(list)];
+    fillingMail_ = true;
+    table->setRowCount(int(records.size()));
+    for (int row = 0; row < int(records.size()); ++row) {
+        auto* number = new QTableWidgetItem(QString::number(row + 1));
+        number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, 0, number);
+        table->setItem(row, 1, new QTableWidgetItem(toQString(mailText(book_, records[size_t(row)]))));
+    }
+    fillingMail_ = false;
+    if (!records.empty()) table->selectRow(std::clamp(selectRow, 0, int(records.size()) - 1));
+}
+
+void BookSettingsDialog::mailTextEdited(int list, QTableWidgetItem* item) {
+    if (fillingMail_ || item->column() != 1) return;
+    const std::vector<RecordTag*>& records = mailRecords_[size_t(list)];
+    const int row = item->row();
+    if (row < 0 || size_t(row) >= records.size()) return;
+    // Stored at once; an empty text is not stored and the old one comes back.
+    changeMailText(book_, records[size_t(row)], toMString(item->text().trimmed()).view());
+    fillMailList(list, row);
+}
+
+void BookSettingsDialog::newMailText(int list) {
+    const std::optional<MString> text =
+        LineInput(MString(u"新規作成"), lineInputNote(int(kMailTextUnits), {}),
+                  MString(list == 0 ? u"新しいタイトル" : u"新しいアドレス"), int(kMailTextUnits));
+    if (!text || text->empty()) return;
+    if (RecordTag* made = addMailText(book_, list == 0 ? kKindMailTitle : kKindMailAddress, text->view())) {
+        mailRecords_[size_t(list)].push_back(made);
+        fillMailList(list, int(mailRecords_[size_t(list)].size()) - 1);
+    }
+}
+
+void BookSettingsDialog::deleteMailText(int list) {
+    std::vector<RecordTag*>& records = mailRecords_[size_t(list)];
+    const int row = mailLists[size_t(list)].table->currentRow();
+    if (row < 0 || size_t(row) >= records.size()) return;
+    tavimo::deleteMailText(book_, records[size_t(row)]);
+    records.erase(records.begin() + row);
+    fillMailList(list, row);
+}
+
+void BookSettingsDialog::moveMailText(int list, bool up) {
+    std::vector<RecordTag*>& records = mailRecords_[size_t(list)];
+    const int row = mailLists[size_t(list)].table->currentRow();
+    const int other = up ? row - 1 : row + 1;
+    if (row < 0 || other < 0 || size_t(row) >= records.size() || size_t(other) >= records.size()) return;
+    std::swap(records[size_t(row)], records[size_t(other)]);
+    fillMailList(list, other);
 }
 
 void BookSettingsDialog::enableIndicators() {
@@ -471,6 +592,8 @@ BookOptions BookSettingsDialog::options() const {
 }
 
 void BookSettingsDialog::accept() {
+    for (const std::vector<RecordTag*>& records : mailRecords_)
+        storeMailOrder(book_, records);
     storeIndicators();
     storeBookOptions(book_, options());
     QDialog::accept();

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace tavimo {
 
@@ -28,7 +29,7 @@ struct RecordTag;
 class BookSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    enum Tab { GeneralTab, CalendarTab, MenuBarTab };
+    enum Tab { GeneralTab, CalendarTab, MenuBarTab, ShoppingTab };
 
     BookSettingsDialog(Ledger& book, const QString& bookPath, Tab first = GeneralTab,
                        QWidget* parent = nullptr);
@@ -80,6 +81,17 @@ public:
     };
     std::array<IndicatorControls, 2> indicatorControls{};
 
+    // shopping list: mail titles (0) and mail addresses (1)
+    struct MailListControls {
+        QTableWidget* table = nullptr;
+        QPushButton* editButton = nullptr;
+        QPushButton* newButton = nullptr;
+        QPushButton* deleteButton = nullptr;
+        QPushButton* upButton = nullptr;
+        QPushButton* downButton = nullptr;
+    };
+    std::array<MailListControls, 2> mailLists{};
+
     QPushButton* setupButton = nullptr;
     QPushButton* cancelButton = nullptr;
 
@@ -94,12 +106,19 @@ private:
     void pickColour(bool background);
     void columnChosen(int column);
     void enableIndicators();
+    void fillMailList(int list, int selectRow);
+    void mailTextEdited(int list, QTableWidgetItem* item);
+    void newMailText(int list);
+    void deleteMailText(int list);
+    void moveMailText(int list, bool up);
     // False when a target amount is not a number (the message was shown; it counts as 0).
     void storeIndicators();
 
     Ledger& book_;
     BookOptions loaded_;
     std::vector<RecordTag*> indicatorAccounts_;
+    std::array<std::vector<RecordTag*>, 2> mailRecords_;
+    bool fillingMail_ = false;
     std::array<ColourPair, kCalendarColumnCount> colours_{};
 };
 

@@ -10,10 +10,12 @@
 #include "app/pages/SettingsPage.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "foundation/LineInput.h"
 #include "ledger/AccountEditing.h"
 #include "ledger/EntryOps.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/MailLists.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -265,6 +267,43 @@ private slots:
         const IndicatorSetting two = readIndicator(s.book().record(s.book().indicator(1)));
         QCOMPARE(two.goods, 40000002);
         QCOMPARE(two.target, 0.0);
+    }
+
+    void mailListsChangeAtOnceAndKeepTheirOrderOnSetup() {
+        Started s;
+        auto titles = [&] {
+            QStringList out;
+            for (RecordTag* r : mailList(s.book(), kKindMailTitle))
+                out << toQString(mailText(s.book(), r));
+            return out;
+        };
+        LineInputHandler previous = installLineInputHandler(
+            [](const MString&, const MString&, const MString& initial, int limit) -> std::optional<MString> {
+                if (initial != u"新しいタイトル" || limit != 25) return std::nullopt;
+                return MString(u"今日の買物");
+            });
+        {
+            BookSettingsDialog form(s.book(), s.window.book()->path(), BookSettingsDialog::ShoppingTab);
+            form.show();
+            TAVIMO_VERIFY_CONTROLS_NAMED(form);
+            click(form.mailLists[0].newButton);
+            QCOMPARE(form.mailLists[0].table->rowCount(), 3);
+            click(form.cancelButton);
+        }
+        installLineInputHandler(previous);
+        QCOMPARE(titles().last(), QStringLiteral("今日の買物")); // kept though cancelled
+        BookSettingsDialog form(s.book(), s.window.book()->path(), BookSettingsDialog::ShoppingTab);
+        form.show();
+        QTableWidget* table = form.mailLists[0].table;
+        table->selectRow(2);
+        click(form.mailLists[0].upButton);
+        click(form.mailLists[0].upButton);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("今日の買物"));
+        table->item(1, 1)->setText(QStringLiteral("お願い"));
+        QCOMPARE(titles().first(), QStringLiteral("お願い")); // the text at once, the order on Setup
+        click(form.setupButton);
+        QCOMPARE(titles().first(), QStringLiteral("今日の買物"));
+        QCOMPARE(titles().size(), 3);
     }
 
     void bookSettingsCommandRefreshesTheViews() {

@@ -4,11 +4,14 @@
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/MailLists.h"
 #include "support/ScriptedMessages.h"
 #include "tests/ledger/LedgerFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tavimo::test::ledgertest {
@@ -219,6 +222,38 @@ TEST(BookOptions, IndicatorsAreMadeWhenEnabledAndKeptThroughASave) {
     setIndicatorData(savings, IndicatorData::Savings);
     EXPECT_EQ(savings.goods, 40000032);
     EXPECT_TRUE(savings.total && savings.savings);
+}
+
+TEST(BookOptions, MailListsKeepTheirOrderAndTexts) {
+    LedgerPlace place;
+    ScriptedMessages messages;
+    Ledger book(place.folders);
+    ASSERT_TRUE(book.newLedger(place.book()));
+    auto texts = [&](int32_t kind) {
+        std::vector<MString> out;
+        for (RecordTag* r : mailList(book, kind))
+            out.push_back(mailText(book, r));
+        return out;
+    };
+    ASSERT_EQ(texts(kKindMailTitle).size(), 2u);
+    RecordTag* made = addMailText(book, kKindMailTitle,
+                                  u"新しいタイトルはとても長くて二十五文字を超えてしまうかもしれない");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(mailText(book, made).length(), kMailTextUnits);
+    EXPECT_FALSE(changeMailText(book, made, u"")) << "an empty text is not stored";
+    EXPECT_TRUE(changeMailText(book, made, u"牛乳お願い"));
+    EXPECT_EQ(addMailText(book, kKindMailAddress, u""), nullptr);
+    addMailText(book, kKindMailAddress, u"a@example.jp");
+
+    std::vector<RecordTag*> titles = mailList(book, kKindMailTitle);
+    std::reverse(titles.begin(), titles.end());
+    storeMailOrder(book, titles);
+    EXPECT_EQ(texts(kKindMailTitle),
+              (std::vector<MString>{MString(u"牛乳お願い"), MString(u"★帰りに買ってきてください★"),
+                                    MString(u"★お買い物リストを送ります★")}));
+    deleteMailText(book, made);
+    EXPECT_EQ(texts(kKindMailTitle).size(), 2u);
+    EXPECT_EQ(texts(kKindMailAddress), (std::vector<MString>{MString(u"a@example.jp")}));
 }
 
 } // namespace
