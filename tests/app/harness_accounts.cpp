@@ -130,9 +130,22 @@ int main(int argc, char** argv) {
             shoot(form, QStringLiteral("4-book-settings-general"));
             form->tabs->setCurrentIndex(BookSettingsDialog::CalendarTab);
             shoot(form, QStringLiteral("5-book-settings-calendar"));
+            form->tabs->setCurrentIndex(BookSettingsDialog::MenuBarTab);
+            form->indicatorsCheck->click();
+            form->indicatorControls[0].enabledCheck->click();
+            shoot(form, QStringLiteral("5b-book-settings-menubar"));
+            form->tabs->setCurrentIndex(BookSettingsDialog::ShoppingTab);
+            shoot(form, QStringLiteral("5c-book-settings-shopping"));
             form->cancelButton->click();
         });
         test::trigger(window, "bookSettingsAction");
+
+        // The balances.
+        test::whenDialogShows([&](QWidget* dialog) {
+            shoot(dialog, QStringLiteral("5d-account-balances"));
+            dialog->close();
+        });
+        test::trigger(window, "accountBalancesAction");
 
         // The recent-files switch, then the file menu with the list.
         test::whenDialogShows([&](QWidget* dialog) {
