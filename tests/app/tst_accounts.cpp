@@ -348,6 +348,30 @@ private slots:
         QCOMPARE(stored.value("FileHistory").toInt(), 1);
     }
 
+    void clearingTheHistoryEmptiesTheListAtOnce() {
+        ShellHome home;
+        AppSettings settings;
+        settings.fileHistory = true;
+        settings.recentFiles = {QStringLiteral("/a.tdb"), QStringLiteral("/b.tdb")};
+        {
+            QSettings store(home.settingsFile(), QSettings::IniFormat);
+            settings.save(store, QString());
+        }
+        EnvironmentLinks links;
+        links.dataFolder = home.data();
+        links.openStore = [&] {
+            return std::make_unique<QSettings>(home.settingsFile(), QSettings::IniFormat);
+        };
+        EnvironmentSettingsDialog form(settings, links);
+        form.show();
+        click(form.clearHistoryButton);
+        QVERIFY(settings.recentFiles.isEmpty());
+        click(form.cancelButton);
+        QSettings stored(home.settingsFile(), QSettings::IniFormat);
+        QVERIFY(!stored.contains("History00"));
+        QVERIFY(stored.contains("FileHistory")); // the switch itself stays
+    }
+
     void aFixedStartFileThatIsMissingFallsBack() {
         ShellHome home;
         AppSettings settings;
@@ -363,6 +387,15 @@ private slots:
         click(form.okButton);
         QCOMPARE(settings.startMode, 0);
         QVERIFY(settings.favoriteFile.isEmpty());
+    }
+
+    void withoutABookOnlyTheEnvironmentIsOffered() {
+        ShellHome home;
+        MainWindow window(home.context);
+        QVERIFY(!window.action("accountListAction")->isEnabled());
+        QVERIFY(!window.action("bookSettingsAction")->isEnabled());
+        QVERIFY(!window.action("accountBalancesAction")->isEnabled());
+        QVERIFY(window.action("environmentSettingsAction")->isEnabled());
     }
 
     void balancesAndTheSettingsPage() {
