@@ -6,6 +6,8 @@
 #include "bench/BookGenerator.h"
 
 #include "foundation/MsgBox.h"
+#include "ledger/AccountChanges.h"
+#include "ledger/AccountEditing.h"
 #include "ledger/Balances.h"
 #include "ledger/ChartSeries.h"
 #include "ledger/BudgetGrid.h"
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -350,5 +353,44 @@ void BM_CloseWithBackup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CloseWithBackup)->Apply(sizes);
+
+// The balance overview of the last booked day: every account and group, balance and change within
+// the accounting month.
+void BM_BalanceOverview(benchmark::State& state) {
+    OpenBook& b = openBook(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(balanceOverview(*b.book, b.last));
+    setEntries(state, *b.book);
+}
+BENCHMARK(BM_BalanceOverview)->Apply(sizes);
+
+// The account list's order stored (reversed each time) and the lists read again.
+void BM_StoreAccountOrder(benchmark::State& state) {
+    quietMessages();
+    OpenBook opened(int(state.range(0))); // its own copy: the benchmark changes the order
+    std::vector<RecordTag*> order = opened.book->accounts();
+    for (auto _ : state) {
+        std::reverse(order.begin(), order.end());
+        storeAccountOrder(*opened.book, order);
+    }
+}
+BENCHMARK(BM_StoreAccountOrder)->Apply(sizes);
+
+// A card's closing day changed (15th and 20th in turn): every automatic repayment of the card
+// removed and made again for all its purchases.
+void BM_CardClosingDayChanged(benchmark::State& state) {
+    quietMessages();
+    OpenBook opened(int(state.range(0))); // its own copy: the benchmark changes the card
+    Ledger& book = *opened.book;
+    RecordTag* card = book.accountByName(u"クレジットカード");
+    RecordTag* payer = book.accountBySlot(accountGroupOrPayer(book.record(card)));
+    CardSettlement terms = CardSettlement::fromBits(accountSettlementBits(book.record(card)));
+    for (auto _ : state) {
+        terms.closingDay = terms.closingDay == 15 ? 20 : 15;
+        setCardTerms(book, card, terms, payer, true);
+    }
+    setEntries(state, book);
+}
+BENCHMARK(BM_CardClosingDayChanged)->Apply(sizes);
 
 } // namespace

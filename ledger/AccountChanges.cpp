@@ -10,6 +10,10 @@
 #include "ledger/LedgerKinds.h"
 #include "ledger/RecordFields.h"
 
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
 namespace tavimo {
 
 namespace {
@@ -33,6 +37,30 @@ void freeEntryRecord(Ledger& book, RecordTag* tag) {
         if (memo != 0 && !memoShared(book, memo, tag)) book.freeChain(memo);
     }
     book.tags().free(tag);
+}
+
+// Frees many entries with their memos at once: one walk finds the memos other records still
+// share (asking for each entry alone would walk the book once per entry).
+void freeEntryRecords(Ledger& book, const std::vector<RecordTag*>& entries) {
+    if (entries.empty()) return;
+    std::unordered_set<const RecordTag*> going(entries.begin(), entries.end());
+    std::unordered_set<int32_t> memos;
+    for (RecordTag* tag : entries)
+        if (const uint8_t* b = book.record(tag); b && entryMemo(b) != 0) memos.insert(entryMemo(b));
+    std::unordered_set<int32_t> kept;
+    if (!memos.empty())
+        for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
+            if (going.count(tag) || (!isEntryKind(tag->kind) && tag->kind != kKindFixedCharge)) continue;
+            if (const uint8_t* b = book.record(tag); b && memos.count(entryMemo(b)))
+                kept.insert(entryMemo(b));
+        }
+    for (RecordTag* tag : entries) {
+        if (const uint8_t* b = book.record(tag)) {
+            const int32_t memo = entryMemo(b);
+            if (memo != 0 && !kept.count(memo) && memos.erase(memo)) book.freeChain(memo);
+        }
+        book.tags().free(tag);
+    }
 }
 
 } // namespace
@@ -147,8 +175,7 @@ bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool
         if ((tag->flags & kEntryRough) && ((source->kind == kKindCard && tag->kind == fromGoods) ||
                                            (destination->kind == kKindCard && tag->kind == toGoods)))
             repayments.push_back(tag);
-    for (RecordTag* tag : repayments)
-        freeEntryRecord(book, tag);
+    freeEntryRecords(book, repayments);
     std::vector<MDate> chargeDays; // of the merged account, when it is a card
 
     for (RecordTag* tag = book.tags().firstInUse(); tag; tag = book.tags().next(tag)) {
@@ -183,6 +210,44 @@ bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool
     remakeRepayments(book, destination, std::move(chargeDays));
     book.commit(true);
     return true;
+}
+
+void setCardTerms(Ledger& book, RecordTag* card, CardSettlement terms, RecordTag* payer, bool rescheduled) {
+    if (!isAccount(book, card) || card->kind != kKindCard) return;
+    uint8_t* b = book.record(card);
+    constexpr uint16_t kKeptBit = 0x4000;
+    const uint16_t before = accountSettlementBits(b);
+    const uint16_t after = uint16_t((before & kKeptBit) | (terms.bits() & ~kKeptBit));
+    const int32_t payerSlot = payer ? payer->slot : 0;
+    const bool changed = after != before || payerSlot != accountGroupOrPayer(b);
+    setAccountSettlementBits(b, after);
+    setAccountGroupOrPayer(b, payerSlot);
+    book.markChanged(card);
+    if (!rescheduled || !changed) return;
+    // The repayments follow the new terms: the old ones go and every charge is scheduled anew.
+    std::vector<RecordTag*> repayments;
+    std::vector<MDate> chargeDays;
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+        if ((tag->flags & kEntryRough) && tag->kind == card->value)
+            repayments.push_back(tag);
+        else if (const uint8_t* e = book.record(tag); e && entryAccount(e) == card->slot)
+            chargeDays.push_back(entryDate(e));
+    }
+    // One day of each billing period is enough to schedule its repayment.
+    const int closingDay = CardSettlement::fromBits(after).closingDay;
+    std::erase_if(chargeDays, [](MDate d) { return d.day() == 0; });
+    std::sort(chargeDays.begin(), chargeDays.end(),
+              [](MDate a, MDate b) { return a.dateKey() < b.dateKey(); });
+    chargeDays.erase(
+        std::unique(chargeDays.begin(), chargeDays.end(),
+                    [closingDay](MDate a, MDate b) {
+                        return a.accountingSpan(closingDay).sameDay(b.accountingSpan(closingDay));
+                    }),
+        chargeDays.end());
+    freeEntryRecords(book, repayments);
+    if (GoodsNode* goods = book.goods().find(card->value); goods && !repayments.empty())
+        recomputeUseBits(book, goods, false);
+    remakeRepayments(book, card, std::move(chargeDays));
 }
 
 } // namespace tavimo

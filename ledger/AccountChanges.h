@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "ledger/AccountRecord.h"
+
 namespace tavimo {
 
 class Ledger;
@@ -17,5 +19,9 @@ bool deleteAccount(Ledger& book, RecordTag* account);
 // Moves every entry, usual-shopping item and template of `source` to `destination` and replaces
 // the source's goods by the destination's; the source account stays. With `confirm` asks first.
 bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool confirm);
+// Stores the repayment terms and paying account of the card `card` (the bit the terms do not
+// name is kept). When `rescheduled` and anything changed, the card's automatic repayments are
+// removed and made again under the new terms.
+void setCardTerms(Ledger& book, RecordTag* card, CardSettlement terms, RecordTag* payer, bool rescheduled);
 
 } // namespace tavimo

@@ -14,6 +14,7 @@
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/HolidayCalendar.h"
+#include "ledger/IndicatorRecord.h"
 #include "store/BookFile.h"
 
 #include <cstdint>
@@ -83,10 +84,17 @@ public:
     RecordTag* indicator(int number) const {
         return number == 0 || number == 1 ? indicators_[number] : nullptr;
     }
+    // Writes indicator `setting.number` into its record, making the record when the indicator is
+    // enabled and has none; none when nothing was stored.
+    RecordTag* storeIndicator(const IndicatorSetting& setting);
     RecordTag* lastUsedAccount() const { return lastUsedAccount_; }
     void setLastUsedAccount(RecordTag* account) { lastUsedAccount_ = account; }
     // Rebuilt from the records; false when the book has no account.
     bool buildAccountLists();
+    // Takes the account list items again from the records in list order (after their order
+    // changed), making one for every account, in list order, when none is left; then rebuilds
+    // the account lists.
+    bool reloadAccountItems();
     void loadShopList();
     void loadRecordList();
 
@@ -225,6 +233,7 @@ private:
 
     // ---- LedgerAccounts.cpp ----
     void rebuildAccountGoods();
+    void makeAccountItems(const std::vector<RecordTag*>& accountRecords);
 
     // ---- LedgerGoodsRecords.cpp ----
     void buildPrivateIndex();

@@ -1,6 +1,7 @@
 // Accounts with their goods in the savings group, shops, shop groups and tags: the lists an open
 // ledger keeps of them, and making them.
 #include "ledger/AccountRecord.h"
+#include "ledger/IndicatorRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
@@ -8,6 +9,7 @@
 #include "store/LittleEndian.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace tavimo {
@@ -52,6 +54,21 @@ RecordTag* Ledger::createAccount(std::u16string_view name, int32_t kind, int32_t
     return account;
 }
 
+RecordTag* Ledger::storeIndicator(const IndicatorSetting& setting) {
+    if (setting.number != 0 && setting.number != 1) return nullptr;
+    RecordTag*& tag = indicators_[setting.number];
+    const auto body = makeIndicatorBody(setting);
+    if (uint8_t* b = record(tag)) {
+        std::memcpy(b, body.data(), body.size());
+        markChanged(tag);
+    } else if (setting.enabled) {
+        tag = addFixedRecord(kKindIndicator, body.data(), body.size());
+    } else {
+        return nullptr;
+    }
+    return tag;
+}
+
 int Ledger::ensureAccountExists() {
     int count = 0;
     for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
@@ -85,6 +102,30 @@ RecordTag* Ledger::newListItem(int32_t kind, std::u16string_view name) {
         if (group) highestGroup_ = number;
     }
     return tag;
+}
+
+void Ledger::makeAccountItems(const std::vector<RecordTag*>& accountRecords) {
+    for (RecordTag* account : accountRecords) {
+        uint8_t b[kRecordSize] = {};
+        putI32(b, kKindAccountItem);
+        setItemAccountSlot(b, account->slot);
+        RecordTag* item = addFixedRecord(kKindAccountItem, b, sizeof b);
+        account->value2 = item->slot;
+        accountItems_.push_back(item);
+    }
+}
+
+bool Ledger::reloadAccountItems() {
+    accountItems_ = recordsOfKind(kKindAccountItem);
+    if (accountItems_.empty()) {
+        std::vector<RecordTag*> records;
+        for (RecordTag* tag = tags().firstInUse(); tag; tag = tags().next(tag)) {
+            if (tags().sorted() && tag->key >= 0) break;
+            if (isAccountKind(tag->kind) && tag->key == fixedKey(tag->kind)) records.push_back(tag);
+        }
+        makeAccountItems(records);
+    }
+    return buildAccountLists();
 }
 
 bool Ledger::buildAccountLists() {

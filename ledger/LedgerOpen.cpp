@@ -135,16 +135,7 @@ void Ledger::ensureDefaultCategories() {
 }
 
 bool Ledger::prepareAccounts(const Scan& scan) {
-    if (accountItems_.empty()) {
-        for (RecordTag* account : scan.accountRecords) {
-            uint8_t b[kRecordSize] = {};
-            putI32(b, kKindAccountItem);
-            setItemAccountSlot(b, account->slot);
-            RecordTag* item = addFixedRecord(kKindAccountItem, b, sizeof b);
-            account->value2 = item->slot;
-            accountItems_.push_back(item);
-        }
-    }
+    if (accountItems_.empty()) makeAccountItems(scan.accountRecords);
     if (scan.accountRecords.empty()) {
         MsgBox(kNoAccount);
         if (RecordTag* cash = createAccount(kAccountCash, kKindCash)) cash->flags |= kAccountReserved;

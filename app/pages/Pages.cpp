@@ -7,6 +7,7 @@
 #include "app/pages/GoodsTreePage.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/ShoppingListPage.h"
+#include "app/pages/SettingsPage.h"
 
 #include <QString>
 
@@ -49,6 +50,8 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
         return new ShoppingListPage(host, parent);
     case Page::Goods:
         return new GoodsTreePage(host, parent);
+    case Page::Settings:
+        return new SettingsPage(host, parent);
     default:
         return emptyPage(which, parent);
     }

@@ -72,6 +72,24 @@ void AppSettings::load(QSettings& store) {
     }
 }
 
+void AppSettings::chooseStartFile(int mode, const QString& file) {
+    startMode = mode == 3 && !QFileInfo(file).isFile() ? 0 : mode;
+    if (startMode < 3)
+        favoriteFile.clear();
+    else
+        favoriteFile = file;
+}
+
+bool AppSettings::clearHistory(QSettings& store) {
+    if (store.status() != QSettings::NoError || !store.isWritable()) return false;
+    for (int i = 0; i < kRecentKept; ++i)
+        store.remove(historyName(i));
+    store.sync();
+    if (store.status() != QSettings::NoError) return false;
+    recentFiles.clear();
+    return true;
+}
+
 void AppSettings::save(QSettings& store, const QString& openBook) {
     if (store.status() != QSettings::NoError || !store.isWritable()) return;
     if (startMode != 0) {

@@ -32,6 +32,11 @@ struct AppSettings {
     void load(QSettings& store);
     // `openBook` becomes the favourite file in mode 2.
     void save(QSettings& store, const QString& openBook);
+    // The start file as the environment settings choose it: a fixed file only when it exists
+    // (else the default book); below mode 3 no favourite file is kept.
+    void chooseStartFile(int mode, const QString& file);
+    // Deletes the stored recent files at once; when that worked the list is emptied too.
+    bool clearHistory(QSettings& store);
     // Today as the date part, the notice serial kept; `create` false leaves a missing store alone.
     void storeUpdateDate(QSettings& store, bool create);
 };

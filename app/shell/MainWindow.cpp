@@ -98,6 +98,8 @@ const char* const kWritingActions[] = {
     "calcBalanceAction",
     "moveUpAction",
     "moveDownAction",
+    "accountListAction",
+    "bookSettingsAction",
 };
 // clang-format on
 
@@ -238,6 +240,14 @@ void MainWindow::buildActions() {
          [this] { openCountdown(*this, this); });
     make(eventCreateAction, "eventCreateAction", QStringLiteral("予定・休日の新規作成(&A)"),
          [this] { createPlan(*this, this); });
+    make(accountListAction, "accountListAction", QStringLiteral("口座の管理(&A)"),
+         &MainWindow::manageAccounts);
+    make(accountBalancesAction, "accountBalancesAction", QStringLiteral("現在の口座残高(&B)"),
+         &MainWindow::showAccountBalances);
+    make(environmentSettingsAction, "environmentSettingsAction", QStringLiteral("動作環境の設定(&E)"),
+         &MainWindow::editEnvironmentSettings);
+    make(bookSettingsAction, "bookSettingsAction", QStringLiteral("家計簿ファイルごとの設定(&S)"),
+         &MainWindow::editBookSettings);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -290,16 +300,20 @@ void MainWindow::buildMenus() {
     view->addAction(eventListAction);
     view->addAction(countdownAction);
     view->addAction(eventCreateAction);
+    view->addAction(accountBalancesAction);
     view->addSeparator();
     view->addAction(centreWindowAction);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
+    tools->addAction(bookSettingsAction);
+    tools->addAction(accountListAction);
     tools->addAction(passwordAction);
     tools->addSeparator();
     tools->addAction(fixedInputAction);
     tools->addAction(fixedEditAction);
     watchPanel = new WatchBarPanel(menuBar_);
     menuBar_->setCornerWidget(watchPanel, Qt::TopRightCorner);
+    tools->addAction(environmentSettingsAction);
 
     QToolBar* bar = addToolBar(QStringLiteral("ファイル"));
     bar->setObjectName(QStringLiteral("fileToolBar"));
@@ -830,6 +844,7 @@ void MainWindow::enableBookActions() {
     for (QAction* action :
          {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
         action->setEnabled(open);
+    accountBalancesAction->setEnabled(open);
     passwordAction->setEnabled(writable);
     eventListAction->setEnabled(open);
     countdownAction->setEnabled(open);

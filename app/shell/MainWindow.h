@@ -155,6 +155,11 @@ public slots:
     void enterFixedCharges();
     // The fixed-charge templates in their management dialog.
     void editFixedCharges();
+    // Account and settings dialogs (app/commands/SettingsCommands.cpp).
+    void manageAccounts();
+    void showAccountBalances();
+    void editEnvironmentSettings();
+    void editBookSettings();
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
@@ -218,6 +223,10 @@ private:
     QAction* eventListAction = nullptr;
     QAction* countdownAction = nullptr;
     QAction* eventCreateAction = nullptr;
+    QAction* accountListAction = nullptr;
+    QAction* accountBalancesAction = nullptr;
+    QAction* environmentSettingsAction = nullptr;
+    QAction* bookSettingsAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar
