@@ -1,6 +1,7 @@
 #include "app/pages/Pages.h"
 
 #include "app/pages/PageFrame.h"
+#include "app/pages/SummaryPage.h"
 
 #include <QString>
 
@@ -33,6 +34,8 @@ const char16_t* pageCaption(Page which) {
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
     (void)host;
     switch (which) {
+    case Page::Summary:
+        return new SummaryPage(host, parent);
     default:
         return emptyPage(which, parent);
     }

@@ -2,6 +2,7 @@
 
 #include "app/shell/FileNames.h"
 
+#include "app/commands/TextExchangeCommands.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
@@ -192,6 +193,7 @@ void MainWindow::buildActions() {
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
+    makeTextExchangeActions(*this);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -223,6 +225,16 @@ void MainWindow::buildMenus() {
     goods->addAction(goodsCreateSharedDocumentsAction);
     goods->addSeparator();
     goods->addAction(goodsUpdateAction);
+    QMenu* exports = file->addMenu(QStringLiteral("エクスポート(&E)"));
+    for (const char* name : {"exportAction", "exportGoodsAction", "exportEventAction", "exportDiaryAction"})
+        exports->addAction(action(QString::fromLatin1(name)));
+    exports->addSeparator();
+    exports->addAction(action(QStringLiteral("exportCsvAction")));
+    QMenu* imports = file->addMenu(QStringLiteral("インポート(&I)"));
+    for (const char* name : {"importAction", "importGoodsAction", "importEventAction", "importDiaryAction"})
+        imports->addAction(action(QString::fromLatin1(name)));
+    imports->addSeparator();
+    imports->addAction(action(QStringLiteral("importCreateNewAction")));
     file->addSeparator();
     for (QAction* recent : recentFileActions)
         file->addAction(recent);
