@@ -75,9 +75,8 @@ SummaryPage::SummaryPage(PageHost& host, QWidget* parent)
     buildControls();
 }
 
-SummaryPage::~SummaryPage() {
-    if (host_.activeList() == this || host_.activeList() == tableList_.get()) host_.setActiveList(nullptr);
-}
+// The window goes before its pages: nothing is asked of it here.
+SummaryPage::~SummaryPage() = default;
 
 void SummaryPage::buildControls() {
     auto* layout = new QVBoxLayout(this);
@@ -205,6 +204,8 @@ void SummaryPage::buildControls() {
     listView_->verticalHeader()->hide();
     listView_->horizontalHeader()->setSectionsClickable(true);
     listView_->horizontalHeader()->setStretchLastSection(true);
+    // Widths from the first rows: a year of a busy account has thousands.
+    listView_->horizontalHeader()->setResizeContentsPrecision(200);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
     listLayout->addWidget(listTitle_);
