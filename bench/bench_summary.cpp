@@ -8,6 +8,7 @@
 
 #include "foundation/MsgBox.h"
 #include "ledger/Balances.h"
+#include "ledger/EntryRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/SearchQuery.h"
 #include "ledger/SummaryViews.h"
@@ -52,7 +53,11 @@ struct SummaryBook {
         if (book->open(path) != BookFile::Opened || !book->openLedger(MDate::make(2100, 1, 1))) std::abort();
         for (RecordTag* t = book->tags().firstInUse(); t; t = book->tags().next(t))
             book->record(t);
-        book->setCurrentDate(MDate(uint32_t(book->tags().last()->key)).dateOnly());
+        // The last day of an ordinary purchase (repayments are booked months ahead).
+        MDate last;
+        for (RecordTag* e = book->firstEntry(); e; e = book->nextEntry(e))
+            if (!book->accountOfGoods(e->kind)) last = MDate(uint32_t(e->key)).dateOnly();
+        book->setCurrentDate(last);
     }
     ~SummaryBook() {
         book->closeLedger(false);
@@ -106,8 +111,9 @@ BENCHMARK(BM_ViewByTag)->Apply(sizes);
 void BM_ViewByShop(benchmark::State& state) {
     Ledger& book = bookOf(int(state.range(0)));
     ListChoice choice{SummaryView::ByShop, nullptr, 0, 0, nullptr};
-    for (RecordTag* shop : book.shops())
-        if (!choice.shopSlot) choice.shopSlot = shop->slot;
+    // The shop of the book's last purchase.
+    for (RecordTag* e : book.entriesBetween(book.currentDate(), book.currentDate()))
+        if (const uint8_t* b = book.record(e); b && entryShop(b)) choice.shopSlot = entryShop(b);
     for (auto _ : state)
         buildList(state, book, choice);
 }
