@@ -11,6 +11,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/ListItemRecord.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -64,6 +65,10 @@ QTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* p
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setWordWrap(false);
+    grid->setCornerButtonEnabled(false);
+    // The corner above the row headings selects nothing; it still carries a name.
+    if (auto* corner = grid->findChild<QAbstractButton*>())
+        corner->setAccessibleName(QStringLiteral("表の角"));
     return grid;
 }
 
