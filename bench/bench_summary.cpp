@@ -172,4 +172,19 @@ void BM_SearchMemoWord(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchMemoWord)->Apply(sizes);
 
+
+
+// The memo search as the page shows it: the rows of every entry found laid out.
+void BM_SearchMemoWordListed(benchmark::State& state) {
+    Ledger& book = bookOf(int(state.range(0)));
+    ListLayout layout;
+    layout.view = SummaryView::Search;
+    layout.displayDate = layout.today = book.currentDate();
+    for (auto _ : state) {
+        const SearchResult found = runSearch(book, u"見切り品", SearchMode::New, {}, book.currentDate());
+        const EntryList list = buildEntryList(book, found.entries, layout);
+        state.counters["rows"] = double(list.rows.size());
+    }
+}
+BENCHMARK(BM_SearchMemoWordListed)->Apply(sizes);
 } // namespace
