@@ -172,8 +172,6 @@ void BM_SearchMemoWord(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchMemoWord)->Apply(sizes);
 
-
-
 // The memo search as the page shows it: the rows of every entry found laid out.
 void BM_SearchMemoWordListed(benchmark::State& state) {
     Ledger& book = bookOf(int(state.range(0)));

@@ -275,6 +275,10 @@ bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
 
 void SummaryPage::refresh() {
     if (!haveBook()) return;
+    if (!periodModeRead_) {
+        yearMode_ = !host_.book()->settings().summaryByMonth();
+        periodModeRead_ = true;
+    }
     displayDate_ = host_.book()->currentDate();
     buildView();
 }
@@ -290,6 +294,8 @@ void SummaryPage::clear() {
     accountSlot_ = shopSlot_ = categoryId_ = clickedGoods_ = 0;
     tagSlot_ = -1;
     shopGroupIndex_ = 0;
+    monthBuilds_ = yearBuilds_ = 0;
+    periodModeRead_ = false;
     selector_->clear();
     listModel_->setList({});
     tableModel_->setTable({});
@@ -486,6 +492,7 @@ void SummaryPage::buildList(RecordTag* select) {
             yearMode_ ? accountingYearPeriod(displayDate_, book.settings().firstMonth(), closingDay)
                       : accountingMonthPeriod(displayDate_, closingDay);
         entries_ = selectEntries(book, choice, period);
+        countPeriodMode();
         if (choice.account) {
             layout.account = choice.account;
             layout.openingBalance = accountBalance(book, choice.account->value, period.from);
@@ -506,6 +513,15 @@ void SummaryPage::buildList(RecordTag* select) {
     if (row < 0) row = 0;
     listView_->setCurrentIndex(listModel_->index(row, 0));
     listView_->scrollTo(listModel_->index(row, 0));
+}
+
+void SummaryPage::countPeriodMode() {
+    ++(yearMode_ ? yearBuilds_ : monthBuilds_);
+    const bool byMonth = monthBuilds_ > yearBuilds_;
+    BookSession& session = *host_.book();
+    if (session.isReadOnly() || session.settings().summaryByMonth() == byMonth) return;
+    session.settings().setByte(BookSettingsBlock::kSummaryByMonth, byMonth ? 1 : 0);
+    session.markSettingsChanged();
 }
 
 void SummaryPage::buildTable() {

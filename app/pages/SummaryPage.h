@@ -71,6 +71,7 @@ private:
     void fillShopSelector();
     void buildList(RecordTag* select = nullptr);
     void buildTable();
+    void countPeriodMode();
     void fillMonthBox(int closingDay);
     void monthChosen(int index);
     void movePeriod(int step);
@@ -130,6 +131,9 @@ private:
     std::set<int32_t> openRows_;
     std::vector<RecordTag*> entries_; // the list in natural order
     bool building_ = false;
+    // Month and year lists built since the book was opened; the more used is kept in the book.
+    int monthBuilds_ = 0, yearBuilds_ = 0;
+    bool periodModeRead_ = false;
 };
 
 } // namespace tavimo

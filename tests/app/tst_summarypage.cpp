@@ -44,6 +44,11 @@ QString rowHeading(QTableView* view, int row) {
     return view->model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString().trimmed();
 }
 
+void clickRow(QTableView* view, int row) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 1)).center());
+}
+
 void clickHeading(QTableView* view, int section) {
     QHeaderView* header = view->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
@@ -103,6 +108,12 @@ private slots:
         s.click("accountViewButton");
         QTableView* list = s.list();
         QVERIFY(list->isVisible());
+        // A new book starts with the year; the month is a click away.
+        QCOMPARE(list->model()->rowCount(), 4);
+        QVERIFY(test::child<QPushButton>(*s.page, QStringLiteral("yearModeButton"))->isChecked());
+        // 月間 takes the month of the entry chosen.
+        clickRow(list, 1);
+        s.click("monthModeButton");
         QCOMPARE(list->model()->rowCount(), 3);
         QCOMPARE(cell(list, 0, 3), QStringLiteral("食パン"));
         QCOMPARE(cell(list, 0, 6), QStringLiteral("-550 ")); // 250 spent in April before it
@@ -137,6 +148,8 @@ private slots:
         s.click("nextPeriodButton");
         QCOMPARE(cell(list, 0, 3), QStringLiteral("繰越残高"));
         QCOMPARE(cell(list, 0, 6), QStringLiteral("3,250 "));
+        // Months were shown more often than years: the book keeps the month.
+        QVERIFY(s.window.book()->settings().summaryByMonth());
     }
 
     void tablesOfTotals() {
@@ -219,6 +232,8 @@ private slots:
     void listWrittenAsCsv() {
         Started s;
         s.click("accountViewButton");
+        clickRow(s.list(), 1);
+        s.click("monthModeButton");
         const QString path = s.path("一覧.csv");
         s.prompts.files = {path};
         test::trigger(s.window, "exportCsvAction");
