@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -228,6 +229,8 @@ void SummaryPage::buildControls() {
 
     connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this, &SummaryPage::sortBy);
     connect(listView_, &QTableView::doubleClicked, this, &SummaryPage::openEntry);
+    listView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(listView_, &QWidget::customContextMenuRequested, this, &SummaryPage::showEditMenu);
     connect(tableView_->verticalHeader(), &QHeaderView::sectionClicked, this,
             &SummaryPage::tableRowActivated);
     connect(tableView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -675,6 +678,25 @@ void SummaryPage::clearResults() {
 void SummaryPage::showResult(size_t index) {
     shownResult_ = index;
     buildView();
+}
+
+void SummaryPage::showEditMenu(const QPoint& at) {
+    const QModelIndex index = listView_->indexAt(at);
+    if (index.isValid()) listView_->setCurrentIndex(index);
+    host_.setActiveList(this);
+    // The window's edit commands, those it has, in the order of its pop-up menu.
+    QMenu menu(this);
+    const char* const names[] = {
+        "undoAction",        nullptr, "copyAction",     "pasteAction", "removeAction", "editAction",
+        "calcBalanceAction", nullptr, "setGroupAction", "usualAction", nullptr,        "inputAction"};
+    for (const char* name : names) {
+        if (!name) {
+            if (!menu.isEmpty()) menu.addSeparator();
+        } else if (QAction* action = host_.action(QString::fromLatin1(name))) {
+            menu.addAction(action);
+        }
+    }
+    if (!menu.actions().isEmpty()) menu.exec(listView_->viewport()->mapToGlobal(at));
 }
 
 void SummaryPage::openEntry() {

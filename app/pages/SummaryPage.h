@@ -21,6 +21,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPoint;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -86,6 +87,7 @@ private:
     void tableRowActivated(int row);
     void dayHeadingDoubleClicked(int column);
     void openEntry();
+    void showEditMenu(const QPoint& at);
     ListChoice currentChoice();
 
     PageHost& host_;

@@ -235,6 +235,22 @@ TEST_F(Summary, AccountListWithRunningBalanceSortingAndEmptyPeriod) {
     EXPECT_EQ(buildEntryList(book, selectEntries(book, choice, may), layout).rows[0].cells[1], u"25/05/02");
 }
 
+TEST_F(Summary, CardAccountListClosesOnTheCardsDay) {
+    book.settings().setByte(BookSettingsBlock::kClosingDay, 0);
+    setCard(15, 3, 10, 0); // no automatic repayment
+    add(day(2025, 5, 15), kLunch, 100, card);
+    add(day(2025, 5, 16), kLunch, 200, card);
+    const ListChoice choice{SummaryView::ByAccount, card, 0, 0, nullptr};
+    const int closingDay = listClosingDay(book, choice);
+    EXPECT_EQ(closingDay, 15);
+    const std::vector<RecordTag*> june =
+        selectEntries(book, choice, accountingMonthPeriod(day(2025, 5, 20), closingDay));
+    ASSERT_EQ(june.size(), 1u);
+    EXPECT_EQ(june[0]->value, 200);
+    const ListChoice cashChoice{SummaryView::ByAccount, cash, 0, 0, nullptr};
+    EXPECT_EQ(listClosingDay(book, cashChoice), 0);
+}
+
 TEST_F(Summary, ShopTagAndCategorySelections) {
     RecordTag* shop = book.newListItem(kKindShop, u"八百屋");
     RecordTag* tag = book.newListItem(kKindTag, u"旅行");
