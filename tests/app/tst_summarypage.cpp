@@ -152,6 +152,29 @@ private slots:
         QVERIFY(s.window.book()->settings().summaryByMonth());
     }
 
+    void doubleClickRunsTheEditCommand() {
+        Started s;
+        // The window's edit command stands in here for the one of the edit commands.
+        auto* edit = new QAction(QStringLiteral("編集(&E)"), &s.window);
+        edit->setObjectName(QStringLiteral("editAction"));
+        RecordTag* edited = nullptr;
+        connect(edit, &QAction::triggered, &s.window,
+                [&] { edited = s.window.activeList()->currentEntry(); });
+        s.click("accountViewButton");
+        const QRect row = s.list()->visualRect(s.list()->model()->index(2, 3));
+        QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(s.list()->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(edited);
+        QCOMPARE(edited, s.page->currentEntry());
+        QCOMPARE(s.window.activeList()->listKind(), EditableList::Kind::SummaryList);
+        QVERIFY(s.page->removeAllowed());
+        // The table is a list of its own kind with no entry.
+        s.click("twelveMonthViewButton");
+        s.table()->setFocus();
+        QCOMPARE(s.window.activeList()->listKind(), EditableList::Kind::SummaryTable);
+        QVERIFY(!s.window.activeList()->currentEntry());
+    }
+
     void tablesOfTotals() {
         Started s;
         s.click("twelveMonthViewButton");
