@@ -243,6 +243,7 @@ void SummaryPage::buildControls() {
             &SummaryPage::dayHeadingDoubleClicked);
     listView_->installEventFilter(this);
     tableView_->installEventFilter(this);
+    monthButton_->installEventFilter(this);
 
     setTabOrder(searchField_, selector_);
     setTabOrder(selector_, listView_);
@@ -253,6 +254,11 @@ bool SummaryPage::haveBook() const {
 }
 
 bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == monthButton_ && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click on 月間 goes to today.
+        if (haveBook()) host_.moveToDate(MDate::today());
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == listView_) host_.setActiveList(this);
         if (watched == tableView_) host_.setActiveList(tableList_.get());
