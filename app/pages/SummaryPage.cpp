@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -518,6 +519,15 @@ void SummaryPage::buildList(RecordTag* select) {
     listTitle_->setText(item ? item->text() : QString());
     totalsLabel_->setText(toQString(listModel_->list().totalsLine));
     listView_->resizeColumnsToContents();
+    // Widths were measured on the first rows: room for the last row number and large amounts.
+    const QFontMetrics metrics(listView_->font());
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
+    const QString widest[] = {QString::number(listModel_->rowCount()), QStringLiteral("-99,999,999 ")};
+    for (int column : {0, 4, 5, 6}) {
+        if (column == 6 && view_ != SummaryView::ByAccount) continue;
+        const int wanted = metrics.horizontalAdvance(widest[column == 0 ? 0 : 1]) + padding;
+        if (listView_->columnWidth(column) < wanted) listView_->setColumnWidth(column, wanted);
+    }
     int row = select ? listModel_->rowOf(select) : -1;
     if (row < 0) row = 0;
     listView_->setCurrentIndex(listModel_->index(row, 0));
