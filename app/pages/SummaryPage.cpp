@@ -148,9 +148,16 @@ void SummaryPage::buildControls() {
     narrowButton->setToolTip(QStringLiteral("表示しているリストから検索します。"));
     auto* clearButton = makeButton(QStringLiteral("消去"), "clearSearchButton", searchPanel_);
     clearButton->setToolTip(QStringLiteral("検索結果を消去します。"));
+    auto* helpLink =
+        new QLabel(QStringLiteral("<a href=\"help_24\">金額やキーワードによる検索</a>"), searchPanel_);
+    helpLink->setObjectName(QStringLiteral("searchHelpLink"));
+    helpLink->setAccessibleName(QStringLiteral("金額やキーワードによる検索"));
+    helpLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(helpLink, &QLabel::linkActivated, this, &SummaryPage::helpRequested);
     search->addWidget(searchField_, 1);
     for (QPushButton* b : {searchButton, addButton, narrowButton, clearButton})
         search->addWidget(b);
+    search->addWidget(helpLink);
     layout->addWidget(searchPanel_);
     connect(searchField_->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { runSearchFromField(SearchMode::New); });

@@ -59,6 +59,10 @@ public:
     bool removeAllowed() const override { return view_ != SummaryView::Search; }
     void rebuildAfterEdit(RecordTag* selected) override;
 
+signals:
+    // The online help page asked for by the search panel's link ("help_24").
+    void helpRequested(const QString& page);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
