@@ -105,7 +105,8 @@ TEST_F(Summary, DayTableOfAMonthClosingOnThe25th) {
 
     // Over budget: the difference is shown with a triangle.
     add(day(2025, 12, 2), kBread, 900, cash);
-    const TableRow* over = rowNamed(buildDayTable(book, day(2025, 12, 3), {}), u"食費");
+    const SummaryTable overTable = buildDayTable(book, day(2025, 12, 3), {});
+    const TableRow* over = rowNamed(overTable, u"食費");
     EXPECT_EQ(over->cells[32], u"△400 ");
 }
 
