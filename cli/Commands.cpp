@@ -48,6 +48,8 @@ const Command commands[] = {
      "summary BOOK --year Y|--month YYYY-MM [--by category|goods] [--closing-day N] [--first-month M] "
      "[--json]",
      "month totals of an accounting year, or day totals of an accounting month", commandSummary},
+    {"search", "search BOOK WORDS [--date D] [--json]",
+     "the entries found by words (今月 食費, an amount, names, memo text) as of a day", commandSearch},
     {"account", "account add|rename|delete|merge BOOK NAME [NAME] [--kind K] [--paid-from NAME] [--yes|--no]",
      "make, rename, delete or merge (SRC into DST) accounts", commandAccount},
     {"shop", "shop add|rename|delete BOOK NAME [NEW] [--group] [--yes|--no]", "make, rename or delete shops",

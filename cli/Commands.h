@@ -28,6 +28,7 @@ int commandEdit(Args& args);
 int commandRemove(Args& args);
 int commandBalance(Args& args);
 int commandSummary(Args& args);
+int commandSearch(Args& args);
 int commandAccount(Args& args);
 int commandShop(Args& args);
 int commandTag(Args& args);

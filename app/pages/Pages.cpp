@@ -8,6 +8,7 @@
 #include "app/pages/PageFrame.h"
 #include "app/pages/ShoppingListPage.h"
 #include "app/pages/SettingsPage.h"
+#include "app/pages/SummaryPage.h"
 
 #include <QString>
 
@@ -52,6 +53,8 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
         return new GoodsTreePage(host, parent);
     case Page::Settings:
         return new SettingsPage(host, parent);
+    case Page::Summary:
+        return new SummaryPage(host, parent);
     default:
         return emptyPage(which, parent);
     }

@@ -4,6 +4,7 @@
 
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
+#include "app/commands/TextExchangeCommands.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
@@ -248,6 +249,7 @@ void MainWindow::buildActions() {
          &MainWindow::editEnvironmentSettings);
     make(bookSettingsAction, "bookSettingsAction", QStringLiteral("家計簿ファイルごとの設定(&S)"),
          &MainWindow::editBookSettings);
+    makeTextExchangeActions(*this);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -280,6 +282,16 @@ void MainWindow::buildMenus() {
     goods->addAction(goodsCreateSharedDocumentsAction);
     goods->addSeparator();
     goods->addAction(goodsUpdateAction);
+    QMenu* exports = file->addMenu(QStringLiteral("エクスポート(&E)"));
+    for (const char* name : {"exportAction", "exportGoodsAction", "exportEventAction", "exportDiaryAction"})
+        exports->addAction(action(QString::fromLatin1(name)));
+    exports->addSeparator();
+    exports->addAction(action(QStringLiteral("exportCsvAction")));
+    QMenu* imports = file->addMenu(QStringLiteral("インポート(&I)"));
+    for (const char* name : {"importAction", "importGoodsAction", "importEventAction", "importDiaryAction"})
+        imports->addAction(action(QString::fromLatin1(name)));
+    imports->addSeparator();
+    imports->addAction(action(QStringLiteral("importCreateNewAction")));
     file->addSeparator();
     for (QAction* recent : recentFileActions)
         file->addAction(recent);

@@ -9,6 +9,20 @@ namespace {
 
 using EntryCli = LedgerCliBook;
 
+TEST_F(EntryCli, SearchByWordsAsOfADay) {
+    change({"add", book, "--date", "2025/4/26", "--goods", "パン", "--amount", "300", "--memo", "朝食"});
+    change({"add", book, "--date", "2025/5/3", "--goods", "パン", "--amount", "500"});
+    change({"add", book, "--date", "2025/5/4", "--goods", "ランチ", "--amount", "900", "--memo", "朝食会"});
+    const CliResult month = run({"search", book, "今月　食費", "--date", "2025/5/20"});
+    ASSERT_EQ(month.exitCode, 0) << month.err;
+    // The day given stands for today: the list keeps the words as its title.
+    EXPECT_TRUE(has(month.out, "今月　食費\n1\t25/05/03\t食費\tパン\t\t500 \t現金支払\t\t\n")) << month.out;
+    EXPECT_TRUE(has(month.out, "出金合計：500　")) << month.out;
+    const CliResult memo = run({"search", book, "朝食", "--date", "2025/5/20", "--json"});
+    EXPECT_TRUE(has(memo.out, "\"spending\": 1200")) << memo.out;
+    EXPECT_EQ(run({"search", book, "　"}).exitCode, 2);
+}
+
 TEST_F(EntryCli, AddThenBalanceAndSummary) {
     change({"add", book, "--date", "2025/4/25", "--goods", "給与", "--amount", "250000", "--account",
             "メインの金融機関"});

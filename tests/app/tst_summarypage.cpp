@@ -1,0 +1,324 @@
+// The summary page as a person uses it: the view buttons, the lists and tables shown, sorting by
+// a heading, a search typed into the field, the list written as CSV, and the text export and
+// import commands of the file menu.
+#include "ShellTestSupport.h"
+#include "app/pages/SummaryPage.h"
+#include "app/shell/BookSession.h"
+#include "app/shell/QtText.h"
+#include "ledger/EntryOps.h"
+#include "ledger/Ledger.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ScriptedPrompts;
+using test::ShellHome;
+
+namespace {
+
+// Types text as it arrives from an input method, one committed character at a time.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(w, &event);
+    }
+}
+
+QString cell(QTableView* view, int row, int column) {
+    return view->model()->data(view->model()->index(row, column)).toString();
+}
+
+QString rowHeading(QTableView* view, int row) {
+    return view->model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString().trimmed();
+}
+
+void clickRow(QTableView* view, int row) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 1)).center());
+}
+
+void clickHeading(QTableView* view, int section) {
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class SummaryPageTest : public QObject {
+    Q_OBJECT
+
+    // A started window on a fresh book with a few entries of May 2025, the summary page shown.
+    struct Started {
+        ShellHome home;
+        ScriptedMessages messages{{}, 1};
+        ScriptedPrompts prompts;
+        MainWindow window{home.context};
+        SummaryPage* page = nullptr;
+        RecordTag* cash = nullptr;
+
+        Started() {
+            window.startUp({}, home.root());
+            Ledger& book = window.book()->ledger();
+            book.settings().setByte(BookSettingsBlock::kClosingDay, 0);
+            book.settings().setByte(BookSettingsBlock::kFirstMonth, 1);
+            cash = book.accountByName(u"現金支払");
+            add(MDate::make(2025, 5, 2), u"食パン", 300, u"特売");
+            add(MDate::make(2025, 5, 3), u"給与", 5000, u"");
+            add(MDate::make(2025, 5, 4), u"牛乳", 1200, u"まとめ買い");
+            add(MDate::make(2025, 4, 30), u"牛乳", 250, u"");
+            window.resize(1200, 800);
+            window.show();
+            window.activateWindow();
+            window.moveToDate(MDate::make(2025, 5, 20));
+            window.showPage(Page::Summary);
+            page = test::child<SummaryPage>(window, QStringLiteral("summaryPage"));
+        }
+        void add(MDate date, std::u16string_view goods, int amount, std::u16string_view memo) {
+            Ledger& book = window.book()->ledger();
+            EntryFields f;
+            f.date = date;
+            f.goods = book.goods().findBookable(goods)->id();
+            f.amount = amount;
+            f.account = cash->slot;
+            storeEntry(book, nullptr, f, memo);
+        }
+        void click(const char* name) { test::child<QPushButton>(*page, QString::fromLatin1(name))->click(); }
+        QTableView* list() { return test::child<QTableView>(*page, QStringLiteral("summaryList")); }
+        QTableView* table() { return test::child<QTableView>(*page, QStringLiteral("summaryTable")); }
+        QString path(const QString& name) const { return home.data() + "/" + name; }
+    };
+
+private slots:
+    void accountListWithBalancesAndSorting() {
+        Started s;
+        s.click("accountViewButton");
+        QTableView* list = s.list();
+        QVERIFY(list->isVisible());
+        // A new book starts with the year; the month is a click away.
+        QCOMPARE(list->model()->rowCount(), 4);
+        QVERIFY(test::child<QPushButton>(*s.page, QStringLiteral("yearModeButton"))->isChecked());
+        // 月間 takes the month of the entry chosen.
+        clickRow(list, 1);
+        s.click("monthModeButton");
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(cell(list, 0, 3), QStringLiteral("食パン"));
+        QCOMPARE(cell(list, 0, 6), QStringLiteral("-550 ")); // 250 spent in April before it
+        QCOMPARE(cell(list, 1, 4), QStringLiteral("5,000 "));
+        QCOMPARE(cell(list, 2, 6), QStringLiteral("3,250 "));
+        QCOMPARE(test::child<QLabel>(*s.page, QStringLiteral("totalsLabel"))->text(),
+                 QStringLiteral("　　　入金合計：5,000　　出金合計：1,500　　差額：+3,500"));
+        QCOMPARE(test::child<QLabel>(*s.page, QStringLiteral("listTitle"))->text(),
+                 QStringLiteral("現金支払"));
+        TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+
+        // By amount: the balances give way; 番号 brings them back.
+        clickHeading(list, 5);
+        QCOMPARE(cell(list, 0, 3), QStringLiteral("食パン"));
+        QCOMPARE(cell(list, 1, 3), QStringLiteral("牛乳"));
+        QCOMPARE(cell(list, 0, 6), QStringLiteral("-- "));
+        clickHeading(list, 5);
+        QCOMPARE(cell(list, 0, 3), QStringLiteral("給与")); // a second click turns the order round
+        clickHeading(list, 0);
+        QCOMPARE(cell(list, 0, 6), QStringLiteral("-550 "));
+
+        // The year: April's entry joins; the month selector shows the blank item.
+        s.click("yearModeButton");
+        QCOMPARE(list->model()->rowCount(), 4);
+        QCOMPARE(test::child<QComboBox>(*s.page, QStringLiteral("monthBox"))->currentIndex(), 0);
+        s.click("monthModeButton");
+        QCOMPARE(list->model()->rowCount(), 3);
+        // The month before holds one entry; June none, showing the carried balance.
+        s.click("previousPeriodButton");
+        QCOMPARE(list->model()->rowCount(), 1);
+        s.click("nextPeriodButton");
+        s.click("nextPeriodButton");
+        QCOMPARE(cell(list, 0, 3), QStringLiteral("繰越残高"));
+        QCOMPARE(cell(list, 0, 6), QStringLiteral("3,250 "));
+        // Months were shown more often than years: the book keeps the month.
+        QVERIFY(s.window.book()->settings().summaryByMonth());
+    }
+
+    void doubleClickRunsTheEditCommand() {
+        Started s;
+        // The window's edit command stands in here for the one of the edit commands.
+        auto* edit = new QAction(QStringLiteral("編集(&E)"), &s.window);
+        edit->setObjectName(QStringLiteral("editAction"));
+        RecordTag* edited = nullptr;
+        connect(edit, &QAction::triggered, &s.window,
+                [&] { edited = s.window.activeList()->currentEntry(); });
+        s.click("accountViewButton");
+        const QRect row = s.list()->visualRect(s.list()->model()->index(2, 3));
+        QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(s.list()->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(edited);
+        QCOMPARE(edited, s.page->currentEntry());
+        QCOMPARE(s.window.activeList()->listKind(), EditableList::Kind::SummaryList);
+        QVERIFY(s.page->removeAllowed());
+        // The table is a list of its own kind with no entry.
+        s.click("twelveMonthViewButton");
+        s.table()->setFocus();
+        QCOMPARE(s.window.activeList()->listKind(), EditableList::Kind::SummaryTable);
+        QVERIFY(!s.window.activeList()->currentEntry());
+    }
+
+    void tablesOfTotals() {
+        Started s;
+        s.click("twelveMonthViewButton");
+        QTableView* table = s.table();
+        QVERIFY(table->isVisible());
+        QVERIFY(!s.list()->isVisible());
+        QCOMPARE(table->model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("年実績計"));
+        QCOMPARE(rowHeading(table, 0), QStringLiteral("収入合計(A)"));
+        QCOMPARE(cell(table, 0, 4), QStringLiteral("5,000 "));
+        QCOMPARE(cell(table, 1, 3), QStringLiteral("250 "));
+        QCOMPARE(cell(table, 1, 12), QStringLiteral("1,750 "));
+        TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+
+        // The day view: a click on the food row opens its goods.
+        s.click("dayViewButton");
+        QCOMPARE(table->model()->columnCount(), 31 + 3);
+        int food = -1;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (rowHeading(table, r).endsWith(QStringLiteral("食費"))) food = r;
+        QVERIFY(food > 0);
+        QCOMPARE(cell(table, food, 31), QStringLiteral("1,500 "));
+        const int rows = table->model()->rowCount();
+        table->verticalHeader()->sectionClicked(food);
+        QCOMPARE(table->model()->rowCount(), rows + 2); // the two groups of goods in use
+        table->verticalHeader()->sectionClicked(food + 1);
+        QCOMPARE(table->model()->rowCount(), rows + 3);
+        const QString goods = rowHeading(table, food + 2);
+        QVERIFY2(goods.endsWith(QStringLiteral("食パン")) || goods.endsWith(QStringLiteral("牛乳")),
+                 qPrintable(goods));
+        s.click("closeAllRowsButton");
+        QCOMPARE(table->model()->rowCount(), rows);
+
+        s.click("sixMonthViewButton");
+        QCOMPARE(table->model()->columnCount(), 6 + 3);
+    }
+
+    void searchTypedIntoTheField() {
+        Started s;
+        s.click("searchViewButton");
+        QListWidget* selector = test::child<QListWidget>(*s.page, QStringLiteral("selectorList"));
+        QCOMPARE(selector->count(), 1); // the first search is 今月
+        QCOMPARE(s.list()->model()->rowCount(), 3);
+        auto* field = test::child<QComboBox>(*s.page, QStringLiteral("searchField"));
+        QCOMPARE(field->itemText(4), QStringLiteral("今月　食費")); // the usual searches of a new book
+        field->lineEdit()->setFocus();
+        typeText(field->lineEdit(), QStringLiteral("今月　食費"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QCOMPARE(selector->count(), 2);
+        // Titled by the book's month, which is not today's.
+        QCOMPARE(selector->currentItem()->text(),
+                 MDate::today().year() == 2025 ? QStringLiteral("5月") : QStringLiteral("'25年05月"));
+        QCOMPARE(s.list()->model()->rowCount(), 2);
+        QCOMPARE(cell(s.list(), 0, 1), QStringLiteral("25/05/02"));
+        QCOMPARE(field->currentText(), QString());
+        QCOMPARE(field->itemText(0), QStringLiteral("今月　食費"));
+
+        // Narrowed by a memo word.
+        typeText(field->lineEdit(), QStringLiteral("特売"));
+        s.click("narrowSearchButton");
+        QCOMPARE(s.list()->model()->rowCount(), 1);
+        QCOMPARE(cell(s.list(), 0, 3), QStringLiteral("食パン"));
+
+        // The list takes the edit commands but refuses removal.
+        s.list()->setFocus();
+        QCOMPARE(s.window.activeList(), static_cast<EditableList*>(s.page));
+        QVERIFY(!s.page->removeAllowed());
+        QVERIFY(s.page->currentEntry());
+        TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+
+        // The history went into the book.
+        const std::vector<MString> stored = loadSearchHistory(s.window.book()->ledger());
+        QCOMPARE(toQString(stored.front()), QStringLiteral("特売"));
+
+        s.click("clearSearchButton");
+        QCOMPARE(selector->count(), 1);
+    }
+
+    void listWrittenAsCsv() {
+        Started s;
+        s.click("accountViewButton");
+        clickRow(s.list(), 1);
+        s.click("monthModeButton");
+        const QString path = s.path("一覧.csv");
+        s.prompts.files = {path};
+        test::trigger(s.window, "exportCsvAction");
+        QCOMPARE(s.prompts.titles, QStringList({"一覧表のエクスポート"}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 5); // headings, three entries and the end of the last line
+        QCOMPARE(lines[0], QStringLiteral("番号,日付,費目,品名,入金,出金,残高,お店,メモ"));
+        // Month and day only while the list's month lies in this accounting year of today.
+        const QString date =
+            MDate::today().year() == 2025 ? QStringLiteral("05/03") : QStringLiteral("25/05/03");
+        QCOMPARE(lines[2], QStringLiteral("2,%1,収入,給与,\"5,000 \",,\"4,450 \",,").arg(date));
+
+        // The category view has no CSV.
+        s.click("categoryViewButton");
+        s.prompts.titles.clear();
+        test::trigger(s.window, "exportCsvAction");
+        QVERIFY(s.prompts.titles.isEmpty());
+    }
+
+    void textExportThenANewBookFromIt() {
+        Started s;
+        const QString text = s.path("控え.txt");
+        s.prompts.files = {text};
+        test::trigger(s.window, "exportAction");
+        QCOMPARE(s.prompts.titles, QStringList({"家計簿データ(テキスト形式)のエクスポート"}));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("\xEF\xBB\xBF区分\t日付\t品名\t金額\t数量\t口座\tお店\tメモ\r\n"));
+
+        const QString rebuilt = s.path("作り直し");
+        s.prompts.files = {text, rebuilt};
+        s.prompts.titles.clear();
+        test::trigger(s.window, "importCreateNewAction");
+        QCOMPARE(s.prompts.titles, QStringList({"家計簿データ(テキスト形式)をインポートして新規作成",
+                                                "作成する家計簿ファイル名"}));
+        QVERIFY(s.window.book());
+        QCOMPARE(s.window.book()->path(), rebuilt + ".tdb");
+        Ledger& book = s.window.book()->ledger();
+        QCOMPARE(int(book.entriesBetween(MDate::make(2025, 4, 1), MDate::make(2025, 5, 31)).size()), 4);
+    }
+
+    void eventsImportedFromText() {
+        Started s;
+        const QString text = s.path("予定.txt");
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF種別\t開始日\t開始時刻\t終了日\t終了時刻\t件名\tメモ\r\n"
+                   "予定\t2025/05/10\t\t0\t\t歯医者\r\n予約\t2025/05/11\t\t0\t\t飛ばす\r\n");
+        file.close();
+        s.prompts.files = {text};
+        test::trigger(s.window, "importEventAction");
+        QCOMPARE(s.prompts.titles, QStringList({"予定・記念日のインポート"}));
+        QCOMPARE(s.prompts.folders, QStringList({s.home.data()}));
+        const DayInfo* day = s.window.book()->ledger().dayInfo(MDate::make(2025, 5, 10));
+        QVERIFY(day);
+        QVERIFY(day->firstEvent || !day->furtherEvents.empty());
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(SummaryPageTest)
+#include "tst_summarypage.moc"
