@@ -313,4 +313,25 @@ bool setBalance(Ledger& book, RecordTag* entry) {
     return true;
 }
 
+bool recomputeAdjustment(Ledger& book, RecordTag* adjustment) {
+    if (!isEntryRecord(book, adjustment) || adjustment->kind != kIdBalanceAdjustment) return false;
+    uint8_t* b = book.record(adjustment);
+    RecordTag* account = b ? book.accountBySlot(entryAccount(b)) : nullptr;
+    if (!account) return false;
+    double difference = double(entryReceipt(b)) - balanceBeforeKey(book, account, adjustment->key);
+    if (std::fabs(difference) > kAmountLimit) {
+        MsgBox(kAdjustmentLimit);
+        difference = difference < 0 ? -double(kAmountLimit) : double(kAmountLimit);
+    }
+    if (difference == 0) {
+        MsgBox(kAdjustmentZero);
+        return false;
+    }
+    setEntryAmount(b, int32_t(difference));
+    mirrorEntryTag(b, *adjustment, true);
+    adjustment->flags |= kEntryIncome;
+    book.markChanged(adjustment);
+    return true;
+}
+
 } // namespace tavimo

@@ -43,5 +43,8 @@ bool memoShared(Ledger& book, int32_t memoSlot, const RecordTag* except);
 // day). False after the message when refused; the entry's memo chain is then freed.
 bool setBalance(Ledger& book, RecordTag* entry);
 inline constexpr int kAdjustmentTime = 1020;
+// Recomputes the amount of a balance adjustment from the balance it set and the entries before
+// it. False after the message when there is nothing to adjust any more.
+bool recomputeAdjustment(Ledger& book, RecordTag* adjustment);
 
 } // namespace tavimo

@@ -1,5 +1,6 @@
 #include "app/pages/Pages.h"
 
+#include "app/pages/DayInputSheet.h"
 #include "app/pages/PageFrame.h"
 
 #include <QString>
@@ -39,10 +40,9 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {
 }
 
 PageFrame* makeInputSheet(InputSheet which, PageHost& host, QWidget* parent) {
-    (void)host;
     switch (which) {
     case InputSheet::Day:
-        return new PageFrame(QStringLiteral("daySheet"), 101, parent);
+        return new DayInputSheet(host, parent);
     case InputSheet::Receipt:
         return new PageFrame(QStringLiteral("receiptSheet"), 101, parent);
     }

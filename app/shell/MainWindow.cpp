@@ -2,6 +2,8 @@
 
 #include "app/shell/FileNames.h"
 
+#include "app/commands/EditCommands.h"
+
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/PageFrame.h"
@@ -63,12 +65,14 @@ constexpr char16_t kStopped[] = u"処理を中断しました。";
 
 // Commands that write the book or export from it: off in read-only mode and without a book.
 // Commands not built yet are found by name once they are.
-const char* const kWritingActions[] = {"fileSaveAction",      "printAction",        "fileSaveAsAction",
-                                       "fileNewAction",       "printPreviewAction", "printSettingsAction",
-                                       "importAction",        "importGoodsAction",  "importCreateNewAction",
-                                       "importEventAction",   "importDiaryAction",  "exportAction",
-                                       "exportGoodsAction",   "exportEventAction",  "exportDiaryAction",
-                                       "backupRestoreAction", "goodsCreateAction"};
+const char* const kWritingActions[] = {
+    "fileSaveAction",        "printAction",         "fileSaveAsAction",  "fileNewAction",
+    "printPreviewAction",    "printSettingsAction", "importAction",      "importGoodsAction",
+    "importCreateNewAction", "importEventAction",   "importDiaryAction", "exportAction",
+    "exportGoodsAction",     "exportEventAction",   "exportDiaryAction", "backupRestoreAction",
+    "goodsCreateAction",     "editAction",          "removeAction",      "undoAction",
+    "pasteAction",           "usualAction",         "setTagAction",      "calcBalanceAction",
+    "moveUpAction",          "moveDownAction"};
 
 int floorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
@@ -146,6 +150,9 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
 
 MainWindow::~MainWindow() {
     endSession();
+    // The pages go while the window they ask things of is still whole.
+    activeList_ = nullptr;
+    delete pageTabs;
 }
 
 void MainWindow::buildActions() {
@@ -203,6 +210,7 @@ void MainWindow::buildActions() {
     fileSaveAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     fileNewAction->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     backupRestoreAction->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    new EditCommands(*this, this);
 }
 
 void MainWindow::buildMenus() {
@@ -229,6 +237,9 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     file->addAction(exitAction);
 
+    EditCommands* editCommands = EditCommands::of(*this);
+    editCommands->fillMenu(menuBar()->addMenu(QStringLiteral("編集(&E)")));
+
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(viewSummaryAction);
     view->addAction(viewChartAction);
@@ -254,6 +265,17 @@ void MainWindow::buildMenus() {
     // The buttons show the short caption; a screen reader reads the command's full one.
     for (QAction* action : {fileOpenAction, fileSaveAction, fileNewAction, backupRestoreAction})
         bar->widgetForAction(action)->setAccessibleName(plainCaption(action->text()));
+
+    QToolBar* editBar = addToolBar(QStringLiteral("編集"));
+    editBar->setObjectName(QStringLiteral("editToolBar"));
+    editBar->setMovable(false);
+    for (QAction* action : {editCommands->undoAction, editCommands->copyAction, editCommands->pasteAction,
+                            editCommands->removeAction, editCommands->editAction, editCommands->moveUpAction,
+                            editCommands->moveDownAction, editCommands->previousDataDayAction,
+                            editCommands->nextDataDayAction}) {
+        editBar->addAction(action);
+        editBar->widgetForAction(action)->setAccessibleName(plainCaption(action->text()));
+    }
 }
 
 void MainWindow::buildTopPanel() {

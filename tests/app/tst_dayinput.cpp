@@ -1,0 +1,258 @@
+// The day sheet of the input page, driven from the keyboard and the mouse as a person would,
+// with the book read back through the core after each step.
+#include "ShellTestSupport.h"
+#include "app/commands/EditCommands.h"
+#include "app/pages/DayInputSheet.h"
+#include "app/pages/InputPanel.h"
+#include "app/shell/BookSession.h"
+#include "app/shell/QtText.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/Ledger.h"
+
+#include <QAction>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ShellHome;
+
+namespace {
+
+constexpr int32_t kCabbage = 44000026;
+const MDate kDay = MDate::make(2025, 6, 10);
+
+// Types text as it arrives from an input method: one committed character at a time.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(w, &event);
+    }
+}
+
+struct Entry {
+    int32_t goods, amount, quantity;
+    QString memo;
+    bool operator==(const Entry&) const = default;
+};
+
+QDebug operator<<(QDebug d, const Entry& e) {
+    return d << e.goods << e.amount << e.quantity << e.memo;
+}
+
+// A window on a new book, on the day list of kDay.
+struct Shell {
+    Shell() : window(home.context) {
+        if (!window.startUp({}, home.root())) qFatal("no book");
+        window.showPage(Page::Input, InputSheet::Day);
+        window.moveToDate(kDay);
+        window.activateWindow();
+        sheet = static_cast<DayInputSheet*>(window.inputSheet(InputSheet::Day));
+        panel = sheet->panel;
+        // Typed numbers go into the fields themselves, not into the calculator.
+        if (panel->calcButton->isChecked()) QTest::mouseClick(panel->calcButton, Qt::LeftButton);
+    }
+    Ledger& book() { return window.book()->ledger(); }
+    // The entries of a day as the core reads them.
+    std::vector<Entry> entries(MDate day = kDay) {
+        std::vector<Entry> out;
+        for (RecordTag* tag : book().entriesBetween(day, day)) {
+            const EntryFields f = readEntry(book().record(tag));
+            out.push_back(
+                {f.goods, f.amount, f.quantity, f.memo ? toQString(book().text(f.memo)) : QString()});
+        }
+        return out;
+    }
+    // The goods typed into the goods field and taken from the match list.
+    void chooseGoods(const QString& name) {
+        panel->goodsEdit->setFocus();
+        panel->goodsEdit->clear();
+        typeText(panel->goodsEdit, name);
+        QTest::keyClick(panel->goodsEdit, Qt::Key_Return);
+    }
+    void typeInto(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    void book(const QString& first, const QString& second) {
+        typeInto(panel->moneyEdit, first);
+        typeInto(panel->valueEdit, second);
+        QTest::mouseClick(panel->inputButton, Qt::LeftButton);
+    }
+    QString cellText(int row, int column) { return sheet->dayList->item(row, column)->text(); }
+    void selectRow(int row) {
+        sheet->dayList->setFocus();
+        sheet->dayList->setCurrentCell(row, 2);
+    }
+
+    ShellHome home;
+    ScriptedMessages messages;
+    MainWindow window;
+    DayInputSheet* sheet = nullptr;
+    InputPanel* panel = nullptr;
+};
+
+} // namespace
+
+class DayInputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keyboardOnlyBookingFromTheGoodsFieldToInput() {
+        Shell s;
+        s.panel->goodsEdit->setFocus();
+        typeText(s.panel->goodsEdit, QStringLiteral("キャベ"));
+        QVERIFY(s.panel->matchList->isVisible());
+        QVERIFY(!s.panel->inputButton->isEnabled());
+        QTest::keyClick(s.panel->goodsEdit, Qt::Key_Down);
+        QCOMPARE(s.panel->matchList->currentItem()->text(), QStringLiteral("キャベツ"));
+        QTest::keyClick(s.panel->goodsEdit, Qt::Key_Return);
+        QVERIFY(s.panel->inputButton->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), s.panel->moneyEdit);
+        QTest::keyClicks(s.panel->moneyEdit, QStringLiteral("198"));
+        QTest::keyClick(s.panel->moneyEdit, Qt::Key_Return); // on to the quantity
+        QCOMPARE(QApplication::focusWidget(), s.panel->valueEdit);
+        QTest::keyClick(s.panel->valueEdit, Qt::Key_Return); // books
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 1, QString()}}));
+        QCOMPARE(s.cellText(0, 2), QStringLiteral("キャベツ"));
+        QCOMPARE(s.cellText(0, 3), QStringLiteral("198 "));
+        QCOMPARE(s.cellText(0, 4), QStringLiteral("現金支払"));
+        QCOMPARE(s.panel->accountButton->text(), QStringLiteral("現金支払"));
+        QCOMPARE(s.sheet->dayList->rowCount(), 4); // entries + 3
+        QVERIFY(s.panel->goodsEdit->text().isEmpty());
+        QVERIFY(s.messages.empty());
+        QCOMPARE(s.window.windowTitle().left(9), QStringLiteral("Tavimo - "));
+        TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+    }
+
+    void inputModesComposeAmountAndQuantity() {
+        Shell s;
+        // Unit price 120 times 3; the next entry starts in the default mode again.
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        QTest::mouseClick(s.panel->moneyButton, Qt::LeftButton);
+        QCOMPARE(s.panel->moneyButton->text(), QStringLiteral("単価"));
+        s.book(QStringLiteral("120"), QStringLiteral("3"));
+        QCOMPARE(s.panel->moneyButton->text(), QStringLiteral("金額"));
+        // Amount and unit price: 1000 / 400 = 2.5 is 3, 1000 / 300 is 3.
+        for (const QString& price : {QStringLiteral("400"), QStringLiteral("300")}) {
+            s.chooseGoods(QStringLiteral("キャベツ"));
+            QTest::mouseClick(s.panel->valueButton, Qt::LeftButton);
+            QCOMPARE(s.panel->valueButton->text(), QStringLiteral("単価"));
+            s.book(QStringLiteral("1000"), price);
+        }
+        // 12.5 books 12; 0 books nothing and says nothing.
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.book(QStringLiteral("12.5"), QStringLiteral("1"));
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.book(QStringLiteral("0"), QStringLiteral("1"));
+        QVERIFY(s.messages.empty());
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 360, 3, QString()},
+                                                  {kCabbage, 1000, 3, QString()},
+                                                  {kCabbage, 1000, 3, QString()},
+                                                  {kCabbage, 12, 1, QString()}}));
+        QCOMPARE(s.cellText(0, 2), QStringLiteral("キャベツ　×3"));
+        QCOMPARE(s.cellText(3, 2), QStringLiteral("キャベツ"));
+    }
+
+    void removeAndUndoAndCellEditAndUndo() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        typeText(s.panel->memoEdit, QStringLiteral("特売"));
+        s.book(QStringLiteral("198"), QStringLiteral("1"));
+        auto* undo = test::child<QAction>(s.window, "undoAction");
+        auto* remove = test::child<QAction>(s.window, "removeAction");
+        QVERIFY(undo->isEnabled());
+        // Undo of the addition.
+        s.selectRow(0);
+        undo->trigger();
+        QVERIFY(s.entries().empty());
+        QVERIFY(!undo->isEnabled());
+
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        typeText(s.panel->memoEdit, QStringLiteral("特売"));
+        s.book(QStringLiteral("198"), QStringLiteral("1"));
+        s.selectRow(0);
+        QVERIFY(remove->isEnabled());
+        s.messages.answer(0); // no: nothing changes
+        remove->trigger();
+        QCOMPARE(s.entries().size(), size_t(1));
+        s.messages.answer(1);
+        remove->trigger();
+        QCOMPARE(test::messageTexts(s.messages).last(),
+                 QStringLiteral("削除してよろしいですか？\n\n品名：キャベツ"));
+        QVERIFY(s.entries().empty());
+        undo->trigger();
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 1, QStringLiteral("特売")}}));
+
+        // A memo cell edit (Shift+click) and its undo.
+        s.selectRow(0);
+        const QRect memoCell = s.sheet->dayList->visualRect(s.sheet->dayList->model()->index(0, 6));
+        QTest::mouseClick(s.sheet->dayList->viewport(), Qt::LeftButton, Qt::ShiftModifier, memoCell.center());
+        auto* field = test::child<QLineEdit>(*s.sheet, "memoCell");
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("sale"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 1, QStringLiteral("sale")}}));
+        QCOMPARE(s.cellText(0, 6), QStringLiteral("sale"));
+        s.selectRow(0);
+        undo->trigger();
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 1, QStringLiteral("特売")}}));
+    }
+
+    void copyAndPasteAcrossDaysAndDayStepsInTheList() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.book(QStringLiteral("198"), QStringLiteral("2"));
+        s.selectRow(0);
+        auto* paste = test::child<QAction>(s.window, "pasteAction");
+        QVERIFY(!paste->isEnabled());
+        test::child<QAction>(s.window, "copyAction")->trigger();
+        QVERIFY(paste->isEnabled());
+        const MDate later = MDate::make(2025, 6, 20);
+        s.window.moveToDate(later);
+        s.sheet->dayList->setFocus();
+        paste->trigger();
+        QCOMPARE(s.entries(later), std::vector<Entry>({{kCabbage, 198, 2, QString()}}));
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 2, QString()}}));
+
+        // Left from the 20th jumps back over the empty days to the 10th; Shift+Left one day.
+        s.sheet->dayList->setFocus();
+        QTest::keyClick(s.sheet->dayList, Qt::Key_Left);
+        QCOMPARE(s.window.book()->currentDate().word(), kDay.word());
+        QTest::keyClick(s.sheet->dayList, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(s.window.book()->currentDate().word(), MDate::make(2025, 6, 9).word());
+        QTest::keyClick(s.sheet->dayList, Qt::Key_Right);
+        QCOMPARE(s.window.book()->currentDate().word(), kDay.word());
+    }
+
+    void readOnlyBooksOfferNothingThatWrites() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.book(QStringLiteral("198"), QStringLiteral("1"));
+        s.selectRow(0);
+        QVERIFY(test::child<QAction>(s.window, "editAction")->isEnabled());
+        // Reopened read-only: only copy stays.
+        const QString path = s.window.book()->path();
+        s.window.closeBook();
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        QCOMPARE(s.window.openBook(path), MainWindow::OpenResult::Opened);
+        s.window.refreshTitle();
+        QVERIFY(s.window.book()->isReadOnly());
+        s.window.moveToDate(kDay);
+        s.selectRow(0);
+        for (const char* name : {"editAction", "removeAction", "undoAction", "pasteAction", "usualAction",
+                                 "setTagAction", "moveUpAction", "moveDownAction"})
+            QVERIFY2(!test::child<QAction>(s.window, name)->isEnabled(), name);
+        QVERIFY(test::child<QAction>(s.window, "copyAction")->isEnabled());
+        QVERIFY(!s.panel->inputButton->isEnabled());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(DayInputTest)
+#include "tst_dayinput.moc"
