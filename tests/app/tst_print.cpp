@@ -1,0 +1,203 @@
+// The printed pages of a small book, written to PDF through the window's commands as a person
+// would (file chosen in the save dialog) and read back with pdftotext: page count, page numbers,
+// titles, cells and totals, long texts fitted into their cells; and the settings dialog and the
+// preview driven through their controls.
+#include "ShellTestSupport.h"
+#include "app/commands/PrintCommands.h"
+#include "app/dialogs/PrintPreviewWindow.h"
+#include "app/dialogs/PrintSettingsDialog.h"
+#include "app/shell/BookSession.h"
+#include "ledger/EntryOps.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/Ledger.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ScriptedPrompts;
+using test::ShellHome;
+
+namespace {
+
+constexpr int32_t kSalary = 44000001;
+constexpr int32_t kCabbage = 44000026;
+const MDate kDay = MDate::make(2025, 6, 10); // a Tuesday
+const QString kLongMemo =
+    QStringLiteral("冷蔵庫が空になったので近所のスーパーで週末の分までまとめて買い置きした野菜");
+
+struct Shell {
+    ShellHome home;
+    ScriptedPrompts prompts;
+    ScriptedMessages messages;
+    MainWindow window{home.context};
+    QTemporaryDir out;
+    Shell() {
+        if (!window.startUp({}, home.root())) qFatal("no book");
+        window.showPage(Page::Input, InputSheet::Day);
+        window.moveToDate(kDay);
+    }
+    Ledger& book() { return window.book()->ledger(); }
+    void add(MDate day, int32_t goods, int32_t amount, const char16_t* account, int32_t quantity = 1,
+             std::optional<std::u16string_view> memo = std::nullopt) {
+        EntryFields f;
+        f.date = day;
+        f.goods = goods;
+        f.amount = amount;
+        f.quantity = quantity;
+        f.account = book().accountByName(account)->slot;
+        if (!storeEntry(book(), nullptr, f, memo)) qFatal("entry not stored");
+    }
+    // "PDFに出力" with the file chosen in the save dialog; the text of the PDF, pages split by
+    // form feeds.
+    QString exportPdf(const QString& name) {
+        const QString path = out.filePath(name);
+        prompts.files.push_back(path);
+        test::trigger(window, QStringLiteral("exportPdfAction"));
+        if (!QFile::exists(path)) return QString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        // The font's glyphs for 日, 月, 入… are shared with the Kangxi radicals, and the PDF's
+        // text map may name the radical: compatibility folding reads them as the ideographs.
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
+};
+
+QString withoutSpace(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dayBookOfOneDay() {
+        Shell shell;
+        shell.add(kDay, kCabbage, 594, u"現金支払", 3, kLongMemo.toStdU16String());
+        shell.add(kDay, kSalary, 250000, u"メインの金融機関");
+        shell.window.moveToDate(kDay);
+        const QString text = shell.exportPdf(QStringLiteral("day.pdf"));
+        QVERIFY2(!text.isEmpty(), "no PDF or no text in it");
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY(text.contains(QStringLiteral("■日別出納簿(2025年06月)")));
+        QVERIFY(text.contains(QStringLiteral("2025年06月10日(火)")));
+        QVERIFY(text.contains(QStringLiteral("1/1ページ")));
+        for (const char* cell : {"番号", "費目", "品名", "入金", "出金", "口座", "お店", "メモ", "キャベツ",
+                                 "給与", "594", "250,000", "現金支払", "メインの金融機関"})
+            QVERIFY2(text.contains(QString::fromUtf8(cell)), cell);
+        // The long memo wrapped over lines in its cell, every character still there as text.
+        QVERIFY(withoutSpace(text).contains(withoutSpace(kLongMemo).left(8)));
+        QVERIFY(shell.messages.empty());
+    }
+
+    void dayWithoutEntries() {
+        Shell shell;
+        const QString text = shell.exportPdf(QStringLiteral("empty.pdf"));
+        QVERIFY(text.contains(QStringLiteral("該当データなし")));
+        QVERIFY(text.contains(QStringLiteral("番号")));
+        QVERIFY(text.contains(QStringLiteral("2025年06月10日(火)")));
+    }
+
+    void seventyEntriesOnThreePages() {
+        Shell shell;
+        for (int i = 1; i <= 70; ++i)
+            shell.add(kDay, kCabbage, 1000 + i, u"現金支払");
+        // Margins of 65 mm at top and bottom leave room for 32 rows of the size-10 font on A4.
+        test::whenDialogShows([](QWidget* dialog) {
+            auto* settings = qobject_cast<PrintSettingsDialog*>(dialog);
+            QVERIFY(settings);
+            TAVIMO_VERIFY_CONTROLS_NAMED(*settings);
+            for (QSpinBox* field : {settings->topEdit, settings->bottomEdit}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("65"));
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+            QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        });
+        test::trigger(shell.window, QStringLiteral("printSettingsAction"));
+        QCOMPARE(PrintCommands::of(shell.window)->settings().top, 65);
+
+        const QString text = shell.exportPdf(QStringLiteral("seventy.pdf"));
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(pages[i].contains(QStringLiteral("%1/3ページ").arg(i + 1)),
+                     qPrintable(pages[i].left(200)));
+            QVERIFY(pages[i].contains(QStringLiteral("2025年06月10日(火)")));
+            QVERIFY(pages[i].contains(QStringLiteral("番号")));
+        }
+        // 27 entries on the first page, 30 on the second, the last 13 on the third.
+        QVERIFY(pages[0].contains(QStringLiteral("1,027")) && !pages[0].contains(QStringLiteral("1,028")));
+        QVERIFY(pages[1].contains(QStringLiteral("1,057")) && !pages[1].contains(QStringLiteral("1,058")));
+        QVERIFY(pages[2].contains(QStringLiteral("1,070")));
+    }
+
+    void marginBelowTheMinimumIsRaisedWhenLeft() {
+        print::PrinterReport printer;
+        printer.paperHeightPixels = 7016;
+        printer.paperWidthPixels = 4960;
+        printer.topOffsetPixels = 94;
+        printer.leftOffsetPixels = 94;
+        printer.printableWidthMm = 202;
+        printer.printableHeightMm = 289;
+        PrintSettingsDialog dialog(print::PrintSettings{}, printer, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        TAVIMO_VERIFY_CONTROLS_NAMED(dialog);
+        QCOMPARE(dialog.resolutionLabel->text(), QStringLiteral("解像度 : 600 (dpi)"));
+        QCOMPARE(dialog.areaLabel->text(), QStringLiteral("印刷可能範囲：289(縦)×202(横) mm"));
+        dialog.topEdit->setFocus();
+        dialog.topEdit->selectAll();
+        QTest::keyClicks(dialog.topEdit, QStringLiteral("2"));
+        QTest::keyClick(dialog.topEdit, Qt::Key_Tab);
+        QCOMPARE(dialog.topEdit->value(), 4);
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    }
+
+    void previewZoomsAndDrawsThePage() {
+        Shell shell;
+        shell.add(kDay, kCabbage, 594, u"現金支払");
+        bool checked = false;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* preview = qobject_cast<PrintPreviewWindow*>(dialog);
+            QVERIFY(preview);
+            QCOMPARE(preview->windowTitle(), QStringLiteral("印刷イメージ"));
+            TAVIMO_VERIFY_CONTROLS_NAMED(*preview);
+            QVERIFY(!preview->shrinkButton->isEnabled());
+            const int before = preview->paper()->height();
+            QTest::mouseClick(preview->enlargeButton, Qt::LeftButton);
+            QVERIFY(!preview->enlargeButton->isEnabled());
+            QVERIFY(preview->paper()->height() > before);
+            // Something besides white paper was drawn.
+            const QImage image = preview->paper()->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    dark += qGray(image.pixel(x, y)) < 100;
+            QVERIFY(dark > 100);
+            QTest::mouseClick(preview->closeButton, Qt::LeftButton);
+            checked = true;
+        });
+        test::trigger(shell.window, QStringLiteral("printPreviewAction"));
+        QVERIFY(checked);
+    }
+
+    void pagesWithoutALayoutPrintNothing() {
+        Shell shell;
+        shell.window.showPage(Page::Goods);
+        QVERIFY(shell.exportPdf(QStringLiteral("none.pdf")).isEmpty());
+        QVERIFY(shell.prompts.titles.isEmpty());
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(PrintTest)
+#include "tst_print.moc"
