@@ -1,0 +1,49 @@
+// Not a test: writes the day book of one date of a book to a PDF file, to look at the printed
+// page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf
+#include "app/print/DayBookLayout.h"
+#include "app/print/PageCanvas.h"
+#include "app/print/PrintOutput.h"
+#include "app/shell/QtText.h"
+#include "foundation/MsgBox.h"
+#include "ledger/Ledger.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+using namespace tavimo;
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf\n");
+        return 2;
+    }
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
+    const QString bookPath = QString::fromLocal8Bit(argv[1]);
+    const QDate day = QDate::fromString(QString::fromLatin1(argv[2]), Qt::ISODate);
+    Folders folders;
+    folders.program = folders.data = folders.sharedDocuments = toMString(QFileInfo(bookPath).absolutePath());
+    Ledger book(folders);
+    if (book.open(toMString(bookPath)) != BookFile::Opened || !book.openLedger(MDate::make(2100, 1, 1))) {
+        std::fprintf(stderr, "cannot open the book\n");
+        return 1;
+    }
+    const MDate date = MDate::make(day.year(), day.month(), day.day());
+    print::PrintSettings settings;
+    const int pages =
+        print::writePdf(QString::fromLocal8Bit(argv[3]), QStringLiteral("日別出納簿"), settings,
+                        [&](print::PageCanvas& canvas) {
+                            return print::drawTable(
+                                canvas, print::dayBookTable(book, date, canvas.usableHeight(), canvas.dpi()));
+                        });
+    book.closeLedger(false);
+    std::printf("%d pages\n", pages);
+    return pages > 0 ? 0 : 1;
+}
