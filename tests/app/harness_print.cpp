@@ -1,5 +1,8 @@
 // Not a test: writes the day book of one date of a book to a PDF file, to look at the printed
 // page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf
+// With TAVIMO_SCREENSHOTS=dir it also saves pictures of the preview and the settings dialog.
+#include "app/dialogs/PrintPreviewWindow.h"
+#include "app/dialogs/PrintSettingsDialog.h"
 #include "app/print/DayBookLayout.h"
 #include "app/print/PageCanvas.h"
 #include "app/print/PrintOutput.h"
@@ -11,6 +14,8 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QPageLayout>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -43,6 +48,26 @@ int main(int argc, char** argv) {
                             return print::drawTable(
                                 canvas, print::dayBookTable(book, date, canvas.usableHeight(), canvas.dpi()));
                         });
+    const QString shots = qEnvironmentVariable("TAVIMO_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        PrintPreviewWindow::Actions actions;
+        actions.draw = [&](print::PageCanvas& canvas) {
+            print::drawTable(canvas, print::dayBookTable(book, date, canvas.usableHeight(), canvas.dpi()));
+        };
+        PrintPreviewWindow preview(settings, actions);
+        preview.resize(1000, 800);
+        preview.show();
+        QApplication::processEvents();
+        preview.grab().save(shots + QStringLiteral("/print-preview.png"));
+        preview.enlargeButton->click();
+        QApplication::processEvents();
+        preview.grab().save(shots + QStringLiteral("/print-preview-enlarged.png"));
+        PrintSettingsDialog dialog(settings, print::pdfReport(print::pdfPageLayout(), print::kPdfResolution),
+                                   {});
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(shots + QStringLiteral("/print-settings.png"));
+    }
     book.closeLedger(false);
     std::printf("%d pages\n", pages);
     return pages > 0 ? 0 : 1;
