@@ -137,6 +137,12 @@ void PageCanvas::frame(int x1, int y1, int x2, int y2, int flags) {
     if (flags & FrameBottom) surface_->line(x1, y2 - width + 1, x2, y2 - width + 1, width, Qt::black);
 }
 
+void PageCanvas::wrappedText(const QString& text, int x1, int y1, int x2, int y2, const QColor& colour) {
+    if (surface_)
+        surface_->text(QRect(QPoint(deviceX(x1), deviceY(y1)), QPoint(deviceX(x2), deviceY(y2))),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, text, colour);
+}
+
 void PageCanvas::fillBox(int x1, int y1, int x2, int y2, const QColor& colour) {
     if (surface_)
         surface_->fill(QRect(QPoint(deviceX(x1), deviceY(y1)), QPoint(deviceX(x2), deviceY(y2))), colour);

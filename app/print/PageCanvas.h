@@ -60,6 +60,8 @@ public:
     // wide, wrapped over lines when much too wide; framed by `frame` (FrameEdge flags and width).
     void fittedCell(const QString& text, int x1, int y1, int x2, int y2, Qt::Alignment align, int frame,
                     const QColor& colour = Qt::black);
+    // Text word-wrapped into the box at the current font, from its top-left corner.
+    void wrappedText(const QString& text, int x1, int y1, int x2, int y2, const QColor& colour = Qt::black);
     void fillBox(int x1, int y1, int x2, int y2, const QColor& colour);
     void line(int x1, int y1, int x2, int y2, int width = 1, const QColor& colour = Qt::black);
     // Draws the frame of a cell already in device pixels.

@@ -1,6 +1,7 @@
 #include "app/print/PrintLayouts.h"
 
 #include "app/print/DayBookLayout.h"
+#include "app/print/MonthCalendarLayout.h"
 #include "app/print/PageCanvas.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ std::optional<PrintLayout> defaultLayoutOf(Page page) {
 }
 
 bool layoutAvailable(PrintLayout layout) {
-    return layout == PrintLayout::DayBook;
+    return layout == PrintLayout::DayBook || layout == PrintLayout::MonthCalendar;
 }
 
 std::u16string documentTitle(PrintLayout layout, MDate current) {
@@ -46,6 +47,8 @@ int drawLayout(PrintLayout layout, Ledger& book, MDate current, PageCanvas& canv
     switch (layout) {
     case PrintLayout::DayBook:
         return drawTable(canvas, dayBookTable(book, current, canvas.usableHeight(), canvas.dpi()));
+    case PrintLayout::MonthCalendar:
+        return drawMonthCalendar(book, current, canvas);
     default:
         return 0;
     }

@@ -1,5 +1,5 @@
 // Not a test: writes the day book of one date of a book to a PDF file, to look at the printed
-// page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf
+// page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf [calendar]
 // With TAVIMO_SCREENSHOTS=dir it also saves pictures of the preview and the settings dialog.
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
@@ -24,8 +24,8 @@ using namespace tavimo;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf [calendar]\n");
         return 2;
     }
     if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
@@ -42,18 +42,16 @@ int main(int argc, char** argv) {
     }
     const MDate date = MDate::make(day.year(), day.month(), day.day());
     print::PrintSettings settings;
-    const int pages =
-        print::writePdf(QString::fromLocal8Bit(argv[3]), QStringLiteral("日別出納簿"), settings,
-                        [&](print::PageCanvas& canvas) {
-                            return print::drawTable(
-                                canvas, print::dayBookTable(book, date, canvas.usableHeight(), canvas.dpi()));
-                        });
+    const print::PrintLayout layout = argc == 5 && QByteArray(argv[4]) == "calendar"
+                                          ? print::PrintLayout::MonthCalendar
+                                          : print::PrintLayout::DayBook;
+    const int pages = print::writePdf(
+        QString::fromLocal8Bit(argv[3]), QString::fromStdU16String(print::documentTitle(layout, date)),
+        settings, [&](print::PageCanvas& canvas) { return print::drawLayout(layout, book, date, canvas); });
     const QString shots = qEnvironmentVariable("TAVIMO_SCREENSHOTS");
     if (!shots.isEmpty()) {
         PrintPreviewWindow::Actions actions;
-        actions.draw = [&](print::PageCanvas& canvas) {
-            print::drawTable(canvas, print::dayBookTable(book, date, canvas.usableHeight(), canvas.dpi()));
-        };
+        actions.draw = [&](print::PageCanvas& canvas) { print::drawLayout(layout, book, date, canvas); };
         PrintPreviewWindow preview(settings, actions);
         preview.resize(1000, 800);
         preview.show();

@@ -7,6 +7,7 @@
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
 #include "app/shell/BookSession.h"
+#include "ledger/BookSettings.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/Ledger.h"
@@ -189,6 +190,25 @@ private slots:
         });
         test::trigger(shell.window, QStringLiteral("printPreviewAction"));
         QVERIFY(checked);
+    }
+
+    void monthCalendarOfSixWeeks() {
+        Shell shell;
+        // March 2025 starts on a Saturday: with weeks from Sunday six days of February come first
+        // and the sixth week holds the 30th and the 31st.
+        shell.book().settings().setByte(BookSettingsBlock::kFirstWeekday, 6);
+        shell.window.moveToDate(MDate::make(2025, 3, 10));
+        shell.window.showPage(Page::Calendar);
+        const QString text = shell.exportPdf(QStringLiteral("calendar.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY(text.contains(QStringLiteral("2025年")));
+        QVERIFY(text.contains(QStringLiteral("2/23")));
+        QVERIFY(text.contains(QStringLiteral("2/28")));
+        QVERIFY(!text.contains(QStringLiteral("4/1")));
+        QVERIFY(text.contains(QStringLiteral("春分の日")));
+        QVERIFY(text.contains(QStringLiteral("31")));
+        const QString flat = withoutSpace(text);
+        QVERIFY(flat.contains(QStringLiteral("日月火水木金土")));
     }
 
     void pagesWithoutALayoutPrintNothing() {

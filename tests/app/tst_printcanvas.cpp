@@ -2,6 +2,7 @@
 // the window mapped with one scale, the fitted-text decision, the resolution and margin limits
 // derived from a printer, and the preview's paper size.
 #include "app/print/CanvasGeometry.h"
+#include "app/print/MonthCalendarLayout.h"
 #include "app/print/PrintSettings.h"
 #include "app/print/PrintTable.h"
 
@@ -154,6 +155,49 @@ private slots:
         t.rows.resize(33);
         QCOMPARE(t.pageCount(), 2);
         QCOMPARE(QString::fromStdU16String(pageNumberText(2, 3)), QStringLiteral("2/3ページ"));
+    }
+
+    void calendarWeeks_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("firstWeekday");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        // The 1st on the week's first day: no day of the month before.
+        QTest::newRow("June 2025 from Sunday") << 2025 << 6 << 6 << "2025-06-01"
+                                               << "2025-07-05";
+        // Six days before the 1st of a 31-day month: the sixth week holds the 30th and 31st.
+        QTest::newRow("March 2025 from Sunday") << 2025 << 3 << 6 << "2025-02-23"
+                                                << "2025-03-31";
+        // Six days before, but only 28 days: no sixth week.
+        QTest::newRow("February 2026 from Monday") << 2026 << 2 << 0 << "2026-01-26"
+                                                   << "2026-03-01";
+        // Four days before a 31-day month: five weeks only.
+        QTest::newRow("May 2025 from Sunday") << 2025 << 5 << 6 << "2025-04-27"
+                                              << "2025-05-31";
+    }
+    void calendarWeeks() {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, firstWeekday);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        const CalendarDays shown = calendarDays(year, month, firstWeekday);
+        auto iso = [](tavimo::MDate d) {
+            return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day());
+        };
+        QCOMPARE(iso(shown.days.front()), first);
+        QCOMPARE(iso(shown.days.back()), last);
+        QVERIFY(shown.days.size() == 35 || shown.days.size() == 37);
+    }
+
+    void calendarGeometryFromThePage() {
+        // A4 at 15 mm margins and 600 dpi: 4606 x 6308 usable pixels.
+        const CalendarGeometry g = calendarGeometry(4606, 6308, 600);
+        QCOMPARE(g.t, 1261);
+        QCOMPARE(g.h, (6308 - 1261) / 32);
+        QCOMPARE(g.c, 4604 / 7);
+        QCOMPARE(g.points, std::min(9, int((g.h - 2) * 0.7 * 72 / 600)));
     }
 
 private:
