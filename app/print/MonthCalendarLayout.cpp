@@ -71,6 +71,22 @@ QString planText(Ledger& book, const DayEvent& plan) {
     return text;
 }
 
+// The month's name in the band by the book's month-name style: 1 the old Japanese names, 2 the
+// same in kana, 3 English, 4 English short; 0 none.
+QString monthName(int month, int style) {
+    static const char16_t* const names[4][12] = {
+        {u"睦月", u"如月", u"弥生", u"卯月", u"皐月", u"水無月", u"文月", u"葉月", u"長月", u"神無月",
+         u"霜月", u"師走"},
+        {u"むつき", u"きさらぎ", u"やよい", u"うづき", u"さつき", u"みなづき", u"ふみづき", u"はづき",
+         u"ながつき", u"かんなづき", u"しもつき", u"しわす"},
+        {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September",
+         u"October", u"November", u"December"},
+        {u"Jan.", u"Feb.", u"Mar.", u"Apr.", u"May", u"Jun.", u"Jul.", u"Aug.", u"Sep.", u"Oct.", u"Nov.",
+         u"Dec."}};
+    if (style < 1 || style > 4 || month < 1 || month > 12) return QString();
+    return QString::fromUtf16(names[style - 1][month - 1]);
+}
+
 } // namespace
 
 CalendarDays calendarDays(int year, int month, int firstWeekday) {
@@ -114,6 +130,14 @@ int drawMonthCalendar(Ledger& book, MDate current, PageCanvas& canvas) {
     canvas.fittedCell(QString::number(month), 0, 0, 2 * c - 1, t - h - 1, Qt::AlignHCenter | Qt::AlignBottom,
                       0);
     canvas.fillBox(0, t - h, 7 * c - 1, t - 1, kPink);
+    const int nameStyle = book.settings().byte(BookSettingsBlock::kMonthNames);
+    const QString name = monthName(month, nameStyle);
+    if (!name.isEmpty()) {
+        canvas.setCharacterHeight(std::max(1, h), true, nameStyle >= 3);
+        canvas.setBrush(kPink);
+        canvas.fittedCell(name + QStringLiteral("　"), 0, t - h, 7 * c - 1, t - 1, Qt::AlignRight, 0,
+                          Qt::white);
+    }
 
     // Weekday names from the week's first day.
     canvas.setBrush(kPink);

@@ -3,6 +3,7 @@
 #include "app/print/DayBookLayout.h"
 #include "app/print/MonthCalendarLayout.h"
 #include "app/print/PageCanvas.h"
+#include "app/print/SixMonthPlansLayout.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ std::optional<PrintLayout> defaultLayoutOf(Page page) {
 }
 
 bool layoutAvailable(PrintLayout layout) {
-    return layout == PrintLayout::DayBook || layout == PrintLayout::MonthCalendar;
+    return layout == PrintLayout::DayBook || layout == PrintLayout::MonthCalendar ||
+           layout == PrintLayout::SixMonthPlans;
 }
 
 std::u16string documentTitle(PrintLayout layout, MDate current) {
@@ -49,6 +51,8 @@ int drawLayout(PrintLayout layout, Ledger& book, MDate current, PageCanvas& canv
         return drawTable(canvas, dayBookTable(book, current, canvas.usableHeight(), canvas.dpi()));
     case PrintLayout::MonthCalendar:
         return drawMonthCalendar(book, current, canvas);
+    case PrintLayout::SixMonthPlans:
+        return drawSixMonthPlans(book, current, canvas);
     default:
         return 0;
     }

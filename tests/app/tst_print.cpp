@@ -211,6 +211,24 @@ private slots:
         QVERIFY(flat.contains(QStringLiteral("日月火水木金土")));
     }
 
+    void sixMonthPlanTable() {
+        Shell shell;
+        // Half-years from April: June 2025 lies in the first half, April to September.
+        shell.book().settings().setByte(18, 4);
+        shell.book().settings().setByte(19, 0);
+        shell.window.moveToDate(MDate::make(2025, 6, 10));
+        QVERIFY(PrintCommands::of(shell.window));
+        PrintCommands::of(shell.window)->setLayoutChooser([] { return print::PrintLayout::SixMonthPlans; });
+        const QString text = shell.exportPdf(QStringLiteral("plans.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY2(text.contains(QStringLiteral("2025年度上期の予定表")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("2025年04月")));
+        QVERIFY(text.contains(QStringLiteral("2025年09月")));
+        QVERIFY(!text.contains(QStringLiteral("2025年10月")));
+        QVERIFY(text.contains(QStringLiteral("海の日")));
+        QVERIFY(text.contains(QStringLiteral("昭和の日")));
+    }
+
     void pagesWithoutALayoutPrintNothing() {
         Shell shell;
         shell.window.showPage(Page::Goods);
