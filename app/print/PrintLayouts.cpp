@@ -2,6 +2,7 @@
 
 #include "app/print/DayBookLayout.h"
 #include "app/print/MonthCalendarLayout.h"
+#include "app/print/MonthlySummaryLayout.h"
 #include "app/print/PageCanvas.h"
 #include "app/print/SixMonthPlansLayout.h"
 
@@ -23,8 +24,7 @@ std::optional<PrintLayout> defaultLayoutOf(Page page) {
 }
 
 bool layoutAvailable(PrintLayout layout) {
-    return layout == PrintLayout::DayBook || layout == PrintLayout::MonthCalendar ||
-           layout == PrintLayout::SixMonthPlans;
+    return layout != PrintLayout::AccountBook;
 }
 
 std::u16string documentTitle(PrintLayout layout, MDate current) {
@@ -53,6 +53,15 @@ int drawLayout(PrintLayout layout, Ledger& book, MDate current, PageCanvas& canv
         return drawMonthCalendar(book, current, canvas);
     case PrintLayout::SixMonthPlans:
         return drawSixMonthPlans(book, current, canvas);
+    case PrintLayout::MonthlySummary6:
+    case PrintLayout::MonthlySummary12: {
+        const int months = layout == PrintLayout::MonthlySummary6 ? 6 : 12;
+        const auto widthAt = [&canvas](const std::u16string& text, double points) {
+            return canvas.textWidth(QString::fromStdU16String(text), points);
+        };
+        return drawTable(canvas, monthlySummaryTable(book, current, months, canvas.usableWidth(),
+                                                     canvas.usableHeight(), canvas.dpi(), widthAt));
+    }
     default:
         return 0;
     }

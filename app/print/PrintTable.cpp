@@ -54,7 +54,8 @@ void drawRow(PageCanvas& canvas, const PrintTable& table, const PrintRow& row, i
         return;
     }
     canvas.fontForPoints(table.points);
-    canvas.setBrush(Qt::white);
+    const bool shaded = row.shaded || (row.kind == RowKind::ColumnTitles && table.shadeColumnTitles);
+    canvas.setBrush(shaded ? QColor(240, 240, 250) : QColor(Qt::white));
     const size_t columns = table.widths.size();
     for (size_t c = 0; c < columns; ++c) {
         int frame = c + 1 == columns ? kLastColumnFrame : kCellFrame;

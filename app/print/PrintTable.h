@@ -3,6 +3,7 @@
 // paging every table layout shares.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ enum class CellAlign { Left, Centre, Right };
 struct PrintRow {
     RowKind kind = RowKind::Data;
     std::vector<std::u16string> cells; // a title row has one text
+    bool shaded = false;               // filled light lavender
 };
 
 struct PrintTable {
@@ -26,6 +28,7 @@ struct PrintTable {
     double titlePoints = 12; // font size of the title lines
     int rowHeight = 0;       // pixels
     int rowsPerPage = 1;
+    bool shadeColumnTitles = false;
 
     void title(std::u16string text) { rows.push_back({RowKind::Title, {std::move(text)}}); }
     void row(RowKind kind, std::vector<std::u16string> cells) { rows.push_back({kind, std::move(cells)}); }
@@ -38,6 +41,7 @@ struct TableFont {
     double points = 2;
     int rowHeight = 1;
     int rowsPerPage = 1;
+    bool shadeColumnTitles = false;
 };
 TableFont bookTableFont(int usableHeight, int dpi);
 

@@ -1,6 +1,7 @@
 // Not a test: writes the day book of one date of a book to a PDF file, to look at the printed
-// page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf [calendar|plans]
-// With TAVIMO_SCREENSHOTS=dir it also saves pictures of the preview and the settings dialog.
+// page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf
+// [calendar|plans|summary6|summary12] With TAVIMO_SCREENSHOTS=dir it also saves pictures of the preview and
+// the settings dialog.
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
 #include "app/print/DayBookLayout.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf [calendar|plans]\n");
+        std::fprintf(
+            stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf [calendar|plans|summary6|summary12]\n");
         return 2;
     }
     if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
@@ -43,9 +45,11 @@ int main(int argc, char** argv) {
     const MDate date = MDate::make(day.year(), day.month(), day.day());
     print::PrintSettings settings;
     const QByteArray which = argc == 5 ? QByteArray(argv[4]) : QByteArray();
-    const print::PrintLayout layout = which == "calendar" ? print::PrintLayout::MonthCalendar
-                                      : which == "plans"  ? print::PrintLayout::SixMonthPlans
-                                                          : print::PrintLayout::DayBook;
+    const print::PrintLayout layout = which == "calendar"    ? print::PrintLayout::MonthCalendar
+                                      : which == "plans"     ? print::PrintLayout::SixMonthPlans
+                                      : which == "summary6"  ? print::PrintLayout::MonthlySummary6
+                                      : which == "summary12" ? print::PrintLayout::MonthlySummary12
+                                                             : print::PrintLayout::DayBook;
     const int pages = print::writePdf(
         QString::fromLocal8Bit(argv[3]), QString::fromStdU16String(print::documentTitle(layout, date)),
         settings, [&](print::PageCanvas& canvas) { return print::drawLayout(layout, book, date, canvas); });

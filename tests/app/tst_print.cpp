@@ -229,6 +229,44 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("昭和の日")));
     }
 
+    void monthlySummaries() {
+        Shell shell;
+        shell.book().settings().setByte(12, 4); // the year starts in April
+        shell.book().settings().setByte(19, 0);
+        shell.add(kDay, kSalary, 250000, u"メインの金融機関");
+        shell.add(kDay, kCabbage, 594, u"現金支払", 3);
+        shell.add(MDate::make(2025, 11, 3), kCabbage, 406, u"現金支払");
+        shell.window.moveToDate(kDay);
+        PrintCommands* commands = PrintCommands::of(shell.window);
+
+        commands->setLayoutChooser([] { return print::PrintLayout::MonthlySummary12; });
+        const QString year = shell.exportPdf(QStringLiteral("year.pdf"));
+        QCOMPARE(year.count(u'\f'), 1);
+        QVERIFY2(year.contains(QStringLiteral("月別収支一覧表(2025年度)")), qPrintable(year.left(300)));
+        QVERIFY(year.contains(QStringLiteral("1/1ページ")));
+        QVERIFY(year.contains(QStringLiteral("'25年04月")) && year.contains(QStringLiteral("'26年03月")));
+        const QStringList lines = year.split(u'\n');
+        auto line = [&](const QString& head) {
+            for (const QString& l : lines)
+                if (l.trimmed().startsWith(head)) return l.simplified();
+            return QString();
+        };
+        // June's and November's spending add up in the year's actual total; no budget gives "--".
+        QVERIFY2(line(QStringLiteral("収入合計(A)")).endsWith(QStringLiteral("250,000 250,000")),
+                 qPrintable(line(QStringLiteral("収入合計(A)"))));
+        QVERIFY(line(QStringLiteral("支出合計(B)")).contains(QStringLiteral("594 406 1,000")));
+        QVERIFY(line(QStringLiteral("貯蓄増減額(A-B)")).contains(QStringLiteral("249,406")));
+        QVERIFY(line(QStringLiteral("食費 (計)")).endsWith(QStringLiteral("1,000 --")));
+
+        // The half-year from April holds June only: November is outside it.
+        commands->setLayoutChooser([] { return print::PrintLayout::MonthlySummary6; });
+        const QString half = shell.exportPdf(QStringLiteral("half.pdf"));
+        QVERIFY(half.contains(QStringLiteral("月別収支一覧表(2025年度上期)")));
+        QVERIFY(half.contains(QStringLiteral("上期実績計")));
+        QVERIFY(!half.contains(QStringLiteral("'25年10月")));
+        QVERIFY(!half.contains(QStringLiteral("1,000")));
+    }
+
     void pagesWithoutALayoutPrintNothing() {
         Shell shell;
         shell.window.showPage(Page::Goods);
