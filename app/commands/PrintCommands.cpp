@@ -81,7 +81,6 @@ void PrintCommands::fillMenu(QMenu* menu) const {
 std::optional<print::PrintLayout> PrintCommands::layoutToPrint() const {
     if (!host_.book() || !shownLayout_) return std::nullopt;
     const std::optional<print::PrintLayout> layout = shownLayout_();
-    if (!layout || !print::layoutAvailable(*layout)) return std::nullopt;
     return layout;
 }
 

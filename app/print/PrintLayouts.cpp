@@ -1,5 +1,6 @@
 #include "app/print/PrintLayouts.h"
 
+#include "app/print/AccountBookLayout.h"
 #include "app/print/DayBookLayout.h"
 #include "app/print/MonthCalendarLayout.h"
 #include "app/print/MonthlySummaryLayout.h"
@@ -21,10 +22,6 @@ std::optional<PrintLayout> defaultLayoutOf(Page page) {
     default:
         return std::nullopt;
     }
-}
-
-bool layoutAvailable(PrintLayout layout) {
-    return layout != PrintLayout::AccountBook;
 }
 
 std::u16string documentTitle(PrintLayout layout, MDate current) {
@@ -49,6 +46,8 @@ int drawLayout(PrintLayout layout, Ledger& book, MDate current, PageCanvas& canv
     switch (layout) {
     case PrintLayout::DayBook:
         return drawTable(canvas, dayBookTable(book, current, canvas.usableHeight(), canvas.dpi()));
+    case PrintLayout::AccountBook:
+        return drawTable(canvas, accountBookTable(book, current, canvas.usableHeight(), canvas.dpi()));
     case PrintLayout::MonthCalendar:
         return drawMonthCalendar(book, current, canvas);
     case PrintLayout::SixMonthPlans:

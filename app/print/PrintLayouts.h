@@ -28,8 +28,6 @@ enum class PrintLayout {
 // The layout of a page as it shows by default; none for pages without one. The summary and
 // calendar pages say which of their layouts applies through the print commands' chooser.
 std::optional<PrintLayout> defaultLayoutOf(Page page);
-// Whether the layout is built yet.
-bool layoutAvailable(PrintLayout layout);
 // The print job's document title.
 std::u16string documentTitle(PrintLayout layout, MDate current);
 // Draws the layout for the book's current date `current`: all pages while the canvas is printing,

@@ -1,7 +1,7 @@
 // Not a test: writes the day book of one date of a book to a PDF file, to look at the printed
 // page as a picture (pdftoppm -png). Usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf
-// [calendar|plans|summary6|summary12] With TAVIMO_SCREENSHOTS=dir it also saves pictures of the preview and
-// the settings dialog.
+// [calendar|plans|summary6|summary12|accounts] With TAVIMO_SCREENSHOTS=dir it also saves pictures of the
+// preview and the settings dialog.
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
 #include "app/print/DayBookLayout.h"
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 4 && argc != 5) {
-        std::fprintf(
-            stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf [calendar|plans|summary6|summary12]\n");
+        std::fprintf(stderr, "usage: harness_print BOOK.tdb YYYY-MM-DD OUT.pdf "
+                             "[calendar|plans|summary6|summary12|accounts]\n");
         return 2;
     }
     if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
                                       : which == "plans"     ? print::PrintLayout::SixMonthPlans
                                       : which == "summary6"  ? print::PrintLayout::MonthlySummary6
                                       : which == "summary12" ? print::PrintLayout::MonthlySummary12
+                                      : which == "accounts"  ? print::PrintLayout::AccountBook
                                                              : print::PrintLayout::DayBook;
     const int pages = print::writePdf(
         QString::fromLocal8Bit(argv[3]), QString::fromStdU16String(print::documentTitle(layout, date)),

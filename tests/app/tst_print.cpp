@@ -7,6 +7,7 @@
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
 #include "app/shell/BookSession.h"
+#include "ledger/AccountRecord.h"
 #include "ledger/BookSettings.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
@@ -265,6 +266,48 @@ private slots:
         QVERIFY(half.contains(QStringLiteral("上期実績計")));
         QVERIFY(!half.contains(QStringLiteral("'25年10月")));
         QVERIFY(!half.contains(QStringLiteral("1,000")));
+    }
+
+    void accountBook() {
+        Shell shell;
+        const MDate earlier = MDate::make(2025, 6, 2);
+        shell.add(earlier, kCabbage, 300, u"現金支払");
+        shell.add(kDay, kCabbage, 200, u"現金支払");
+        shell.add(kDay, kCabbage, 100, u"現金支払");
+        // Money drawn from the bank into cash: booked on the bank under the cash account's goods.
+        RecordTag* cash = shell.book().accountByName(u"現金支払");
+        shell.add(kDay, accountGoods(shell.book().record(cash)), 10000, u"メインの金融機関");
+        shell.add(MDate::make(2025, 6, 11), kCabbage, 999, u"現金支払"); // after the date: left out
+        shell.window.moveToDate(kDay);
+        shell.window.showPage(Page::Summary);
+        const QString text = shell.exportPdf(QStringLiteral("accounts.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY2(text.contains(QStringLiteral("■口座別出納簿(2025年06月)")), qPrintable(text.left(300)));
+        // "～" may come back as another wave dash of the same glyph.
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("現金支払\\(期間:25/06/01.25/06/10\\)"))));
+        QVERIFY(text.contains(QStringLiteral("(口座移動)")));
+        QVERIFY(text.contains(QStringLiteral("メインの金融機関より")));
+        const QStringList lines = text.split(u'\n');
+        QStringList cashRows;
+        bool inCash = false;
+        for (const QString& l : lines) {
+            if (l.contains(QStringLiteral("(期間:")))
+                inCash = l.contains(QStringLiteral("現金支払"));
+            else if (inCash && !l.trimmed().isEmpty() && !l.contains(QStringLiteral("番号")))
+                cashRows << l.simplified();
+        }
+        // Running balance from 0: −300, −500, −600, then +10,000; the second entry of a day "〃".
+        QCOMPARE(cashRows.size(), 4);
+        QVERIFY2(cashRows[0].contains(QStringLiteral("300 -300")), qPrintable(cashRows[0]));
+        QVERIFY2(cashRows[1].contains(QStringLiteral("200 -500")), qPrintable(cashRows[1]));
+        QVERIFY(!cashRows[1].contains(QStringLiteral("〃")));
+        QVERIFY2(cashRows[2].contains(QStringLiteral("〃")) &&
+                     cashRows[2].contains(QStringLiteral("100 -600")),
+                 qPrintable(cashRows[2]));
+        QVERIFY2(cashRows[3].contains(QStringLiteral("10,000 9,400")), qPrintable(cashRows[3]));
+        QVERIFY(!text.contains(QStringLiteral("999")));
+        // Accounts without entries in the period say so.
+        QVERIFY(text.contains(QStringLiteral("該当データなし")));
     }
 
     void pagesWithoutALayoutPrintNothing() {
