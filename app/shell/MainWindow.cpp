@@ -5,6 +5,8 @@
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/TextExchangeCommands.h"
+#include "app/commands/PrintCommands.h"
+
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
@@ -262,6 +264,9 @@ void MainWindow::buildActions() {
     fileNewAction->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     backupRestoreAction->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     new EditCommands(*this, this);
+    new PrintCommands(*this, this, [this] {
+        return pageTabs ? print::defaultLayoutOf(Page(pageTabs->currentIndex())) : std::nullopt;
+    });
 }
 
 void MainWindow::buildMenus() {
@@ -276,6 +281,8 @@ void MainWindow::buildMenus() {
     file->addAction(fileNewAction);
     file->addSeparator();
     file->addAction(backupRestoreAction);
+    file->addSeparator();
+    PrintCommands::of(*this)->fillMenu(file);
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
     goods->addAction(goodsCreateAction);
     goods->addAction(goodsCreateMyDocumentsAction);

@@ -1,0 +1,104 @@
+// The day book of every day of a year of a reference book written to one PDF file: the table of
+// each day built from the book, drawn with fitted cells, and the file written. Runs on an
+// offscreen screen in the program's Japanese font; the books come from $TAVIMO_BENCH_BOOKS as for
+// bench_book (a missing one is generated first).
+#include "bench/BookGenerator.h"
+
+#include "app/print/DayBookLayout.h"
+#include "app/print/PageCanvas.h"
+#include "app/print/PrintOutput.h"
+#include "foundation/MsgBox.h"
+#include "ledger/Ledger.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace tavimo;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr MDate kToday = MDate::make(2100, 1, 1); // no fixed-charge question on opening
+
+// A copy of the cached book of `years` (made when missing), open, removed at the end.
+struct BenchBook {
+    fs::path folder;
+    std::unique_ptr<Ledger> book;
+    MDate last;
+
+    explicit BenchBook(int years) {
+        const char* env = std::getenv("TAVIMO_BENCH_BOOKS");
+        const fs::path cache =
+            (env && *env ? fs::path(env) : fs::path(TAVIMO_BENCH_BOOKS)) / ("years-" + std::to_string(years));
+        if (!fs::exists(cache / bench::kBookFileName)) {
+            bench::BookPlan plan;
+            plan.years = years;
+            std::fprintf(stderr, "writing the %d-year book in %s\n", years, cache.c_str());
+            if (!bench::generateBook(cache, bench::findMasterGoods(), plan)) std::abort();
+        }
+        char pattern[] = "/tmp/tavimo-bench-print-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        folder = pattern;
+        fs::copy(cache, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Folders folders;
+        folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
+        installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
+        book = std::make_unique<Ledger>(folders);
+        if (book->open(MString::fromUtf8((folder / bench::kBookFileName).string())) != BookFile::Opened ||
+            !book->openLedger(kToday))
+            std::abort();
+        last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    }
+    ~BenchBook() {
+        book->closeLedger(false);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+// The day books of the last whole calendar year of the book, one after another in one PDF.
+void BM_DayBookYearToPdf(benchmark::State& state) {
+    BenchBook b(int(state.range(0)));
+    const int year = b.last.year() - 1;
+    const QString path = QString::fromStdString((b.folder / "daybook.pdf").string());
+    int pages = 0;
+    for (auto _ : state) {
+        print::PrintSettings settings;
+        pages = print::writePdf(path, QStringLiteral("日別出納簿"), settings, [&](print::PageCanvas& canvas) {
+            int drawn = 0;
+            for (MDate day = MDate::make(year, 1, 1); day.year() == year; day = day.nextDay()) {
+                if (drawn) canvas.newPage();
+                drawn += print::drawTable(
+                    canvas, print::dayBookTable(*b.book, day, canvas.usableHeight(), canvas.dpi()));
+            }
+            return drawn;
+        });
+        if (pages < 365) state.SkipWithError("pages missing");
+    }
+    state.counters["pages"] = pages;
+    state.counters["MB"] = double(QFile(path).size()) / 1e6;
+}
+
+BENCHMARK(BM_DayBookYearToPdf)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,322 @@
+// The printed pages of a small book, written to PDF through the window's commands as a person
+// would (file chosen in the save dialog) and read back with pdftotext: page count, page numbers,
+// titles, cells and totals, long texts fitted into their cells; and the settings dialog and the
+// preview driven through their controls.
+#include "ShellTestSupport.h"
+#include "app/commands/PrintCommands.h"
+#include "app/dialogs/PrintPreviewWindow.h"
+#include "app/dialogs/PrintSettingsDialog.h"
+#include "app/shell/BookSession.h"
+#include "ledger/AccountRecord.h"
+#include "ledger/BookSettings.h"
+#include "ledger/EntryOps.h"
+#include "ledger/EntryRecord.h"
+#include "ledger/Ledger.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ScriptedPrompts;
+using test::ShellHome;
+
+namespace {
+
+constexpr int32_t kSalary = 44000001;
+constexpr int32_t kCabbage = 44000026;
+const MDate kDay = MDate::make(2025, 6, 10); // a Tuesday
+const QString kLongMemo =
+    QStringLiteral("冷蔵庫が空になったので近所のスーパーで週末の分までまとめて買い置きした野菜");
+
+struct Shell {
+    ShellHome home;
+    ScriptedPrompts prompts;
+    ScriptedMessages messages;
+    MainWindow window{home.context};
+    QTemporaryDir out;
+    Shell() {
+        if (!window.startUp({}, home.root())) qFatal("no book");
+        window.showPage(Page::Input, InputSheet::Day);
+        window.moveToDate(kDay);
+    }
+    Ledger& book() { return window.book()->ledger(); }
+    void add(MDate day, int32_t goods, int32_t amount, const char16_t* account, int32_t quantity = 1,
+             std::optional<std::u16string_view> memo = std::nullopt) {
+        EntryFields f;
+        f.date = day;
+        f.goods = goods;
+        f.amount = amount;
+        f.quantity = quantity;
+        f.account = book().accountByName(account)->slot;
+        if (!storeEntry(book(), nullptr, f, memo)) qFatal("entry not stored");
+    }
+    // "PDFに出力" with the file chosen in the save dialog; the text of the PDF, pages split by
+    // form feeds.
+    QString exportPdf(const QString& name) {
+        const QString path = out.filePath(name);
+        prompts.files.push_back(path);
+        test::trigger(window, QStringLiteral("exportPdfAction"));
+        if (!QFile::exists(path)) return QString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        // The font's glyphs for 日, 月, 入… are shared with the Kangxi radicals, and the PDF's
+        // text map may name the radical: compatibility folding reads them as the ideographs.
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
+};
+
+QString withoutSpace(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+} // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void dayBookOfOneDay() {
+        Shell shell;
+        shell.add(kDay, kCabbage, 594, u"現金支払", 3, kLongMemo.toStdU16String());
+        shell.add(kDay, kSalary, 250000, u"メインの金融機関");
+        shell.window.moveToDate(kDay);
+        const QString text = shell.exportPdf(QStringLiteral("day.pdf"));
+        QVERIFY2(!text.isEmpty(), "no PDF or no text in it");
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY(text.contains(QStringLiteral("■日別出納簿(2025年06月)")));
+        QVERIFY(text.contains(QStringLiteral("2025年06月10日(火)")));
+        QVERIFY(text.contains(QStringLiteral("1/1ページ")));
+        for (const char* cell : {"番号", "費目", "品名", "入金", "出金", "口座", "お店", "メモ", "キャベツ",
+                                 "給与", "594", "250,000", "現金支払", "メインの金融機関"})
+            QVERIFY2(text.contains(QString::fromUtf8(cell)), cell);
+        // The long memo wrapped over lines in its cell, every character still there as text.
+        QVERIFY(withoutSpace(text).contains(withoutSpace(kLongMemo).left(8)));
+        QVERIFY(shell.messages.empty());
+    }
+
+    void dayWithoutEntries() {
+        Shell shell;
+        const QString text = shell.exportPdf(QStringLiteral("empty.pdf"));
+        QVERIFY(text.contains(QStringLiteral("該当データなし")));
+        QVERIFY(text.contains(QStringLiteral("番号")));
+        QVERIFY(text.contains(QStringLiteral("2025年06月10日(火)")));
+    }
+
+    void seventyEntriesOnThreePages() {
+        Shell shell;
+        for (int i = 1; i <= 70; ++i)
+            shell.add(kDay, kCabbage, 1000 + i, u"現金支払");
+        // Margins of 65 mm at top and bottom leave room for 32 rows of the size-10 font on A4.
+        test::whenDialogShows([](QWidget* dialog) {
+            auto* settings = qobject_cast<PrintSettingsDialog*>(dialog);
+            QVERIFY(settings);
+            TAVIMO_VERIFY_CONTROLS_NAMED(*settings);
+            for (QSpinBox* field : {settings->topEdit, settings->bottomEdit}) {
+                field->setFocus();
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("65"));
+                QTest::keyClick(field, Qt::Key_Tab);
+            }
+            QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        });
+        test::trigger(shell.window, QStringLiteral("printSettingsAction"));
+        QCOMPARE(PrintCommands::of(shell.window)->settings().top, 65);
+
+        const QString text = shell.exportPdf(QStringLiteral("seventy.pdf"));
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(pages[i].contains(QStringLiteral("%1/3ページ").arg(i + 1)),
+                     qPrintable(pages[i].left(200)));
+            QVERIFY(pages[i].contains(QStringLiteral("2025年06月10日(火)")));
+            QVERIFY(pages[i].contains(QStringLiteral("番号")));
+        }
+        // 27 entries on the first page, 30 on the second, the last 13 on the third.
+        QVERIFY(pages[0].contains(QStringLiteral("1,027")) && !pages[0].contains(QStringLiteral("1,028")));
+        QVERIFY(pages[1].contains(QStringLiteral("1,057")) && !pages[1].contains(QStringLiteral("1,058")));
+        QVERIFY(pages[2].contains(QStringLiteral("1,070")));
+    }
+
+    void marginBelowTheMinimumIsRaisedWhenLeft() {
+        print::PrinterReport printer;
+        printer.paperHeightPixels = 7016;
+        printer.paperWidthPixels = 4960;
+        printer.topOffsetPixels = 94;
+        printer.leftOffsetPixels = 94;
+        printer.printableWidthMm = 202;
+        printer.printableHeightMm = 289;
+        PrintSettingsDialog dialog(print::PrintSettings{}, printer, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        TAVIMO_VERIFY_CONTROLS_NAMED(dialog);
+        QCOMPARE(dialog.resolutionLabel->text(), QStringLiteral("解像度 : 600 (dpi)"));
+        QCOMPARE(dialog.areaLabel->text(), QStringLiteral("印刷可能範囲：289(縦)×202(横) mm"));
+        dialog.topEdit->setFocus();
+        dialog.topEdit->selectAll();
+        QTest::keyClicks(dialog.topEdit, QStringLiteral("2"));
+        QTest::keyClick(dialog.topEdit, Qt::Key_Tab);
+        QCOMPARE(dialog.topEdit->value(), 4);
+        QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
+    }
+
+    void previewZoomsAndDrawsThePage() {
+        Shell shell;
+        shell.add(kDay, kCabbage, 594, u"現金支払");
+        bool checked = false;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* preview = qobject_cast<PrintPreviewWindow*>(dialog);
+            QVERIFY(preview);
+            QCOMPARE(preview->windowTitle(), QStringLiteral("印刷イメージ"));
+            TAVIMO_VERIFY_CONTROLS_NAMED(*preview);
+            QVERIFY(!preview->shrinkButton->isEnabled());
+            const int before = preview->paper()->height();
+            QTest::mouseClick(preview->enlargeButton, Qt::LeftButton);
+            QVERIFY(!preview->enlargeButton->isEnabled());
+            QVERIFY(preview->paper()->height() > before);
+            // Something besides white paper was drawn.
+            const QImage image = preview->paper()->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    dark += qGray(image.pixel(x, y)) < 100;
+            QVERIFY(dark > 100);
+            QTest::mouseClick(preview->closeButton, Qt::LeftButton);
+            checked = true;
+        });
+        test::trigger(shell.window, QStringLiteral("printPreviewAction"));
+        QVERIFY(checked);
+    }
+
+    void monthCalendarOfSixWeeks() {
+        Shell shell;
+        // March 2025 starts on a Saturday: with weeks from Sunday six days of February come first
+        // and the sixth week holds the 30th and the 31st.
+        shell.book().settings().setByte(BookSettingsBlock::kFirstWeekday, 6);
+        shell.window.moveToDate(MDate::make(2025, 3, 10));
+        shell.window.showPage(Page::Calendar);
+        const QString text = shell.exportPdf(QStringLiteral("calendar.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY(text.contains(QStringLiteral("2025年")));
+        QVERIFY(text.contains(QStringLiteral("2/23")));
+        QVERIFY(text.contains(QStringLiteral("2/28")));
+        QVERIFY(!text.contains(QStringLiteral("4/1")));
+        QVERIFY(text.contains(QStringLiteral("春分の日")));
+        QVERIFY(text.contains(QStringLiteral("31")));
+        const QString flat = withoutSpace(text);
+        QVERIFY(flat.contains(QStringLiteral("日月火水木金土")));
+    }
+
+    void sixMonthPlanTable() {
+        Shell shell;
+        // Half-years from April: June 2025 lies in the first half, April to September.
+        shell.book().settings().setByte(18, 4);
+        shell.book().settings().setByte(19, 0);
+        shell.window.moveToDate(MDate::make(2025, 6, 10));
+        QVERIFY(PrintCommands::of(shell.window));
+        PrintCommands::of(shell.window)->setLayoutChooser([] { return print::PrintLayout::SixMonthPlans; });
+        const QString text = shell.exportPdf(QStringLiteral("plans.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY2(text.contains(QStringLiteral("2025年度上期の予定表")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("2025年04月")));
+        QVERIFY(text.contains(QStringLiteral("2025年09月")));
+        QVERIFY(!text.contains(QStringLiteral("2025年10月")));
+        QVERIFY(text.contains(QStringLiteral("海の日")));
+        QVERIFY(text.contains(QStringLiteral("昭和の日")));
+    }
+
+    void monthlySummaries() {
+        Shell shell;
+        shell.book().settings().setByte(12, 4); // the year starts in April
+        shell.book().settings().setByte(19, 0);
+        shell.add(kDay, kSalary, 250000, u"メインの金融機関");
+        shell.add(kDay, kCabbage, 594, u"現金支払", 3);
+        shell.add(MDate::make(2025, 11, 3), kCabbage, 406, u"現金支払");
+        shell.window.moveToDate(kDay);
+        PrintCommands* commands = PrintCommands::of(shell.window);
+
+        commands->setLayoutChooser([] { return print::PrintLayout::MonthlySummary12; });
+        const QString year = shell.exportPdf(QStringLiteral("year.pdf"));
+        QCOMPARE(year.count(u'\f'), 1);
+        QVERIFY2(year.contains(QStringLiteral("月別収支一覧表(2025年度)")), qPrintable(year.left(300)));
+        QVERIFY(year.contains(QStringLiteral("1/1ページ")));
+        QVERIFY(year.contains(QStringLiteral("'25年04月")) && year.contains(QStringLiteral("'26年03月")));
+        const QStringList lines = year.split(u'\n');
+        auto line = [&](const QString& head) {
+            for (const QString& l : lines)
+                if (l.trimmed().startsWith(head)) return l.simplified();
+            return QString();
+        };
+        // June's and November's spending add up in the year's actual total; no budget gives "--".
+        QVERIFY2(line(QStringLiteral("収入合計(A)")).endsWith(QStringLiteral("250,000 250,000")),
+                 qPrintable(line(QStringLiteral("収入合計(A)"))));
+        QVERIFY(line(QStringLiteral("支出合計(B)")).contains(QStringLiteral("594 406 1,000")));
+        QVERIFY(line(QStringLiteral("貯蓄増減額(A-B)")).contains(QStringLiteral("249,406")));
+        QVERIFY(line(QStringLiteral("食費 (計)")).endsWith(QStringLiteral("1,000 --")));
+
+        // The half-year from April holds June only: November is outside it.
+        commands->setLayoutChooser([] { return print::PrintLayout::MonthlySummary6; });
+        const QString half = shell.exportPdf(QStringLiteral("half.pdf"));
+        QVERIFY(half.contains(QStringLiteral("月別収支一覧表(2025年度上期)")));
+        QVERIFY(half.contains(QStringLiteral("上期実績計")));
+        QVERIFY(!half.contains(QStringLiteral("'25年10月")));
+        QVERIFY(!half.contains(QStringLiteral("1,000")));
+    }
+
+    void accountBook() {
+        Shell shell;
+        const MDate earlier = MDate::make(2025, 6, 2);
+        shell.add(earlier, kCabbage, 300, u"現金支払");
+        shell.add(kDay, kCabbage, 200, u"現金支払");
+        shell.add(kDay, kCabbage, 100, u"現金支払");
+        // Money drawn from the bank into cash: booked on the bank under the cash account's goods.
+        RecordTag* cash = shell.book().accountByName(u"現金支払");
+        shell.add(kDay, accountGoods(shell.book().record(cash)), 10000, u"メインの金融機関");
+        shell.add(MDate::make(2025, 6, 11), kCabbage, 999, u"現金支払"); // after the date: left out
+        shell.window.moveToDate(kDay);
+        shell.window.showPage(Page::Summary);
+        const QString text = shell.exportPdf(QStringLiteral("accounts.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY2(text.contains(QStringLiteral("■口座別出納簿(2025年06月)")), qPrintable(text.left(300)));
+        // "～" may come back as another wave dash of the same glyph.
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("現金支払\\(期間:25/06/01.25/06/10\\)"))));
+        QVERIFY(text.contains(QStringLiteral("(口座移動)")));
+        QVERIFY(text.contains(QStringLiteral("メインの金融機関より")));
+        const QStringList lines = text.split(u'\n');
+        QStringList cashRows;
+        bool inCash = false;
+        for (const QString& l : lines) {
+            if (l.contains(QStringLiteral("(期間:")))
+                inCash = l.contains(QStringLiteral("現金支払"));
+            else if (inCash && !l.trimmed().isEmpty() && !l.contains(QStringLiteral("番号")))
+                cashRows << l.simplified();
+        }
+        // Running balance from 0: −300, −500, −600, then +10,000; the second entry of a day "〃".
+        QCOMPARE(cashRows.size(), 4);
+        QVERIFY2(cashRows[0].contains(QStringLiteral("300 -300")), qPrintable(cashRows[0]));
+        QVERIFY2(cashRows[1].contains(QStringLiteral("200 -500")), qPrintable(cashRows[1]));
+        QVERIFY(!cashRows[1].contains(QStringLiteral("〃")));
+        QVERIFY2(cashRows[2].contains(QStringLiteral("〃")) &&
+                     cashRows[2].contains(QStringLiteral("100 -600")),
+                 qPrintable(cashRows[2]));
+        QVERIFY2(cashRows[3].contains(QStringLiteral("10,000 9,400")), qPrintable(cashRows[3]));
+        QVERIFY(!text.contains(QStringLiteral("999")));
+        // Accounts without entries in the period say so.
+        QVERIFY(text.contains(QStringLiteral("該当データなし")));
+    }
+
+    void pagesWithoutALayoutPrintNothing() {
+        Shell shell;
+        shell.window.showPage(Page::Goods);
+        QVERIFY(shell.exportPdf(QStringLiteral("none.pdf")).isEmpty());
+        QVERIFY(shell.prompts.titles.isEmpty());
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(PrintTest)
+#include "tst_print.moc"
