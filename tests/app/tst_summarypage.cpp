@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 // The summary page as a person uses it: the view buttons, the lists and tables shown, sorting by
 // a heading, a search typed into the field, the list written as CSV, and the text export and
 // import commands of the file menu.
@@ -154,22 +157,30 @@ private slots:
 
     void doubleClickRunsTheEditCommand() {
         Started s;
-        // The window's edit command stands in here for the one of the edit commands.
-        auto* edit = new QAction(QStringLiteral("編集(&E)"), &s.window);
-        edit->setObjectName(QStringLiteral("editAction"));
-        RecordTag* edited = nullptr;
-        connect(edit, &QAction::triggered, &s.window,
-                [&] { edited = s.window.activeList()->currentEntry(); });
         s.click("accountViewButton");
         const QRect row = s.list()->visualRect(s.list()->model()->index(2, 3));
         QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, row.center());
+        // The window's edit command opens the entry editor on the row's entry; it is closed unchanged.
+        QString editorTitle;
+        RecordTag* edited = nullptr;
+        QTimer::singleShot(0, &s.window, [&] {
+            if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                editorTitle = editor->windowTitle();
+                edited = s.window.activeList()->currentEntry();
+                editor->reject();
+            }
+        });
         QTest::mouseDClick(s.list()->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(editorTitle.trimmed(), QStringLiteral("家計簿データの編集"));
         QVERIFY(edited);
         QCOMPARE(edited, s.page->currentEntry());
         QCOMPARE(s.window.activeList()->listKind(), EditableList::Kind::SummaryList);
         QVERIFY(s.page->removeAllowed());
         // The table is a list of its own kind with no entry.
         s.click("twelveMonthViewButton");
+        // The editor took the activation with it: the window gets it back first.
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
         s.table()->setFocus();
         QCOMPARE(s.window.activeList()->listKind(), EditableList::Kind::SummaryTable);
         QVERIFY(!s.window.activeList()->currentEntry());
