@@ -4,14 +4,17 @@
 
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
-#include "app/commands/TextExchangeCommands.h"
+#include "app/commands/InputCommands.h"
 #include "app/commands/PrintCommands.h"
+#include "app/commands/TextExchangeCommands.h"
 
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
+#include "app/pages/CalendarPage.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/Pages.h"
+#include "app/pages/SummaryPage.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 #include "app/shell/CommandLine.h"
@@ -264,9 +267,32 @@ void MainWindow::buildActions() {
     fileNewAction->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     backupRestoreAction->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     new EditCommands(*this, this);
-    new PrintCommands(*this, this, [this] {
-        return pageTabs ? print::defaultLayoutOf(Page(pageTabs->currentIndex())) : std::nullopt;
-    });
+    new InputCommands(*this, this);
+    new PrintCommands(*this, this, [this] { return shownPrintLayout(); });
+}
+
+std::optional<print::PrintLayout> MainWindow::shownPrintLayout() const {
+    if (!pageTabs) return std::nullopt;
+    const Page shown = Page(pageTabs->currentIndex());
+    // The summary and calendar pages print the layout of the view they show.
+    if (const auto* summary = dynamic_cast<const SummaryPage*>(page(Page::Summary));
+        summary && shown == Page::Summary) {
+        switch (summary->view()) {
+        case SummaryView::ByAccount:
+            return print::PrintLayout::AccountBook;
+        case SummaryView::SixMonths:
+            return print::PrintLayout::MonthlySummary6;
+        case SummaryView::TwelveMonths:
+            return print::PrintLayout::MonthlySummary12;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (const auto* calendar = dynamic_cast<const CalendarPage*>(page(Page::Calendar));
+        calendar && shown == Page::Calendar)
+        return calendar->layout() == CalendarPage::Layout::SixMonths ? print::PrintLayout::SixMonthPlans
+                                                                     : print::PrintLayout::MonthCalendar;
+    return print::defaultLayoutOf(shown);
 }
 
 void MainWindow::buildMenus() {
@@ -306,7 +332,10 @@ void MainWindow::buildMenus() {
     file->addAction(exitAction);
 
     EditCommands* editCommands = EditCommands::of(*this);
-    editCommands->fillMenu(menuBar()->addMenu(QStringLiteral("編集(&E)")));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    editCommands->fillMenu(edit);
+    edit->addSeparator();
+    findChild<InputCommands*>(QStringLiteral("inputCommands"))->fillMenu(edit);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(viewSummaryAction);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/pages/PageHost.h"
+#include "app/print/PrintLayouts.h"
 #include "app/shell/AppSettings.h"
 #include "foundation/Folders.h"
 
@@ -178,6 +179,8 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    // The print layout of the page (and view) on show; none where nothing prints.
+    std::optional<print::PrintLayout> shownPrintLayout() const;
     void buildPages();
     void buildTopPanel();
     void prepareDataFolder();

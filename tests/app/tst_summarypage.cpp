@@ -8,6 +8,7 @@
 #include "app/pages/SummaryPage.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "foundation/LineInput.h"
 #include "ledger/EntryOps.h"
 #include "ledger/Ledger.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace tavimo;
@@ -220,6 +222,25 @@ private slots:
 
         s.click("sixMonthViewButton");
         QCOMPARE(table->model()->columnCount(), 6 + 3);
+    }
+
+    // The window's search command (Ctrl+F) asks for words and shows the summary page's search.
+    void searchCommandFromAnotherPage() {
+        Started s;
+        s.window.showPage(Page::Calendar);
+        MString prompt;
+        const LineInputHandler previous =
+            installLineInputHandler([&](const MString&, const MString& title, const MString&, int) {
+                prompt = title;
+                return std::optional<MString>(MString(u"今月　食費"));
+            });
+        QTest::keySequence(&s.window, QKeySequence::Find);
+        installLineInputHandler(previous);
+        QCOMPARE(toQString(prompt), QStringLiteral("スペースで区切って複数の語句を入力できます"));
+        QCOMPARE(s.window.findChild<QTabWidget*>(QStringLiteral("pageTabs"))->currentIndex(),
+                 int(Page::Summary));
+        QCOMPARE(s.list()->model()->rowCount(), 2);
+        QCOMPARE(cell(s.list(), 0, 3), QStringLiteral("食パン"));
     }
 
     void searchTypedIntoTheField() {
