@@ -4,6 +4,8 @@
 #include "ledger/SummaryViews.h"
 #include "foundation/DateFormat.h"
 #include "ledger/Balances.h"
+#include "ledger/BudgetOps.h"
+#include "ledger/GoodsTree.h"
 #include "tests/ledger/EntryFixture.h"
 
 namespace tavimo::test::ledgertest {
@@ -294,6 +296,32 @@ TEST_F(Summary, CsvQuotesCellsAndEndsRowsWithCrLf) {
     const std::string expected = "番号,日付,費目,品名,入金,出金,口座,お店,メモ\r\n"
                                  "1,05/02,食費,パン,,\"1,234 \",現金支払,,\"\"\"a,b\"\"\"\r\n";
     EXPECT_EQ(csv.substr(3), expected);
+}
+
+} // namespace
+} // namespace tavimo::test::ledgertest
+
+namespace tavimo::test::ledgertest {
+namespace {
+
+// The budget page and the summary's budget columns read the same records: a category budget
+// set as the page sets it, and one copied to the later months, show in the year's table.
+TEST_F(Summary, BudgetsOfTheBudgetPageShowInTheTables) {
+    book.settings().setByte(BookSettingsBlock::kClosingDay, 0);
+    book.settings().setByte(BookSettingsBlock::kFirstMonth, 4);
+    GoodsNode* food = GoodsTree::category(book.goods().find(kBread));
+    ASSERT_TRUE(food);
+    const std::array<MDate, 12> months = budgetYearMonths(book, day(2025, 6, 10));
+    ASSERT_TRUE(setBudget(book, food->id(), months[0], 30000));
+    copyBudgets(book, months[0], std::vector<MDate>(months.begin() + 1, months.end()));
+    add(day(2025, 4, 5), kBread, 1200, cash);
+
+    const SummaryTable year = buildMonthTable(book, day(2025, 6, 10), false, {});
+    const TableRow* row = rowNamed(year, food->name().view());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->budget, 12 * 30000);
+    EXPECT_EQ(rowNamed(buildMonthTable(book, day(2025, 6, 10), true, {}), food->name().view())->budget,
+              6 * 30000);
 }
 
 } // namespace
