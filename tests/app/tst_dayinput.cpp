@@ -8,6 +8,8 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/GoodsTree.h"
+#include "ledger/GoodsTreeEdit.h"
 #include "ledger/Ledger.h"
 
 #include <QAction>
@@ -129,6 +131,29 @@ private slots:
         QVERIFY(s.messages.empty());
         QCOMPARE(s.window.windowTitle().left(9), QStringLiteral("Tavimo - "));
         TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+    }
+
+    // A goods the user adds in the goods tree under 食費 and moves into お菓子 is found by the
+    // goods field, booked, and listed under its category where it now stands.
+    void goodsAddedInTheTreeIsBookedFromTheDayInput() {
+        Shell s;
+        GoodsTree& tree = s.book().goods();
+        GoodsNode* food = tree.find(u"食費");
+        GoodsNode* sweets = tree.findBelow(food, u"お菓子");
+        QVERIFY(food && sweets);
+        GoodsNode* added = addChildGoods(s.book(), food);
+        QVERIFY(added);
+        QVERIFY(renameUserGoods(s.book(), added, u"手作り味噌"));
+        QVERIFY(dropGoods(s.book(), added, sweets, true));
+        QCOMPARE(added->parent(), sweets);
+        s.window.moveToDate(kDay); // the sheet rebuilds as after leaving the goods page
+
+        s.chooseGoods(QStringLiteral("手作り味噌"));
+        QVERIFY(s.panel->inputButton->isEnabled());
+        s.book(QStringLiteral("450"), QStringLiteral("1"));
+        QCOMPARE(s.entries(), std::vector<Entry>({{added->id(), 450, 1, QString()}}));
+        QCOMPARE(s.cellText(0, 1), QStringLiteral("食費"));
+        QCOMPARE(s.cellText(0, 2), QStringLiteral("手作り味噌"));
     }
 
     void inputModesComposeAmountAndQuantity() {
