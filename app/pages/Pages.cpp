@@ -1,14 +1,14 @@
 #include "app/pages/Pages.h"
 
+#include "app/pages/ChartPage.h"
 #include "app/pages/BudgetPage.h"
 #include "app/pages/CalendarPage.h"
-#include "app/pages/ChartPage.h"
 #include "app/pages/DayInputSheet.h"
 #include "app/pages/GoodsTreePage.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/ReceiptSheet.h"
-#include "app/pages/SettingsPage.h"
 #include "app/pages/ShoppingListPage.h"
+#include "app/pages/SettingsPage.h"
 #include "app/pages/SummaryPage.h"
 
 #include <QString>
