@@ -2,6 +2,7 @@
 
 #include "app/commands/EditCommands.h"
 #include "app/dialogs/EntryEditorDialog.h"
+#include "app/dialogs/HistoryInputDialog.h"
 #include "app/pages/InputPanel.h"
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
@@ -169,6 +170,9 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     side->addWidget(totalEdit);
     side->addWidget(taxButton);
     side->addWidget(writeButton);
+    historyButton = makeButton(this, "historyButton", QStringLiteral("履歴から入力"));
+    historyButton->setToolTip(QStringLiteral("過去1年の履歴といつもの買物リストから入力します。"));
+    side->addWidget(historyButton);
 
     // The tax panel: the two bases and the tax to spread.
     taxPanel = new QFrame(this);
@@ -228,6 +232,7 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     connect(panel->shopButton, &QPushButton::clicked, this, &ReceiptSheet::updateChoices);
     connect(writeButton, &QPushButton::clicked, this, &ReceiptSheet::writeReceipt);
     connect(taxButton, &QPushButton::clicked, this, &ReceiptSheet::showTaxPanel);
+    connect(historyButton, &QPushButton::clicked, this, &ReceiptSheet::inputFromHistory);
     connect(taxOkButton, &QPushButton::clicked, this, &ReceiptSheet::applyTax);
     connect(taxCancelButton, &QPushButton::clicked, this, [this] {
         taxPanel->hide();
@@ -564,6 +569,14 @@ void ReceiptSheet::applyTax() {
                      book->currentDate());
     changed(lineList->currentRow() + 1);
     writeButton->setFocus();
+}
+
+void ReceiptSheet::inputFromHistory() {
+    BookSession* book = host_.book();
+    if (!book || book->isReadOnly()) return;
+    const HistoryInputDialog::Opening opening{panel->shop(), panel->account(), panel->goods(), true};
+    if (HistoryInputDialog::open(*book, opening, window())) changed(0);
+    lineList->setFocus();
 }
 
 void ReceiptSheet::writeReceipt() {

@@ -44,6 +44,8 @@ public:
     void writeReceipt();
     // "外税振分け": shows the tax panel with the proposed tax.
     void showTaxPanel();
+    // "履歴から入力": lines of the history or the usual list into the receipt.
+    void inputFromHistory();
     // OK of the tax panel.
     void applyTax();
     // Refreshes the lines and the total; `select` 0 means the last line.
@@ -56,9 +58,10 @@ public:
     QLabel* shopLabel = nullptr;          // お店：
     QCheckBox* taxRateCheck = nullptr;    // 税率設定
     QTableWidget* lineList = nullptr;
-    QLineEdit* totalEdit = nullptr;     // レシート合計金額
-    QPushButton* taxButton = nullptr;   // 外税振分け
-    QPushButton* writeButton = nullptr; // レシート書込
+    QLineEdit* totalEdit = nullptr;       // レシート合計金額
+    QPushButton* taxButton = nullptr;     // 外税振分け
+    QPushButton* writeButton = nullptr;   // レシート書込
+    QPushButton* historyButton = nullptr; // 履歴から入力
     QFrame* taxPanel = nullptr;
     QLabel* reducedLine = nullptr;
     QLabel* standardLine = nullptr;

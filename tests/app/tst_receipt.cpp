@@ -2,10 +2,13 @@
 // over two rates, the receipt written under one number, and the pending receipt kept across a
 // change of day and settled at close.
 #include "ShellTestSupport.h"
+#include "app/dialogs/HistoryInputDialog.h"
+#include "app/dialogs/PurchaseHistoryDialog.h"
 #include "app/pages/InputPanel.h"
 #include "app/pages/ReceiptSheet.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsNode.h"
 #include "ledger/GoodsTree.h"
@@ -16,7 +19,9 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -167,6 +172,63 @@ private slots:
         QCOMPARE(s.sheet->totalEdit->text(), QStringLiteral("0 "));
         QVERIFY(s.entries().empty());
         QVERIFY(s.entries(kDay.addDays(1)).empty());
+    }
+
+    void historyLinesAreBookedIntoTheDayAndIntoTheReceipt() {
+        Shell s;
+        EntryFields f;
+        f.date = kDay.addDays(-20);
+        f.goods = s.goods(u"キャベツ")->id();
+        f.account = s.book().accounts().front()->slot;
+        f.amount = 198;
+        QVERIFY(storeEntry(s.book(), nullptr, f, std::u16string_view(u"特売")));
+        f.goods = s.goods(u"家賃")->id();
+        f.amount = 80000;
+        QVERIFY(storeEntry(s.book(), nullptr, f));
+
+        {
+            HistoryInputDialog dialog(*s.window.book(), {}, &s.window);
+            dialog.show();
+            QTest::mouseClick(dialog.categoryModeButton, Qt::LeftButton);
+            dialog.itemList->setCurrentRow(0); // 全ての費目
+            QCOMPARE(dialog.lineGrid->rowCount(), 2);
+            dialog.lineGrid->setFocus();
+            dialog.lineGrid->setCurrentCell(0, 1);
+            QTest::keyClick(dialog.lineGrid, Qt::Key_Space); // ticks the first line, moves down
+            QCOMPARE(dialog.lineGrid->item(0, 0)->checkState(), Qt::Checked);
+            QCOMPARE(dialog.lineGrid->currentRow(), 1);
+            QTest::mouseClick(dialog.dayButton, Qt::LeftButton);
+            QVERIFY(dialog.booked());
+        }
+        const auto booked = s.entries(kDay);
+        QCOMPARE(booked.size(), size_t(1));
+        QCOMPARE(booked[0].amount, 198);
+        QCOMPARE(toQString(s.book().text(booked[0].memo)), QStringLiteral("特売"));
+
+        {
+            HistoryInputDialog::Opening fromReceipt;
+            fromReceipt.fromReceipt = true;
+            HistoryInputDialog dialog(*s.window.book(), fromReceipt, &s.window);
+            dialog.show();
+            QVERIFY(!dialog.dayButton->isEnabled());
+            QTest::mouseClick(dialog.selectAllButton, Qt::LeftButton);
+            QTest::mouseClick(dialog.receiptButton, Qt::LeftButton);
+        }
+        QCOMPARE(s.window.book()->pendingReceipt().size(), size_t(2));
+        QCOMPARE(s.entries(kDay).size(), size_t(1)); // the receipt is not written yet
+        s.sheet->rebuildLines(0);
+        QCOMPARE(s.sheet->totalEdit->text(), QStringLiteral("80,198 "));
+    }
+
+    void purchaseHistoryOfAGoodsWithoutPurchases() {
+        Shell s;
+        PurchaseHistoryDialog dialog(*s.window.book(), s.goods(u"キャベツ"), &s.window);
+        dialog.show();
+        QCOMPARE(dialog.titleLabel->text(), QStringLiteral(" キャベツの購入履歴"));
+        QCOMPARE(dialog.historyGrid->item(0, 0)->text(), QStringLiteral("履歴無"));
+        QCOMPARE(dialog.averageLabel->text(), QStringLiteral("平均価格"));
+        QCOMPARE(dialog.savingLowestLabel->text(), QStringLiteral("--"));
+        TAVIMO_VERIFY_CONTROLS_NAMED(dialog);
     }
 };
 
