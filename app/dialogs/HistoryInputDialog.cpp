@@ -1,6 +1,7 @@
 #include "app/dialogs/HistoryInputDialog.h"
 
 #include "app/dialogs/EntryEditorDialog.h"
+#include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
@@ -312,21 +313,34 @@ void HistoryInputDialog::addUsual() {
     rebuildLines();
 }
 
-int HistoryInputDialog::bookIntoDay() {
+std::optional<HistoryInputDialog::Taken> HistoryInputDialog::takeLine(size_t row, bool intoReceipt) {
     Ledger& ledger = book_.ledger();
+    if (!ticked_[row]) return std::nullopt;
+    setTicked(int(row), false);
+    RecordTag* line = lines_[row].record;
+    if (isRoughEntry(line)) return std::nullopt;
+    const GoodsNode* goods = ledger.goods().find(line->kind);
+    if (!goods || (intoReceipt && goods->isSavings())) return std::nullopt;
+    const HistoryCopy copy = historyCopy(ledger, line);
+    Taken taken{copy.fields, MString()};
+    if (!copy.accountKnown) {
+        // Its account is gone: the user names another, or the line is left out.
+        taken.fields.account = SelectionListWindow::select(ledger, 0, kKindAccountItem, this);
+        if (taken.fields.account == 0) return std::nullopt;
+    }
+    const uint8_t* b = ledger.record(line);
+    if (b && entryMemo(b)) taken.memo = ledger.text(entryMemo(b));
+    return taken;
+}
+
+int HistoryInputDialog::bookIntoDay() {
     int count = 0;
     for (size_t i = 0; i < lines_.size() && !book_.isReadOnly(); ++i) {
-        if (!ticked_[i]) continue;
-        setTicked(int(i), false);
-        RecordTag* line = lines_[i].record;
-        if (isRoughEntry(line)) continue;
-        HistoryCopy copy = historyCopy(ledger, line);
-        if (!copy.accountKnown) continue; // its account is gone
-        const uint8_t* b = ledger.record(line);
-        const MString memo = b && entryMemo(b) ? ledger.text(entryMemo(b)) : MString();
-        copy.fields.kindCode = kCodeEntry;
-        copy.fields.date = book_.currentDate().dateOnly();
-        if (storeEntry(ledger, nullptr, copy.fields, memo.view())) ++count;
+        std::optional<Taken> taken = takeLine(i, false);
+        if (!taken) continue;
+        taken->fields.kindCode = kCodeEntry;
+        taken->fields.date = book_.currentDate().dateOnly();
+        if (storeEntry(book_.ledger(), nullptr, taken->fields, taken->memo.view())) ++count;
     }
     if (count > 0) {
         book_.commit();
@@ -336,24 +350,16 @@ int HistoryInputDialog::bookIntoDay() {
 }
 
 int HistoryInputDialog::bookIntoReceipt() {
-    Ledger& ledger = book_.ledger();
     int count = 0;
     for (size_t i = 0; i < lines_.size() && !book_.isReadOnly(); ++i) {
-        if (!ticked_[i]) continue;
-        setTicked(int(i), false);
-        RecordTag* line = lines_[i].record;
-        if (isRoughEntry(line)) continue;
-        const GoodsNode* goods = ledger.goods().find(line->kind);
-        if (!goods || goods->isSavings()) continue;
-        HistoryCopy copy = historyCopy(ledger, line);
-        if (!copy.accountKnown) continue;
-        const uint8_t* b = ledger.record(line);
-        const MString memo = b && entryMemo(b) ? ledger.text(entryMemo(b)) : MString();
-        copy.fields.kindCode = kCodeReceiptLine;
-        copy.fields.date = MDate(uint32_t(kListCodeReceiptLine));
-        copy.fields.amount -= copy.fields.outsideTax;
-        copy.fields.outsideTax = 0;
-        if (RecordTag* pending = storePendingLine(ledger, nullptr, copy.fields, memo.view())) {
+        std::optional<Taken> taken = takeLine(i, true);
+        if (!taken) continue;
+        EntryFields& f = taken->fields;
+        f.kindCode = kCodeReceiptLine;
+        f.date = MDate(uint32_t(kListCodeReceiptLine));
+        f.amount -= f.outsideTax;
+        f.outsideTax = 0;
+        if (RecordTag* pending = storePendingLine(book_.ledger(), nullptr, f, taken->memo.view())) {
             book_.pendingReceipt().push_back(pending);
             ++count;
         }

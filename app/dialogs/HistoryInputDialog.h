@@ -5,8 +5,10 @@
 
 #include <QDialog>
 
+#include "foundation/MString.h"
 #include "ledger/HistoryInput.h"
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -63,6 +65,12 @@ protected:
     void done(int result) override;
 
 private:
+    struct Taken {
+        EntryFields fields;
+        MString memo;
+    };
+    // The ticked line at `row`, unticked, as it is booked again; none when it is left out.
+    std::optional<Taken> takeLine(size_t row, bool intoReceipt);
     void setView(HistoryView view, int32_t select);
     void rebuildLines();
     void updateButtons();

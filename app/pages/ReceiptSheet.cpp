@@ -540,6 +540,7 @@ void ReceiptSheet::chooseTaxClass(int row) {
             // The class belongs to the goods: later receipts show it too.
             goods->setTaxClass((i + 1) % 3);
             rebuildLines(row + 1);
+            host_.bookChanged();
         }
 }
 
