@@ -596,9 +596,9 @@ void ReceiptSheet::writeReceipt() {
     book->commit();
     rebuildLines(1);
     host_.bookChanged();
+    // The account stays for the next receipt (the panel keeps its shop too: it has no way to
+    // forget the shop alone).
     panel->reset();
-    // The shop was this receipt's; the account stays for the next one.
-    panel->reset(true);
     updateChoices();
     categoryGrid->setFocus();
 }
