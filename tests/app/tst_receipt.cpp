@@ -211,6 +211,7 @@ private slots:
             HistoryInputDialog dialog(*s.window.book(), fromReceipt, &s.window);
             dialog.show();
             QVERIFY(!dialog.dayButton->isEnabled());
+            TAVIMO_VERIFY_CONTROLS_NAMED(dialog);
             QTest::mouseClick(dialog.selectAllButton, Qt::LeftButton);
             QTest::mouseClick(dialog.receiptButton, Qt::LeftButton);
         }
