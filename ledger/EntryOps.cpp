@@ -211,6 +211,36 @@ RecordTag* storePendingLine(Ledger& book, RecordTag* line, const EntryFields& fi
     return line;
 }
 
+bool writePendingReceipt(Ledger& book, std::vector<RecordTag*>& lines, MDate date, int32_t account,
+                         int32_t shop) {
+    if (lines.empty() || !book.isOpen() || !book.recordsLoaded() || !isBookAccount(book, account))
+        return false;
+    const int32_t receipt = lines.size() >= 2 ? book.nextReceiptNumber() : 0;
+    for (RecordTag* line : lines) {
+        if (!line || line->isLinked() || !line->body) continue;
+        uint8_t* b = line->body;
+        EntryFields f = readEntry(b);
+        GoodsNode* goods = book.goods().find(f.goods);
+        if (!goods) {
+            std::vector<RecordTag*> lost{line};
+            discardPendingReceiptLines(book, lost);
+            continue;
+        }
+        f.date = date;
+        f.kindCode = kCodeEntry;
+        f.receipt = receipt;
+        f.account = account;
+        f.shop = shop;
+        const EntryBody body = makeEntryBody(f); // keeps the memo chain
+        std::memcpy(b, body.data(), body.size());
+        applyGoodsToTag(goods, line, b, f.kindCode);
+        book.tags().insert(line);
+    }
+    lines.clear();
+    updateRepaymentsFor(book, {{book.accountBySlot(account), date}});
+    return true;
+}
+
 bool deleteEntry(Ledger& book, RecordTag* entry, bool confirm) {
     if (!isEntryRecord(book, entry)) return false;
     uint8_t* b = book.record(entry);

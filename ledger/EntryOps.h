@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tavimo {
 
@@ -29,6 +30,11 @@ RecordTag* storeEntryUnderGoods(Ledger& book, GoodsNode* goods, const EntryField
 // account is missing.
 RecordTag* storePendingLine(Ledger& book, RecordTag* line, const EntryFields& fields,
                             std::optional<std::u16string_view> memo = std::nullopt);
+// Files the pending receipt `lines` as entries of `date` paid from `account` at `shop`, in order;
+// two or more lines share a new receipt number, one line gets none. The list is emptied. False
+// (nothing filed) when there is no line or the account is not one of the book's.
+bool writePendingReceipt(Ledger& book, std::vector<RecordTag*>& lines, MDate date, int32_t account,
+                         int32_t shop);
 // With `confirm` asks first. True when deleted.
 bool deleteEntry(Ledger& book, RecordTag* entry, bool confirm);
 // The memo of an entry, at most 50 units; empty removes it.

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/CalculatorWindow.h"
 #include "app/dialogs/EntryEditorDialog.h"
+#include "app/dialogs/PurchaseHistoryDialog.h"
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/pages/EditableList.h"
 #include "app/pages/PageHost.h"
@@ -10,6 +11,7 @@
 #include "ledger/DayList.h"
 #include "ledger/EntryOps.h"
 #include "ledger/GoodsOps.h"
+#include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 
@@ -86,6 +88,8 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
          QStringLiteral("データを一つ上へ移動します。同一日付内で移動できます。"), &EditCommands::moveUp);
     make(moveDownAction, "moveDownAction", QStringLiteral("下へ移動"),
          QStringLiteral("データを一つ下へ移動します。同一日付内で移動できます。"), &EditCommands::moveDown);
+    make(historyAction, "historyAction", QStringLiteral("履歴と分析"), QStringLiteral("家計簿の履歴を表示"),
+         &EditCommands::showHistory);
     previousDataDayAction = new QAction(QStringLiteral("前のデータ"), window_);
     previousDataDayAction->setObjectName(QStringLiteral("previousDataDayAction"));
     previousDataDayAction->setToolTip(QStringLiteral("前のデータのある日を表示します。"));
@@ -132,6 +136,7 @@ void EditCommands::fillMenu(QMenu* menu) const {
     menu->addSeparator();
     menu->addAction(setTagAction);
     menu->addAction(usualAction);
+    menu->addAction(historyAction);
     menu->addSeparator();
     menu->addAction(moveUpAction);
     menu->addAction(moveDownAction);
@@ -154,6 +159,7 @@ void EditCommands::showPopup(const QPoint& at) {
     menu.addSeparator();
     menu.addAction(setTagAction);
     menu.addAction(usualAction);
+    menu.addAction(historyAction);
     menu.exec(at);
 }
 
@@ -178,6 +184,13 @@ void EditCommands::updateEnabling() {
         a->setEnabled(false);
     calcBalanceAction->setVisible(false);
     calcBalanceAction->setEnabled(writable);
+    {
+        // The history of the selected line's goods: entry lists and the receipt lines.
+        RecordTag* line = list && (listOfEntries(list) || kind == EditableList::Kind::ReceiptList)
+                              ? list->currentEntry()
+                              : nullptr;
+        historyAction->setEnabled(book && line && !line->isFree());
+    }
     pasteAction->setEnabled(writable && book->buffers().copyBuffer().full);
     undoAction->setEnabled(writable && book->buffers().undoBuffer().full);
     if (book && listOfEntries(list)) {
@@ -319,6 +332,19 @@ void EditCommands::addToUsualList() {
         return;
     if (keepUsualItem(ledger, entry)) host_.bookChanged();
     updateEnabling();
+}
+
+void EditCommands::showHistory() {
+    BookSession* book = host_.book();
+    EditableList* list = host_.activeList();
+    if (!book || !list || !historyAction->isEnabled()) return;
+    RecordTag* line = list->currentEntry();
+    GoodsNode* goods = line ? book->ledger().goods().find(line->kind) : nullptr;
+    PurchaseHistoryDialog::open(*book, goods, window_);
+    // An entry may have been edited from the history.
+    list->rebuildAfterEdit(nullptr);
+    updateEnabling();
+    list->listWidget()->setFocus();
 }
 
 void EditCommands::setTag() {

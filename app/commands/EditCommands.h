@@ -39,6 +39,7 @@ public:
     QAction* moveDownAction = nullptr;
     QAction* previousDataDayAction = nullptr;
     QAction* nextDataDayAction = nullptr;
+    QAction* historyAction = nullptr; // 履歴と分析 of the selected entry's goods
 
     // Adds the menu "編集(&E)" to `menu`'s bar position and fills a tool bar.
     void fillMenu(QMenu* menu) const;
@@ -57,6 +58,7 @@ public:
     void recomputeBalance();
     void moveUp();
     void moveDown();
+    void showHistory();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

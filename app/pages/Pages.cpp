@@ -6,6 +6,7 @@
 #include "app/pages/DayInputSheet.h"
 #include "app/pages/GoodsTreePage.h"
 #include "app/pages/PageFrame.h"
+#include "app/pages/ReceiptSheet.h"
 #include "app/pages/ShoppingListPage.h"
 #include "app/pages/SettingsPage.h"
 #include "app/pages/SummaryPage.h"
@@ -65,7 +66,7 @@ PageFrame* makeInputSheet(InputSheet which, PageHost& host, QWidget* parent) {
     case InputSheet::Day:
         return new DayInputSheet(host, parent);
     case InputSheet::Receipt:
-        return new PageFrame(QStringLiteral("receiptSheet"), 101, parent);
+        return new ReceiptSheet(host, parent);
     }
     return nullptr;
 }

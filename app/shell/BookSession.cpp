@@ -65,8 +65,13 @@ bool BookSession::commit() {
     return book_->commit(true);
 }
 
+void BookSession::discardPendingReceipt() {
+    if (!pendingReceipt_.empty()) discardPendingReceiptLines(*book_, pendingReceipt_);
+}
+
 void BookSession::close(bool backup) {
     buffers_.clear();
+    discardPendingReceipt();
     book_->closeLedger(backup);
 }
 

@@ -15,10 +15,12 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavimo {
 
 class Ledger;
+struct RecordTag;
 
 class BookSession {
 public:
@@ -82,6 +84,11 @@ public:
     // ---- undo and copy buffers of the edit commands (they refer to records of this book) ----
     RecordBuffers& buffers() { return buffers_; }
 
+    // ---- the pending receipt of receipt input: lines made in memory, not yet in the file ----
+    std::vector<RecordTag*>& pendingReceipt() { return pendingReceipt_; }
+    // Gives the pending lines back (their memos and goods marks too).
+    void discardPendingReceipt();
+
     // ---- the ledger the pages work on ----
     Ledger& ledger() { return *book_; }
     const Ledger& ledger() const { return *book_; }
@@ -97,6 +104,7 @@ public:
 private:
     std::unique_ptr<Ledger> book_;
     RecordBuffers buffers_;
+    std::vector<RecordTag*> pendingReceipt_;
 };
 
 // Overwrites the characters of a text that held a password.

@@ -71,6 +71,9 @@ constexpr char16_t kCannotOpen[] = u"家計簿ファイルを開くことがで�
 constexpr char16_t kInUse[] = u"このファイルは、\n他のユーザーまたはアプリが使用中です。";
 constexpr char16_t kCannotCreate[] = u"家計簿ファイルを作成することができませんでした。";
 constexpr char16_t kConfirmClose[] = u"現在開いているファイルを閉じてよろしいですか？";
+constexpr char16_t kDiscardReceipt[] =
+    u"レシート入力データが残っています。\n\n一枚のレシートを全て入力したら、[レシート書込]ボタンを押してください。"
+    u"\n書込まないとデータとして反映されません。\n\nこのデータを破棄してよろしいですか？";
 constexpr char16_t kStopped[] = u"処理を中断しました。";
 
 // Commands that write the book or export from it: off in read-only mode and without a book.
@@ -964,7 +967,16 @@ bool MainWindow::closeCheck() {
     if (!endingBySignal_ && book_->settings().confirmClose() &&
         MsgBox(kConfirmClose, MString(), MsgQuestion) != 1)
         mayClose = false;
-    // The pending receipt of receipt input is settled here once receipt input exists.
+    if (mayClose && !book_->pendingReceipt().empty()) {
+        showPage(Page::Input, InputSheet::Receipt);
+        if (MsgBox(kDiscardReceipt, MString(), MsgQuestion) == 1) {
+            book_->discardPendingReceipt();
+            sheets_[size_t(InputSheet::Receipt)]->refresh();
+        } else {
+            if (auto* write = findChild<QPushButton*>(QStringLiteral("writeButton"))) write->setFocus();
+            mayClose = false;
+        }
+    }
     if (mayClose)
         storePlacement();
     else
