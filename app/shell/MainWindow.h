@@ -31,6 +31,8 @@ class QWidget;
 namespace tavimo {
 
 class BookSession;
+class FontSizeButtons;
+class HelpCommands;
 class PageFrame;
 class SingleInstance;
 
@@ -164,6 +166,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A statement file (or a book) dropped on the window is taken as if handed over.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildActions();
@@ -206,6 +211,12 @@ private:
     QAction* centreWindowAction = nullptr;
     QAction* viewMonthAction = nullptr;
     QAction* passwordAction = nullptr;
+    QAction* importStatementAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* pageHelpAction = nullptr;
+    QAction* webSiteAction = nullptr;
+    QAction* checkUpdateAction = nullptr;
+    QAction* aboutAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar
@@ -221,6 +232,9 @@ private:
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;
+    QPushButton* noticeLink = nullptr; // the update notice
+    FontSizeButtons* fontButtons = nullptr;
+    HelpCommands* helpCommands_ = nullptr;
 
     ShellContext context_;
     AppSettings settings_;
