@@ -972,8 +972,9 @@ void MainWindow::receiveFile(const QString& path) {
 void MainWindow::importStatement() {
     if (!book_) return;
     const QString path = importRequest_.pending ? importRequest_.path : QString();
+    const bool booked = runStatementImport(*book_, path, StatementImportDialog::StatementFile, this);
     importRequest_ = {};
-    if (runStatementImport(*book_, path, StatementImportDialog::StatementFile, this)) {
+    if (booked) {
         bookChanged();
         pageChanged(pageTabs->currentIndex());
     }
