@@ -146,6 +146,8 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     modePages->addTab(filePage, QStringLiteral("電子明細ファイル"));
     modePages->addTab(emoneyPage, QStringLiteral("電子マネーの履歴"));
     modePages->setCurrentIndex(mode);
+    // The lines take the height; the pages only as much as their controls need.
+    modePages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     modePages->tabBar()->setAccessibleName(modePages->accessibleName());
 
     fileLabel = new QLabel(this);
