@@ -1,5 +1,6 @@
 #include "app/dialogs/CalculatorWindow.h"
 
+#include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
 
 #include <QApplication>
@@ -22,7 +23,11 @@ QPointer<CalculatorWindow> sharedCalculator;
 }
 
 CalculatorWindow* CalculatorWindow::shared() {
-    if (!sharedCalculator) sharedCalculator = new CalculatorWindow;
+    if (!sharedCalculator) {
+        sharedCalculator = new CalculatorWindow;
+        connect(sharedCalculator, &CalculatorWindow::helpRequested, &HelpOpener::instance(),
+                &HelpOpener::open);
+    }
     return sharedCalculator;
 }
 

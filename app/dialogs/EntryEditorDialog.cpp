@@ -7,6 +7,7 @@
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/DialogPlacement.h"
+#include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
@@ -89,6 +90,7 @@ RecordTag* EntryEditorDialog::edit(BookSession& book, RecordTag* record, Mode mo
                                    std::optional<QPoint> at) {
     if (!book.isOpen()) return nullptr;
     EntryEditorDialog dialog(book, record, mode, parent);
+    connect(&dialog, &EntryEditorDialog::helpRequested, &HelpOpener::instance(), &HelpOpener::open);
     if (at) {
         dialog.setAttribute(Qt::WA_Moved);
         dialog.move(*at);

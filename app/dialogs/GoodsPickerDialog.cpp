@@ -2,6 +2,7 @@
 
 #include "app/dialogs/GoodsSearchDialog.h"
 #include "app/shell/DialogPlacement.h"
+#include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsSearch.h"
@@ -136,6 +137,7 @@ void GoodsPickerDialog::setUp(const QString& title, GoodsNode* current, QLineEdi
 GoodsNode* GoodsPickerDialog::pick(Ledger& book, const QString& title, GoodsNode* current, QLineEdit* target,
                                    QWidget* parent, bool offerBalanceSetting) {
     GoodsPickerDialog dialog(book, parent);
+    connect(&dialog, &GoodsPickerDialog::helpRequested, &HelpOpener::instance(), &HelpOpener::open);
     dialog.setUp(title, current, target, offerBalanceSetting);
     return dialog.exec() == QDialog::Accepted ? dialog.chosen() : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/GoodsPickerDialog.h"
 #include "app/shell/DialogPlacement.h"
+#include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/GoodsTree.h"
@@ -201,6 +202,7 @@ void GoodsSearchDialog::registerGoods() {
 
 void GoodsSearchDialog::changePlace() {
     GoodsPickerDialog picker(book_, this);
+    connect(&picker, &GoodsPickerDialog::helpRequested, &HelpOpener::instance(), &HelpOpener::open);
     picker.setPlaceOnly(true);
     picker.setUp(QStringLiteral("登録場所の選択"), place_);
     if (picker.exec() != QDialog::Accepted || !picker.chosen()) return;
@@ -211,6 +213,7 @@ void GoodsSearchDialog::changePlace() {
 void GoodsSearchDialog::pickFromList() {
     const QString before = searchEdit->text();
     GoodsPickerDialog picker(book_, this);
+    connect(&picker, &GoodsPickerDialog::helpRequested, &HelpOpener::instance(), &HelpOpener::open);
     picker.setPlaceOnly(true);
     picker.setUp(QString(), current_, searchEdit);
     const bool taken = picker.exec() == QDialog::Accepted && picker.chosen();

@@ -8,10 +8,14 @@
 #include "app/commands/PrintCommands.h"
 #include "app/commands/TextExchangeCommands.h"
 
+#include "app/commands/HelpCommands.h"
+#include "app/commands/StatementImport.h"
+#include "app/commands/ViewCommands.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
 #include "app/pages/CalendarPage.h"
+#include "app/dialogs/StatementImportDialog.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/Pages.h"
 #include "app/pages/SummaryPage.h"
@@ -38,6 +42,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -47,6 +53,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -58,6 +65,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -173,7 +181,12 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     setCentralWidget(central);
     // Tool tips of every window pass here, so that the hints switch covers the dialogs too.
     qApp->installEventFilter(this);
-    statusBar();
+    qApp->installEventFilter(new ListTooltips([this] { return hintsShown_; }, this));
+    noticeLink = new QPushButton(this);
+    noticeLink->setObjectName(QStringLiteral("noticeLink"));
+    statusBar()->addPermanentWidget(noticeLink);
+    helpCommands_ = new HelpCommands(*this, noticeLink);
+    setAcceptDrops(true);
     if (context_.instance)
         connect(context_.instance, &SingleInstance::fileReceived, this, &MainWindow::receiveFile);
     // Hidden until the start-up routine has chosen a book (or found none).
@@ -258,6 +271,19 @@ void MainWindow::buildActions() {
     make(bookSettingsAction, "bookSettingsAction", QStringLiteral("家計簿ファイルごとの設定(&S)"),
          &MainWindow::editBookSettings);
     makeTextExchangeActions(*this);
+    make(helpAction, "helpAction", QStringLiteral("使い方(&Help)"), [this] { helpCommands_->showHelp(); });
+    make(webSiteAction, "webSiteAction", QStringLiteral("Kitoraのホームページ(&W)"),
+         [this] { helpCommands_->showHomePage(); });
+    make(checkUpdateAction, "checkUpdateAction", QStringLiteral("更新情報のチェック(&U)"),
+         [this] { helpCommands_->checkUpdate(); });
+    make(aboutAction, "aboutAction", QStringLiteral("バージョン情報(&V)"),
+         [this] { helpCommands_->showAbout(); });
+    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方"), [this] {
+        helpCommands_->showPageHelp(book_ ? pages_[size_t(pageTabs->currentIndex())]->helpNumber() : 0);
+    });
+    pageHelpAction->setShortcut(QKeySequence::HelpContents);
+    make(importStatementAction, "importStatementAction",
+         QStringLiteral("オンラインバンク明細表の取り込み(&N)"), &MainWindow::importStatement);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -312,6 +338,7 @@ void MainWindow::buildMenus() {
     file->addAction(backupRestoreAction);
     file->addSeparator();
     PrintCommands::of(*this)->fillMenu(file);
+    file->addAction(importStatementAction);
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
     goods->addAction(goodsCreateAction);
     goods->addAction(goodsCreateMyDocumentsAction);
@@ -365,6 +392,14 @@ void MainWindow::buildMenus() {
     watchPanel = new WatchBarPanel(menuBar_);
     menuBar_->setCornerWidget(watchPanel, Qt::TopRightCorner);
     tools->addAction(environmentSettingsAction);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->addAction(helpAction);
+    help->addAction(pageHelpAction);
+    help->addAction(webSiteAction);
+    help->addSeparator();
+    help->addAction(checkUpdateAction);
+    help->addAction(aboutAction);
 
     QToolBar* bar = addToolBar(QStringLiteral("ファイル"));
     bar->setObjectName(QStringLiteral("fileToolBar"));
@@ -429,6 +464,18 @@ void MainWindow::buildTopPanel() {
          {previousMonthButton, previousDayButton, dateButton, nextDayButton, nextMonthButton, todayButton})
         bar->addWidget(b);
     row->addWidget(dateBar);
+    fontButtons = new FontSizeButtons(topPanel);
+    row->addWidget(fontButtons);
+    connect(fontButtons, &FontSizeButtons::sizeChosen, this, [this](int points) {
+        settings_.fontSize = points;
+        settings_.fontName = font().family();
+        applyLook();
+        saveSettings();
+        pageChanged(pageTabs->currentIndex());
+    });
+    connect(fontButtons, &FontSizeButtons::fontSettingsRequested, this, [this] {
+        if (QAction* settings = action(QStringLiteral("setEnvAction"))) settings->trigger();
+    });
     connect(previousMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
     connect(previousDayButton, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
     connect(nextDayButton, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
@@ -614,6 +661,7 @@ bool MainWindow::startUp(const QStringList& arguments, const QString& workingFol
     if (book_) {
         refreshTitle();
         QCoreApplication::processEvents();
+        helpCommands_->checkAtStartUp();
         if (importRequest_.pending)
             QMetaObject::invokeMethod(this, &MainWindow::importStatement, Qt::QueuedConnection);
     } else {
@@ -774,6 +822,11 @@ void MainWindow::applyLook() {
     QPalette panel = topPanel->palette();
     panel.setColor(QPalette::Window, colours[10]);
     topPanel->setPalette(panel);
+    for (PageFrame* shown : pages_)
+        if (shown) applySchemeColours(shown);
+    for (PageFrame* sheet : sheets_)
+        if (sheet) applySchemeColours(sheet);
+    fontButtons->showSize(font().pointSize());
 }
 
 void MainWindow::placeMenuBar(bool atBottom) {
@@ -900,6 +953,7 @@ void MainWindow::enableBookActions() {
     eventListAction->setEnabled(open);
     countdownAction->setEnabled(open);
     eventCreateAction->setEnabled(writable);
+    importStatementAction->setEnabled(writable);
     goodsUpdateAction->setEnabled(writable);
 }
 
@@ -1034,6 +1088,10 @@ void MainWindow::receiveFile(const QString& path) {
         QWidget* active = QApplication::activeWindow();
         if (active && active != this && qobject_cast<QDialog*>(active)) dialog = active;
     }
+    if (auto* import = qobject_cast<StatementImportDialog*>(dialog); import && !isBook) {
+        import->openFile(file.absoluteFilePath());
+        return;
+    }
     if (dialog && dialog != this) {
         MString text(isBook ? u"ファイルを開くことができません。\n\n["
                             : u"ファイルの取込ができません。\n\n[");
@@ -1067,9 +1125,25 @@ void MainWindow::receiveFile(const QString& path) {
 }
 
 void MainWindow::importStatement() {
-    if (!importRequest_.pending || !book_) return;
-    // The statement import takes the request from here when it exists.
-    statusBar()->showMessage(QStringLiteral("明細ファイルを受け付けました：") + importRequest_.path);
+    if (!book_) return;
+    const QString path = importRequest_.pending ? importRequest_.path : QString();
+    const bool booked = runStatementImport(*book_, path, StatementImportDialog::StatementFile, this);
+    importRequest_ = {};
+    if (booked) {
+        bookChanged();
+        pageChanged(pageTabs->currentIndex());
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    receiveFile(urls.first().toLocalFile());
 }
 
 // ---- view commands ----

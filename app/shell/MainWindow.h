@@ -32,6 +32,8 @@ class QWidget;
 namespace tavimo {
 
 class BookSession;
+class FontSizeButtons;
+class HelpCommands;
 class PageFrame;
 class SingleInstance;
 class WatchBarPanel;
@@ -175,6 +177,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A statement file (or a book) dropped on the window is taken as if handed over.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildActions();
@@ -230,6 +235,12 @@ private:
     QAction* accountBalancesAction = nullptr;
     QAction* environmentSettingsAction = nullptr;
     QAction* bookSettingsAction = nullptr;
+    QAction* importStatementAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* pageHelpAction = nullptr;
+    QAction* webSiteAction = nullptr;
+    QAction* checkUpdateAction = nullptr;
+    QAction* aboutAction = nullptr;
 
     // ---- controls ----
     QWidget* topPanel = nullptr; // today label and date bar
@@ -246,6 +257,9 @@ private:
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;
     WatchBarPanel* watchPanel = nullptr;
+    QPushButton* noticeLink = nullptr; // the update notice
+    FontSizeButtons* fontButtons = nullptr;
+    HelpCommands* helpCommands_ = nullptr;
 
     ShellContext context_;
     AppSettings settings_;

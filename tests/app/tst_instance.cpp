@@ -34,15 +34,26 @@ private slots:
         window.showMinimized();
 
         const QString statement = touch(home.root() + "/明細 3月.csv");
+        ImportRequest seen;
+        QString dialogName;
+        test::whenDialogShows([&](QWidget* dialog) {
+            seen = window.importRequest();
+            dialogName = dialog->objectName();
+            dialog->close();
+        });
         SingleInstance second(running.name());
         QVERIFY(second.findRunningCopy());
         QVERIFY(second.handOver(statement));
-        QTRY_VERIFY(window.importRequest().pending);
-        QCOMPARE(window.importRequest().path, statement);
-        QVERIFY(window.importRequest().fromOtherCopy);
+        QTRY_COMPARE(dialogName, QStringLiteral("StatementImportDialog"));
+        QVERIFY(seen.pending);
+        QCOMPARE(seen.path, statement);
+        QVERIFY(seen.fromOtherCopy);
         QVERIFY(!window.isMinimized());
-        QTRY_VERIFY(window.statusBar()->currentMessage().contains(statement));
-        QVERIFY(messages.empty());
+        QVERIFY(!window.importRequest().pending);
+        // A CSV file read without its bank's definition asks for the file type.
+        QCOMPARE(test::messageTexts(messages),
+                 QStringList({"CSVファイルを取り込もうとしていますが、\n金融機関が不明です。\n\nファイル形式"
+                              "を選択してください。"}));
     }
 
     void onlyExistingStatementFilesAreTaken_data() {
@@ -196,12 +207,20 @@ private slots:
         second.setProcessEnvironment(env);
         second.setWorkingDirectory(home.root());
         touch(home.root() + "/明細.CSV");
+        QString handed;
+        test::whenDialogShows([&](QWidget* dialog) {
+            handed = window.importRequest().path;
+            dialog->close();
+        });
         second.start(TAVIMO_PROGRAM_PATH, {"明細.CSV"});
         QVERIFY(second.waitForFinished(15000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         // The relative name was made absolute by the copy that was started with it.
-        QTRY_COMPARE(window.importRequest().path, home.root() + "/明細.CSV");
+        QTRY_COMPARE(handed, home.root() + "/明細.CSV");
+        // The empty file asked for its bank.
+        QCOMPARE(messages.shown().size(), size_t(1));
+        messages.clear();
         QVERIFY(!QFileInfo::exists(otherHome.documents() + "/Tavimo/ユーザーの家計簿.tdb"));
 
         // A book given to a second copy (a double click in the file manager) opens here.

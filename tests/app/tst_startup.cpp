@@ -102,13 +102,24 @@ private slots:
         QFile(statement).open(QIODevice::WriteOnly);
         ScriptedMessages messages;
         MainWindow window(home.context);
+        ImportRequest seen;
+        QString dialogName;
+        test::whenDialogShows([&](QWidget* dialog) {
+            seen = window.importRequest();
+            dialogName = dialog->objectName();
+            dialog->close();
+        });
         QVERIFY(window.startUp({statement}, home.root()));
         QVERIFY(window.book());
         QCOMPARE(window.book()->fileName(), kDefaultBook);
-        QVERIFY(window.importRequest().pending);
-        QCOMPARE(window.importRequest().path, statement);
-        QVERIFY(!window.importRequest().fromOtherCopy);
-        QTRY_VERIFY(window.statusBar()->currentMessage().contains(statement));
+        // The import dialog takes the request once the window stands.
+        QTRY_COMPARE(dialogName, QStringLiteral("StatementImportDialog"));
+        QVERIFY(seen.pending);
+        QCOMPARE(seen.path, statement);
+        QVERIFY(!seen.fromOtherCopy);
+        QVERIFY(!window.importRequest().pending);
+        // An empty file is no statement.
+        QCOMPARE(messages.shown().size(), size_t(1));
     }
 
     void maximisedWindowIsStoredEightPixelsInAndReopensMaximised() {

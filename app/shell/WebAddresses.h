@@ -1,0 +1,23 @@
+// The web addresses the program may use, kept in the user's settings. Both are empty until the
+// user sets them: the program calls out to nobody unasked.
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+namespace tavimo {
+
+// The address of the update-notice file ("https://host/tavimo/RodirAde.dat").
+QString noticeAddress(QSettings& store);
+void setNoticeAddress(QSettings& store, const QString& address);
+// The folder of the help pages ("https://host/tavimo/help/"); a key is added with ".shtml".
+QString helpAddress(QSettings& store);
+void setHelpAddress(QSettings& store, const QString& address);
+// The maker's home page.
+QString homeAddress(QSettings& store);
+
+// Only web and local-file addresses are opened; anything else (a command, a script) is not.
+bool isOpenableAddress(const QString& address);
+
+} // namespace tavimo
