@@ -1,5 +1,7 @@
 #include "app/pages/DayInputSheet.h"
 
+#include "app/dialogs/HistoryInputDialog.h"
+
 #include "app/commands/EditCommands.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/GoodsPickerDialog.h"
@@ -116,6 +118,11 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     totalsButton->setAccessibleName(totalsButton->text());
     totalsButton->hide();
     left->addWidget(totalsButton);
+    historyButton = new QPushButton(QStringLiteral("履歴から入力"), this);
+    historyButton->setObjectName(QStringLiteral("historyButton"));
+    historyButton->setAccessibleName(historyButton->text());
+    historyButton->setToolTip(QStringLiteral("過去1年の履歴と「いつもの買物」リストから入力"));
+    left->addWidget(historyButton);
     top->addLayout(left, 0);
 
     dayList = makeTable(this, "dayList", QStringLiteral("日別入力の一覧"), kColumns);
@@ -144,6 +151,15 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
         if (categoryList->hasFocus() && row >= 0) showGoodsView(row);
     });
     connect(goodsList, &QTableWidget::cellClicked, this, [this](int row) { takeGoodsRow(row, true); });
+    connect(historyButton, &QPushButton::clicked, this, [this] {
+        BookSession* session = host_.book();
+        if (!session || session->isReadOnly()) return;
+        if (HistoryInputDialog::open(*session, {panel->shop(), panel->account(), panel->goods(), false},
+                                     window())) {
+            host_.bookChanged();
+            rebuildAfterEdit(nullptr);
+        }
+    });
     connect(totalsButton, &QPushButton::clicked, this, [this] {
         showTotalsView();
         categoryList->setFocus();

@@ -45,6 +45,7 @@ public:
     QTableWidget* goodsList = nullptr;    // 月計 / 品名を選択
     QTableWidget* summaryRows = nullptr;  // the month's income, spending and balance
     QPushButton* totalsButton = nullptr;  // 集計表を表示
+    QPushButton* historyButton = nullptr; // 履歴から入力
     QTableWidget* dayList = nullptr;
     InputPanel* panel = nullptr;
 

@@ -14,8 +14,8 @@
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
-#include "app/pages/CalendarPage.h"
 #include "app/dialogs/StatementImportDialog.h"
+#include "app/pages/CalendarPage.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/Pages.h"
 #include "app/pages/SummaryPage.h"
@@ -80,7 +80,8 @@ constexpr char16_t kInUse[] = u"このファイルは、\n他のユーザーま�
 constexpr char16_t kCannotCreate[] = u"家計簿ファイルを作成することができませんでした。";
 constexpr char16_t kConfirmClose[] = u"現在開いているファイルを閉じてよろしいですか？";
 constexpr char16_t kDiscardReceipt[] =
-    u"レシート入力データが残っています。\n\n一枚のレシートを全て入力したら、[レシート書込]ボタンを押してください。"
+    u"レシート入力データが残っています。\n\n一枚のレシートを全て入力したら、[レシート書込]"
+    u"ボタンを押してください。"
     u"\n書込まないとデータとして反映されません。\n\nこのデータを破棄してよろしいですか？";
 constexpr char16_t kStopped[] = u"処理を中断しました。";
 
@@ -474,7 +475,7 @@ void MainWindow::buildTopPanel() {
         pageChanged(pageTabs->currentIndex());
     });
     connect(fontButtons, &FontSizeButtons::fontSettingsRequested, this, [this] {
-        if (QAction* settings = action(QStringLiteral("setEnvAction"))) settings->trigger();
+        if (QAction* settings = action(QStringLiteral("environmentSettingsAction"))) settings->trigger();
     });
     connect(previousMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
     connect(previousDayButton, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });

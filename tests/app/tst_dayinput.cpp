@@ -13,11 +13,13 @@
 #include "ledger/Ledger.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tavimo;
@@ -154,6 +156,21 @@ private slots:
         QCOMPARE(s.entries(), std::vector<Entry>({{added->id(), 450, 1, QString()}}));
         QCOMPARE(s.cellText(0, 1), QStringLiteral("食費"));
         QCOMPARE(s.cellText(0, 2), QStringLiteral("手作り味噌"));
+    }
+
+    // "履歴から入力" of the day sheet opens the history input for the day.
+    void historyInputOpensFromTheDaySheet() {
+        Shell s;
+        QString title;
+        QTimer::singleShot(0, &s.window, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(s.sheet->historyButton, Qt::LeftButton);
+        QVERIFY2(title.contains(QStringLiteral("履歴")), qPrintable(title));
+        QVERIFY(s.entries().empty());
     }
 
     void inputModesComposeAmountAndQuantity() {
