@@ -4,6 +4,8 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/FileNames.h"
 #include "app/shell/Prompts.h"
+#include "app/shell/WebAddresses.h"
+#include "foundation/MsgBox.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -143,6 +145,33 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
     goodsLayout->addStretch();
     tabs->addTab(goodsPage, QStringLiteral("品名ファイル"));
 
+    // ---- internet ----
+    auto* webPage = new QWidget(tabs);
+    auto* webNote =
+        new QLabel(QStringLiteral("アドレスが空欄の間、このソフトはどこにも接続しません。"), webPage);
+    webNote->setWordWrap(true);
+    auto* noticeLabel = new QLabel(QStringLiteral("更新情報の確認先"), webPage);
+    noticeAddressEdit = new QLineEdit(webPage);
+    noticeAddressEdit->setObjectName(QStringLiteral("noticeAddressEdit"));
+    noticeAddressEdit->setAccessibleName(noticeLabel->text());
+    noticeLabel->setBuddy(noticeAddressEdit);
+    auto* helpLabel = new QLabel(QStringLiteral("ヘルプのアドレス"), webPage);
+    helpAddressEdit = new QLineEdit(webPage);
+    helpAddressEdit->setObjectName(QStringLiteral("helpAddressEdit"));
+    helpAddressEdit->setAccessibleName(helpLabel->text());
+    helpLabel->setBuddy(helpAddressEdit);
+    auto* webLayout = new QVBoxLayout(webPage);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{webNote, noticeLabel, noticeAddressEdit, helpLabel, helpAddressEdit})
+        webLayout->addWidget(w);
+    webLayout->addStretch();
+    tabs->addTab(webPage, QStringLiteral("インターネット"));
+    if (links_.openStore)
+        if (std::unique_ptr<QSettings> store = links_.openStore()) {
+            noticeAddressEdit->setText(noticeAddress(*store));
+            helpAddressEdit->setText(helpAddress(*store));
+        }
+
     okButton = makeButton(QStringLiteral("OK"), QStringLiteral("okButton"), this);
     okButton->setDefault(true);
     okButton->setAutoDefault(true);
@@ -236,6 +265,21 @@ void EnvironmentSettingsDialog::copied(const QString& folder) {
 }
 
 void EnvironmentSettingsDialog::accept() {
+    // Only web addresses are taken: anything else could make the program open a command.
+    for (QLineEdit* edit : {noticeAddressEdit, helpAddressEdit}) {
+        const QString address = edit->text().trimmed();
+        if (!address.isEmpty() && !isWebAddress(address)) {
+            tabs->setCurrentWidget(edit->parentWidget());
+            MsgBox(u"http:// または https:// で始まるアドレスを入力してください。");
+            edit->setFocus();
+            return;
+        }
+    }
+    if (links_.openStore)
+        if (std::unique_ptr<QSettings> store = links_.openStore()) {
+            setNoticeAddress(*store, noticeAddressEdit->text().trimmed());
+            setHelpAddress(*store, helpAddressEdit->text().trimmed());
+        }
     settings_.chooseStartFile(startGroup->checkedId(), QDir::fromNativeSeparators(fileEdit->text()));
     settings_.fileHistory = historyCheck->isChecked();
     if (fontChanged_) {

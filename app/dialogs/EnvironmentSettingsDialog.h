@@ -58,6 +58,9 @@ public:
     QPushButton* besideBookCopyButton = nullptr;
     QCheckBox* freshCopyCheck = nullptr;
     QLabel* statusLabel = nullptr;
+    // internet: empty addresses keep the program from calling out
+    QLineEdit* noticeAddressEdit = nullptr;
+    QLineEdit* helpAddressEdit = nullptr;
 
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -31,6 +31,13 @@ QString homeAddress(QSettings& store) {
     return store.value(kHome).toString().trimmed();
 }
 
+bool isWebAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
 bool isOpenableAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid()) return false;

@@ -17,6 +17,8 @@ void setHelpAddress(QSettings& store, const QString& address);
 // The maker's home page.
 QString homeAddress(QSettings& store);
 
+// An http or https address with a host: what the settings take for the notice and help.
+bool isWebAddress(const QString& address);
 // Only web and local-file addresses are opened; anything else (a command, a script) is not.
 bool isOpenableAddress(const QString& address);
 

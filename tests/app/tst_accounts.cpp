@@ -10,6 +10,7 @@
 #include "app/pages/SettingsPage.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/shell/WebAddresses.h"
 #include "foundation/LineInput.h"
 #include "ledger/AccountEditing.h"
 #include "ledger/EntryOps.h"
@@ -370,6 +371,36 @@ private slots:
         QSettings stored(home.settingsFile(), QSettings::IniFormat);
         QVERIFY(!stored.contains("History00"));
         QVERIFY(stored.contains("FileHistory")); // the switch itself stays
+    }
+
+    // The notice and help addresses start empty (nothing is contacted); only web addresses are
+    // taken, anything else is refused with the field kept.
+    void webAddressesAreSetHereAndOnlyWebAddressesAreTaken() {
+        ShellHome home;
+        ScriptedMessages messages;
+        AppSettings settings;
+        EnvironmentLinks links;
+        links.dataFolder = home.data();
+        links.openStore = [&] {
+            return std::make_unique<QSettings>(home.settingsFile(), QSettings::IniFormat);
+        };
+        EnvironmentSettingsDialog form(settings, links);
+        form.show();
+        QVERIFY(form.noticeAddressEdit->text().isEmpty());
+        QVERIFY(form.helpAddressEdit->text().isEmpty());
+        QTest::keyClicks(form.noticeAddressEdit, "file:///bin/sh");
+        click(form.okButton);
+        QVERIFY(form.isVisible());
+        QCOMPARE(QString::fromStdU16String(messages.last()),
+                 QStringLiteral("http:// または https:// で始まるアドレスを入力してください。"));
+        form.noticeAddressEdit->clear();
+        QTest::keyClicks(form.noticeAddressEdit, "https://example.org/tavimo/notice.dat");
+        QTest::keyClicks(form.helpAddressEdit, "https://example.org/tavimo/help/");
+        click(form.okButton);
+        QVERIFY(!form.isVisible());
+        QSettings stored(home.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(noticeAddress(stored), QStringLiteral("https://example.org/tavimo/notice.dat"));
+        QCOMPARE(helpAddress(stored), QStringLiteral("https://example.org/tavimo/help/"));
     }
 
     void aFixedStartFileThatIsMissingFallsBack() {
