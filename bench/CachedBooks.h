@@ -4,6 +4,7 @@
 
 #include "bench/BookGenerator.h"
 #include "foundation/Folders.h"
+#include "foundation/MsgBox.h"
 #include "ledger/Ledger.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include <stdlib.h>
 
 namespace tavimo::bench {
 
@@ -46,5 +49,38 @@ inline Ledger& openCachedBook(int years) {
     }
     return *slot;
 }
+
+// A copy of the cached book of `years` in a temporary folder, opened for writing (the
+// questions of opening answered "no"), closed without a backup and removed at the end.
+struct CopiedBook {
+    std::filesystem::path folder;
+    std::unique_ptr<Ledger> book;
+    MDate last; // the date of the book's last record
+
+    explicit CopiedBook(int years) {
+        const std::filesystem::path cache = cachedBook(years);
+        char pattern[] = "/tmp/tavimo-bench-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        folder = pattern;
+        std::filesystem::copy(cache, folder,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        Folders folders;
+        folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
+        installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
+        book = std::make_unique<Ledger>(folders);
+        if (book->open(MString::fromUtf8((folder / kBookFileName).string())) != BookFile::Opened ||
+            !book->openLedger(kBenchToday))
+            std::abort();
+        last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
+    }
+    ~CopiedBook() {
+        book->closeLedger(false);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    CopiedBook(const CopiedBook&) = delete;
+    CopiedBook& operator=(const CopiedBook&) = delete;
+};
 
 } // namespace tavimo::bench

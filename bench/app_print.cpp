@@ -2,7 +2,7 @@
 // each day built from the book, drawn with fitted cells, and the file written. Runs on an
 // offscreen screen in the program's Japanese font; the books come from $TAVIMO_BENCH_BOOKS as for
 // bench_book (a missing one is generated first).
-#include "bench/BookGenerator.h"
+#include "bench/CachedBooks.h"
 
 #include "app/print/DayBookLayout.h"
 #include "app/print/PageCanvas.h"
@@ -27,43 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr MDate kToday = MDate::make(2100, 1, 1); // no fixed-charge question on opening
-
-// A copy of the cached book of `years` (made when missing), open, removed at the end.
-struct BenchBook {
-    fs::path folder;
-    std::unique_ptr<Ledger> book;
-    MDate last;
-
-    explicit BenchBook(int years) {
-        const char* env = std::getenv("TAVIMO_BENCH_BOOKS");
-        const fs::path cache =
-            (env && *env ? fs::path(env) : fs::path(TAVIMO_BENCH_BOOKS)) / ("years-" + std::to_string(years));
-        if (!fs::exists(cache / bench::kBookFileName)) {
-            bench::BookPlan plan;
-            plan.years = years;
-            std::fprintf(stderr, "writing the %d-year book in %s\n", years, cache.c_str());
-            if (!bench::generateBook(cache, bench::findMasterGoods(), plan)) std::abort();
-        }
-        char pattern[] = "/tmp/tavimo-bench-print-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        folder = pattern;
-        fs::copy(cache, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        Folders folders;
-        folders.program = folders.data = folders.sharedDocuments = MString::fromUtf8(folder.string());
-        installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
-        book = std::make_unique<Ledger>(folders);
-        if (book->open(MString::fromUtf8((folder / bench::kBookFileName).string())) != BookFile::Opened ||
-            !book->openLedger(kToday))
-            std::abort();
-        last = MDate(uint32_t(book->tags().last()->key)).dateOnly();
-    }
-    ~BenchBook() {
-        book->closeLedger(false);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
+using BenchBook = bench::CopiedBook;
 
 // The day books of the last whole calendar year of the book, one after another in one PDF.
 void BM_DayBookYearToPdf(benchmark::State& state) {
