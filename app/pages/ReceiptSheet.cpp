@@ -5,6 +5,7 @@
 #include "app/dialogs/HistoryInputDialog.h"
 #include "app/pages/InputPanel.h"
 #include "app/pages/PageHost.h"
+#include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
@@ -51,30 +52,11 @@ constexpr char16_t kPendingReminder[] =
     u"ください。\n書込まないとデータとして反映されません。";
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QString& accessible, int columns) {
-    auto* table = new QTableWidget(0, columns, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setAccessibleName(accessible);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    table->setTabKeyNavigation(false);
-    table->setWordWrap(false);
-    return table;
+    return makeSheetTable(parent, name, accessible, columns);
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(align);
-    return item;
-}
-
-bool isDigitKey(const QKeyEvent* key) {
-    return key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9 && !(key->modifiers() & Qt::ControlModifier);
-}
-
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return sheetCell(text, align);
 }
 
 // The mark of a tax class in the first column.
