@@ -52,7 +52,8 @@ TEST_F(BookSafetyCli, AChangeOnAFullDiskFailsAndLosesNothing) {
     };
     for (const auto& args : changes) {
         SCOPED_TRACE(args[0]);
-        const CliResult r = runWithRoom(args, fs::file_size(book));
+        // Room for the snapshot and its small seal, none for the save after them.
+        const CliResult r = runWithRoom(args, fs::file_size(book) + 256);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(has(r.err, "ファイルへの書込に失敗しました。")) << r.err;
@@ -129,6 +130,16 @@ TEST_F(BookSafetyCli, CheckComparesTheDirectoryWithEveryBody) {
     }
     putFileBytes(book, sound);
     EXPECT_EQ(runCli({"check", book}).exitCode, 0);
+}
+
+// A close whose backup cannot be written says so and fails the command; the change itself stays.
+TEST_F(BookSafetyCli, ABackupThatCannotBeWrittenFailsTheCommand) {
+    fs::remove_all(path("tvBackup"));
+    putFileBytes(path("tvBackup"), {'x'}); // a file where the folder should be
+    const CliResult r = run({"add", book, "--date", "2025/4/25", "--goods", "パン", "--amount", "150"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("自動バックアップの作成に失敗しました。"), std::string::npos) << r.err;
+    EXPECT_NE(run({"list", book}).out.find("150"), std::string::npos);
 }
 
 } // namespace
