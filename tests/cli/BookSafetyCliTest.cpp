@@ -142,5 +142,23 @@ TEST_F(BookSafetyCli, ABackupThatCannotBeWrittenFailsTheCommand) {
     EXPECT_NE(run({"list", book}).out.find("150"), std::string::npos);
 }
 
+// A reader names a damaged record and fails instead of printing it as data; the sound ones are
+// still listed.
+TEST_F(BookSafetyCli, ListNamesDamagedRecordsAndFails) {
+    ASSERT_EQ(run({"add", book, "--date", "2025/4/25", "--goods", "パン", "--amount", "150"}).exitCode, 0);
+    ASSERT_EQ(run({"add", book, "--date", "2025/4/26", "--goods", "パン", "--amount", "300"}).exitCode, 0);
+    const int32_t slot = tamper(
+        book, [](int32_t kind, int32_t) { return kind >= 40000000; }, 16, [](uint32_t) { return 999u; });
+    ASSERT_GE(slot, 0);
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"list", book, "--from", "2025/4/1", "--to", "2025/4/30"};
+        if (json) args.push_back("--json");
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_TRUE(has(r.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << r.err;
+        EXPECT_EQ(has(r.out, "150") + has(r.out, "300"), 1) << r.out;
+    }
+}
+
 } // namespace
 } // namespace tavimo::test::ledgertest
