@@ -1,10 +1,10 @@
 // tavimo-cli list: the dated entries of a book in list order.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
+#include "cli/DamagedRecords.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "ledger/EntryRecord.h"
-#include "ledger/RecordCheck.h"
 
 #include <cstdio>
 
@@ -31,16 +31,7 @@ std::string field(std::string text) {
     return text;
 }
 
-// A record whose directory entry and body disagree, or whose date cannot be, is damaged: it is named
-// on standard error instead of being printed as if it were data. Empty when it is sound.
-std::string damageOf(Ledger& book, RecordTag& entry, const EntryFields& f) {
-    std::string problem = recordMirrorProblem(book, entry);
-    if (problem.empty() && (f.date.month() < 1 || f.date.month() > 12 || f.date.day() < 1))
-        problem = "slot " + std::to_string(entry.slot) + " (entry): the date cannot be";
-    return problem;
-}
-
-// False when some entry was damaged.
+// Damaged entries are named on standard error instead; false when there was one.
 bool printEntries(Ledger& book, MDate from, MDate to, bool json) {
     bool sound = true;
     bool first = true;
@@ -51,7 +42,7 @@ bool printEntries(Ledger& book, MDate from, MDate to, bool json) {
         const uint8_t* b = book.record(entry);
         if (!b) continue;
         const EntryFields f = readEntry(b);
-        if (const std::string problem = damageOf(book, *entry, f); !problem.empty()) {
+        if (const std::string problem = entryDamage(book, *entry); !problem.empty()) {
             std::fprintf(stderr, "tavimo-cli list: damaged record: %s\n", problem.c_str());
             sound = false;
             continue;

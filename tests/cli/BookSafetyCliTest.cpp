@@ -143,8 +143,8 @@ TEST_F(BookSafetyCli, ABackupThatCannotBeWrittenFailsTheCommand) {
 }
 
 // A reader names a damaged record and fails instead of printing it as data; the sound ones are
-// still listed.
-TEST_F(BookSafetyCli, ListNamesDamagedRecordsAndFails) {
+// still listed, and no balance is summed over it.
+TEST_F(BookSafetyCli, ReadersNameDamagedRecordsAndFail) {
     ASSERT_EQ(run({"add", book, "--date", "2025/4/25", "--goods", "パン", "--amount", "150"}).exitCode, 0);
     ASSERT_EQ(run({"add", book, "--date", "2025/4/26", "--goods", "パン", "--amount", "300"}).exitCode, 0);
     const int32_t slot = tamper(
@@ -158,6 +158,9 @@ TEST_F(BookSafetyCli, ListNamesDamagedRecordsAndFails) {
         EXPECT_TRUE(has(r.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << r.err;
         EXPECT_EQ(has(r.out, "150") + has(r.out, "300"), 1) << r.out;
     }
+    const CliResult balance = run({"balance", book, "--date", "2025/4/30"});
+    EXPECT_EQ(balance.exitCode, 1) << balance.out;
+    EXPECT_TRUE(has(balance.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << balance.err;
 }
 
 } // namespace
