@@ -8,6 +8,7 @@
 #include "store/LittleEndian.h"
 #include "store/RecordList.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
