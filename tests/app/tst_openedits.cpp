@@ -108,6 +108,7 @@ Page openAndType(Shell& s, Editor editor) {
         f.amount = 198;
         storeEntry(s.book(), nullptr, f);
         s.window.showPage(Page::Input, InputSheet::Day);
+        s.window.moveToDate(kDay); // the day list shows the entry
         auto* sheet = static_cast<DayInputSheet*>(s.window.inputSheet(InputSheet::Day));
         QTest::mouseClick(sheet->dayList->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           centreOf(sheet->dayList, 0, 6));
