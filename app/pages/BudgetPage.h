@@ -26,6 +26,8 @@ public:
 
     void refresh() override;
     void clear() override;
+    // The financial year.
+    int dateUnit() const override;
 
     const BudgetGrid& grid() const { return grid_; }
     // The cell's edit field is open.

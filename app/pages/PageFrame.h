@@ -15,6 +15,9 @@ public:
     virtual void refresh() {}
     // Every grid and list of the page is emptied.
     virtual void clear() {}
+    // The period the date bar shows while the page is on show (DatePeriodUnit): a day unless
+    // the page shows longer periods.
+    virtual int dateUnit() const { return 1; }
     // The help topic of the page (F1).
     int helpNumber() const { return helpNumber_; }
 
