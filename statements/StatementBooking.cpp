@@ -92,6 +92,10 @@ std::string statementFileBytes(const MString& path) {
 
 } // namespace
 
+int statementTextEncoding(const MString& path, int chosen) {
+    return chosen == EncodingUnknown ? guessTextEncoding(statementFileBytes(path)) : chosen;
+}
+
 StatementOpen openStatementFile(const MString& path, const StatementSource* definition, int encoding) {
     StatementOpen result;
     const MString extension = pathExtensionUpper(path.view());

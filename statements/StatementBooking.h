@@ -37,6 +37,10 @@ struct StatementOpen {
 inline constexpr std::u16string_view kStatementDecodeWarning =
     u"ファイルの文字を正しく読み取れませんでした。\n\n文字コードの選択を確認してください。";
 
+// The encoding a statement CSV file without a byte-order mark is read in: `chosen`, or for 0
+// what the file's bytes tell (UTF-8 or the system code page).
+int statementTextEncoding(const MString& path, int chosen);
+
 // Reads `path` by its extension: OFX and TXT as OFX; CSV as an e-money history when its first
 // line holds "カードID=", else by `definition` when it is a CSV definition. A CSV file without a
 // byte-order mark is read in `encoding`, or with encoding 0 in what its bytes tell (UTF-8 or the

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ConversionListDialog.h"
 #include "app/dialogs/ConversionRuleDialog.h"
+#include "app/dialogs/EncodingChoice.h"
 #include "app/dialogs/StatementSourceDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
@@ -66,20 +67,6 @@ QString amountText(int32_t amount) {
     return toQString(formatNumber(amount, kAmountPattern));
 }
 
-// The code-page choice beside a file-open button; "自動判別" lets the file's bytes tell.
-QComboBox* makeEncodingBox(const char* name, QWidget* parent, QLabel*& label) {
-    label = new QLabel(QStringLiteral("文字コード"), parent);
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(label->text());
-    box->addItem(QStringLiteral("自動判別"), int(EncodingUnknown));
-    box->addItem(QStringLiteral("シフトJIS"), int(EncodingAnsi));
-    box->addItem(QStringLiteral("UTF-8"), int(EncodingUtf8));
-    box->addItem(QStringLiteral("UTF-16"), int(EncodingUtf16LE));
-    label->setBuddy(box);
-    return box;
-}
-
 // The chosen file type of the file page.
 constexpr int kTypeOfx = 0;
 constexpr int kTypeCsv = 1;
@@ -111,7 +98,7 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     recreateSourcesButton = makeButton(QStringLiteral("再作成"), "recreateSourcesButton", institutionPage);
     QLabel* institutionEncodingLabel = nullptr;
     institutionEncodingBox =
-        makeEncodingBox("institutionEncodingBox", institutionPage, institutionEncodingLabel);
+        makeEncodingChoice("institutionEncodingBox", institutionPage, institutionEncodingLabel);
     auto* sourceButtons = new QVBoxLayout;
     for (QPushButton* b : {connectButton, newSourceButton, changeSourceButton, deleteSourceButton,
                            sourceUpButton, sourceDownButton, recreateSourcesButton})
@@ -140,7 +127,7 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     fileSourceBox->setMinimumContentsLength(12);
     fileSourceLabel->setBuddy(fileSourceBox);
     QLabel* encodingLabel = nullptr;
-    encodingBox = makeEncodingBox("encodingBox", filePage, encodingLabel);
+    encodingBox = makeEncodingChoice("encodingBox", filePage, encodingLabel);
     openButton = makeButton(QStringLiteral("ファイルを開く"), "openButton", filePage);
     auto* fileLayout = new QHBoxLayout(filePage);
     fileLayout->addWidget(typeLabel);
@@ -160,7 +147,7 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
         makeButton(QStringLiteral("Edy、nanaco、WAONの取込"), "prepaidCardButton", emoneyPage);
     openHistoryButton = makeButton(QStringLiteral("履歴ファイルを開く"), "openHistoryButton", emoneyPage);
     QLabel* historyEncodingLabel = nullptr;
-    historyEncodingBox = makeEncodingBox("historyEncodingBox", emoneyPage, historyEncodingLabel);
+    historyEncodingBox = makeEncodingChoice("historyEncodingBox", emoneyPage, historyEncodingLabel);
     auto* emoneyLayout = new QHBoxLayout(emoneyPage);
     emoneyLayout->addWidget(transitCardButton);
     emoneyLayout->addWidget(prepaidCardButton);

@@ -390,11 +390,16 @@ private slots:
         QVERIFY(!page.armedDiary());
 
         const QPoint mark = page.weatherMarkRect(dayLine.y(), dayLine.x()).center();
+        const auto tipAt = [viewport](QPoint at) {
+            QHelpEvent tip(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &tip);
+            return QToolTip::text();
+        };
+        // Unarmed the day tells its date; armed, the diary its text.
+        QVERIFY(tipAt(mark).startsWith(QStringLiteral("2026年05月06日")));
         QTest::mouseClick(viewport, Qt::LeftButton, {}, mark);
         QVERIFY(page.armedDiary());
-        QHelpEvent tip(QEvent::ToolTip, mark, viewport->mapToGlobal(mark));
-        QApplication::sendEvent(viewport, &tip);
-        QCOMPARE(QToolTip::text(), QStringLiteral("雨の連休"));
+        QCOMPARE(tipAt(mark), QStringLiteral("雨の連休"));
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, mark);
         QTRY_COMPARE(opened, QStringList({"雨の連休"}));
 

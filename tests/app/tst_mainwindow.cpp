@@ -116,15 +116,15 @@ private slots:
     // month and the half-year on the calendar, the financial year on the budget page.
     void dateBarFollowsThePeriodOfThePage_data() {
         QTest::addColumn<int>("page");
-        QTest::addColumn<bool>("sixMonths");
+        QTest::addColumn<QString>("viewButton"); // the page's view to press, if any
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QDate>("next");
         QTest::addColumn<QString>("nextCaption");
         QTest::addColumn<QString>("backCaption");
         QTest::addColumn<int>("pickerMode");
         // A new book's year starts in April.
-        QTest::newRow("day input") << int(Page::Input) << false << "2025年01月31日(金)" << QDate(2025, 2, 28)
-                                   << "2025年02月28日(金)"
+        QTest::newRow("day input") << int(Page::Input) << ""
+                                   << "2025年01月31日(金)" << QDate(2025, 2, 28) << "2025年02月28日(金)"
                                    << "2025年01月28日(火)" << 1;
         QTest::newRow("month calendar")
             << int(Page::Calendar) << false << "2025年01月" << QDate(2025, 2, 28) << "2025年02月"
@@ -138,7 +138,7 @@ private slots:
     }
     void dateBarFollowsThePeriodOfThePage() {
         QFETCH(int, page);
-        QFETCH(bool, sixMonths);
+        QFETCH(QString, viewButton);
         QFETCH(QString, caption);
         QFETCH(QDate, next);
         QFETCH(QString, nextCaption);
@@ -154,7 +154,8 @@ private slots:
         auto* tabs = test::child<QTabWidget>(window, "pageTabs");
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
         QCOMPARE(tabs->currentIndex(), page);
-        if (sixMonths) QTest::mouseClick(test::child<QToolButton>(window, "sixMonthButton"), Qt::LeftButton);
+        if (!viewButton.isEmpty())
+            QTest::mouseClick(test::child<QAbstractButton>(window, viewButton), Qt::LeftButton);
         auto* date = test::child<QToolButton>(window, "dateButton");
         QCOMPARE(date->text(), caption);
         QCOMPARE(date->accessibleName(), caption);

@@ -334,6 +334,29 @@ private slots:
         QCOMPARE(again.sourceList->currentItem()->text(), QStringLiteral("ひまわり銀行(CSV)"));
     }
 
+    // The definition dialog reads its sample in what the bytes tell too, and finds the columns
+    // by their headings.
+    void theDefinitionDialogRecognisesTheColumnsOfEitherCodePage_data() {
+        aBankCsvIsReadByTheDefinitionOnTheFilePage_data();
+    }
+    void theDefinitionDialogRecognisesTheColumnsOfEitherCodePage() {
+        QFETCH(bool, utf8);
+        Book b;
+        test::TempDir dir;
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        prompts.files = {writeFile(dir, utf8 ? utf16ToUtf8(kBankCsv) : utf16ToCp932(kBankCsv))};
+        StatementSourceDialog source(b.book);
+        source.show();
+        QCOMPARE(source.encodingBox->currentText(), QStringLiteral("自動判別"));
+        QTest::mouseClick(source.sampleButton, Qt::LeftButton);
+        QCOMPARE(source.sampleTable->item(0, 1)->text(), QStringLiteral("摘要"));
+        // 日付, 摘要, (詳細), お預入れ, お引出し, 残高
+        const int expected[] = {0, 1, kNoColumn, 3, 2, 4};
+        for (int f = 0; f < StatementSourceDialog::FieldCount; ++f)
+            QCOMPARE(source.columnBoxes[size_t(f)]->currentData().toInt(), expected[f]);
+    }
+
     // A file read in a code page it is not written in is shown with a warning; the choice is
     // the same beside every open button.
     void textThatDoesNotDecodeIsWarnedAbout() {
