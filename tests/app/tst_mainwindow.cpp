@@ -126,15 +126,24 @@ private slots:
         QTest::newRow("day input") << int(Page::Input) << ""
                                    << "2025年01月31日(金)" << QDate(2025, 2, 28) << "2025年02月28日(金)"
                                    << "2025年01月28日(火)" << 1;
-        QTest::newRow("month calendar")
-            << int(Page::Calendar) << false << "2025年01月" << QDate(2025, 2, 28) << "2025年02月"
-            << "2025年01月" << 10;
-        QTest::newRow("six-month calendar")
-            << int(Page::Calendar) << true << "2024年度下期" << QDate(2025, 7, 31) << "2025年度上期"
-            << "2024年度下期" << 60;
-        QTest::newRow("budget") << int(Page::Budget) << false << "2024年度" << QDate(2026, 1, 31)
-                                << "2025年度"
+        QTest::newRow("month calendar") << int(Page::Calendar) << ""
+                                        << "2025年01月" << QDate(2025, 2, 28) << "2025年02月"
+                                        << "2025年01月" << 10;
+        QTest::newRow("six-month calendar") << int(Page::Calendar) << "sixMonthButton"
+                                            << "2024年度下期" << QDate(2025, 7, 31) << "2025年度上期"
+                                            << "2024年度下期" << 60;
+        QTest::newRow("budget") << int(Page::Budget) << ""
+                                << "2024年度" << QDate(2026, 1, 31) << "2025年度"
                                 << "2024年度" << 12;
+        QTest::newRow("summary by day") << int(Page::Summary) << "dayViewButton"
+                                        << "2025年01月" << QDate(2025, 2, 28) << "2025年02月"
+                                        << "2025年01月" << 30;
+        QTest::newRow("summary six months") << int(Page::Summary) << "sixMonthViewButton"
+                                            << "2024年度下期" << QDate(2025, 7, 31) << "2025年度上期"
+                                            << "2024年度下期" << 6;
+        QTest::newRow("summary twelve months") << int(Page::Summary) << "twelveMonthViewButton"
+                                               << "2024年度" << QDate(2026, 1, 31) << "2025年度"
+                                               << "2024年度" << 12;
     }
     void dateBarFollowsThePeriodOfThePage() {
         QFETCH(int, page);
