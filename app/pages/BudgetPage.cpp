@@ -4,6 +4,7 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "foundation/MsgBox.h"
@@ -100,6 +101,10 @@ BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
     budgetLabel->setObjectName(QStringLiteral("budgetLabel"));
     budgetLabel->setWordWrap(true);
     layout->addWidget(budgetLabel);
+}
+
+int BudgetPage::dateUnit() const {
+    return kPeriodYear;
 }
 
 void BudgetPage::refresh() {

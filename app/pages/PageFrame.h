@@ -20,6 +20,9 @@ public:
     // before the book goes. False when the text was refused: the message was shown and the editor
     // stays open.
     virtual bool finishEdits() { return true; }
+    // The period the date bar shows while the page is on show (DatePeriodUnit): a day unless
+    // the page shows longer periods.
+    virtual int dateUnit() const { return 1; }
     // The help topic of the page (F1).
     int helpNumber() const { return helpNumber_; }
 

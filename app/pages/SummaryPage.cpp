@@ -5,6 +5,7 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
@@ -321,6 +322,20 @@ void SummaryPage::clear() {
 void SummaryPage::showView(SummaryView view) {
     view_ = view;
     if (haveBook()) buildView();
+    host_.datePeriodChanged();
+}
+
+int SummaryPage::dateUnit() const {
+    switch (view_) {
+    case SummaryView::ByDay:
+        return kPeriodBookingMonth;
+    case SummaryView::SixMonths:
+        return kPeriodHalfYear;
+    case SummaryView::TwelveMonths:
+        return kPeriodYear;
+    default:
+        return kPeriodDay;
+    }
 }
 
 void SummaryPage::buildView() {

@@ -25,6 +25,7 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SingleInstance.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "app/widgets/WatchBarPanel.h"
 #include "foundation/DateFormat.h"
 #include "foundation/FileSystem.h"
@@ -264,6 +265,11 @@ void MainWindow::buildActions() {
          [this] { openCountdown(*this, this); });
     make(eventCreateAction, "eventCreateAction", QStringLiteral("予定・休日の新規作成(&A)"),
          [this] { createPlan(*this, this); });
+    make(eventDiaryAction, "eventDiaryAction", QStringLiteral("日記・メモの編集(&D)"),
+         &MainWindow::editDiary);
+    eventDiaryAction->setToolTip(QStringLiteral("日記・メモの記入"));
+    eventDiaryAction->setStatusTip(QStringLiteral(
+        "日記を記入します。「日記は必要のない」という方でも付箋のようなメモとして活用できます。"));
     make(accountListAction, "accountListAction", QStringLiteral("口座の管理(&A)"),
          &MainWindow::manageAccounts);
     make(accountBalancesAction, "accountBalancesAction", QStringLiteral("現在の口座残高(&B)"),
@@ -286,6 +292,10 @@ void MainWindow::buildActions() {
     pageHelpAction->setShortcut(QKeySequence::HelpContents);
     make(importStatementAction, "importStatementAction",
          QStringLiteral("オンラインバンク明細表の取り込み(&N)"), &MainWindow::importStatement);
+    make(importWebStatementAction, "importWebStatementAction", QStringLiteral("電子明細表のWeb取込"),
+         &MainWindow::importWebStatement);
+    make(importEmoneyAction, "importEmoneyAction", QStringLiteral("電子マネーの履歴取込"),
+         &MainWindow::importEmoneyHistory);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -341,6 +351,8 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     PrintCommands::of(*this)->fillMenu(file);
     file->addAction(importStatementAction);
+    file->addAction(importWebStatementAction);
+    file->addAction(importEmoneyAction);
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
     goods->addAction(goodsCreateAction);
     goods->addAction(goodsCreateMyDocumentsAction);
@@ -380,6 +392,7 @@ void MainWindow::buildMenus() {
     view->addAction(eventListAction);
     view->addAction(countdownAction);
     view->addAction(eventCreateAction);
+    view->addAction(eventDiaryAction);
     view->addAction(accountBalancesAction);
     view->addSeparator();
     view->addAction(centreWindowAction);
@@ -478,14 +491,14 @@ void MainWindow::buildTopPanel() {
     connect(fontButtons, &FontSizeButtons::fontSettingsRequested, this, [this] {
         if (QAction* settings = action(QStringLiteral("environmentSettingsAction"))) settings->trigger();
     });
-    connect(previousMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
+    connect(previousMonthButton, &QToolButton::clicked, this, [this] { stepPeriod(-1); });
     connect(previousDayButton, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
     connect(nextDayButton, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
-    connect(nextMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, 1); });
+    connect(nextMonthButton, &QToolButton::clicked, this, [this] { stepPeriod(1); });
     connect(dateButton, &QToolButton::clicked, this, [this] {
         if (!book_) return;
         DatePickerPopup::shared(this)->open(dateButton, book_->currentDate(), &book_->ledger(),
-                                            dateButton->property("tag").toInt(), false,
+                                            datePickerMode(dateUnit()), false,
                                             [this](MDate date) { moveToDate(date); });
     });
     connect(todayButton, &QToolButton::clicked, this, [this] { moveToDate(MDate::today()); });
@@ -957,6 +970,7 @@ void MainWindow::pageChanged(int index) {
     pages_[size_t(index)]->refresh();
     if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
     updateWatchBars();
+    showDate();
 }
 
 void MainWindow::enableFileActions(bool readOnly) {
@@ -975,7 +989,10 @@ void MainWindow::enableBookActions() {
     eventListAction->setEnabled(open);
     countdownAction->setEnabled(open);
     eventCreateAction->setEnabled(writable);
+    eventDiaryAction->setEnabled(writable);
     importStatementAction->setEnabled(writable);
+    importWebStatementAction->setEnabled(writable);
+    importEmoneyAction->setEnabled(writable);
     goodsUpdateAction->setEnabled(writable);
 }
 
@@ -1171,9 +1188,21 @@ void MainWindow::receiveFile(const QString& path) {
 }
 
 void MainWindow::importStatement() {
+    runImport(StatementImportDialog::StatementFile);
+}
+
+void MainWindow::importWebStatement() {
+    runImport(StatementImportDialog::FromInstitution);
+}
+
+void MainWindow::importEmoneyHistory() {
+    runImport(StatementImportDialog::EmoneyHistory);
+}
+
+void MainWindow::runImport(int mode) {
     if (!book_) return;
     const QString path = importRequest_.pending ? importRequest_.path : QString();
-    const bool booked = runStatementImport(*book_, path, StatementImportDialog::StatementFile, this);
+    const bool booked = runStatementImport(*book_, path, mode, this);
     importRequest_ = {};
     if (booked) {
         bookChanged();
@@ -1236,6 +1265,15 @@ void MainWindow::editFixedCharges() {
     if (FixedChargesDialog::manage(*book_, this)) bookChanged();
 }
 
+void MainWindow::editDiary() {
+    if (!book_ || book_->isReadOnly()) return;
+    if (pageTabs->currentIndex() == int(Page::Calendar)) {
+        if (auto* calendar = dynamic_cast<CalendarPage*>(page(Page::Calendar))) calendar->editDiary();
+        return;
+    }
+    editDiaryOfCurrentDate(*this, this);
+}
+
 void MainWindow::switchMonthView() {
     if (!book_) return;
     book_->settings().setMonthSoFar(viewMonthAction->isChecked());
@@ -1248,16 +1286,27 @@ void MainWindow::moveDate(int days, int months) {
     moveToDate(months ? date.addMonths(months) : date.addDays(days));
 }
 
+int MainWindow::dateUnit() const {
+    if (!pageTabs || pageTabs->currentIndex() < 0) return kPeriodDay;
+    return pages_[size_t(pageTabs->currentIndex())]->dateUnit();
+}
+
+void MainWindow::stepPeriod(int direction) {
+    if (!book_) return;
+    moveDate(0, direction * monthsPerStep(dateUnit()));
+}
+
 void MainWindow::showDate() {
     if (!book_) return;
     const MDate date = book_->currentDate();
-    // A day off of the calendar is named instead of its weekday.
-    const DayInfo* day = book_->ledger().dayInfo(date);
-    const MString name =
-        day && !day->daysOff.empty() ? day->daysOff.front().title() : MString(weekdayName(date.weekday()));
-    const QString caption = toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')';
+    const int unit = dateUnit();
+    const QString caption = datePeriodCaption(book_->ledger(), date, unit);
     dateButton->setText(caption);
     dateButton->setAccessibleName(caption);
+    dateButton->setProperty("tag", unit);
+    // Days are stepped only where a day is shown.
+    previousDayButton->setVisible(unit == kPeriodDay);
+    nextDayButton->setVisible(unit == kPeriodDay);
     const bool today = date.sameDay(MDate::today());
     todayButton->setEnabled(!today);
     todayButton->setToolTip(

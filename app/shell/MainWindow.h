@@ -137,6 +137,9 @@ public:
     void setActiveList(EditableList* list) override { activeList_ = list; }
     EditableList* activeList() const override { return activeList_; }
     QAction* action(const QString& objectName) const override;
+    void datePeriodChanged() override { showDate(); }
+    // The date bar's period unit: that of the page on show.
+    int dateUnit() const;
 
 public slots:
     void openFile();
@@ -167,6 +170,11 @@ public slots:
     void editBookSettings();
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
+    // The same started on the page of the institutions' web sites, or of e-money histories.
+    void importWebStatement();
+    void importEmoneyHistory();
+    // The diary of the calendar's selected day, or elsewhere of the book's current date.
+    void editDiary();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
     // then the window closes by the ordinary path without the close question, and the program
     // ends.
@@ -201,6 +209,8 @@ private:
     void pageChanged(int index);
     void enableBookActions();
     void moveDate(int days, int months);
+    // "前月"/"翌月": one step of the shown period, back (-1) or on (1).
+    void stepPeriod(int direction);
     void showDate();
     // The orderly end with a book open: settings written, book saved, closed and backed up.
     void endSession();
@@ -208,6 +218,8 @@ private:
     void leaveBook();
     // The budget watch bars follow the book.
     void updateWatchBars();
+    // The import dialog on page `mode` (0 institutions, 1 statement files, 2 e-money histories).
+    void runImport(int mode);
 
     // ---- actions ----
     QAction* fileOpenAction = nullptr;
@@ -233,11 +245,14 @@ private:
     QAction* eventListAction = nullptr;
     QAction* countdownAction = nullptr;
     QAction* eventCreateAction = nullptr;
+    QAction* eventDiaryAction = nullptr;
     QAction* accountListAction = nullptr;
     QAction* accountBalancesAction = nullptr;
     QAction* environmentSettingsAction = nullptr;
     QAction* bookSettingsAction = nullptr;
     QAction* importStatementAction = nullptr;
+    QAction* importWebStatementAction = nullptr;
+    QAction* importEmoneyAction = nullptr;
     QAction* helpAction = nullptr;
     QAction* pageHelpAction = nullptr;
     QAction* webSiteAction = nullptr;
