@@ -377,7 +377,8 @@ void EntryEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (!testAttribute(Qt::WA_Moved)) placeDialog(this);
-    searchGoodsButton->setFocus(Qt::OtherFocusReason);
+    // The amount is what is changed most; the goods are a Shift+Tab away.
+    (moneyEdit->isEnabled() ? moneyEdit : valueEdit)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- goods ----

@@ -73,6 +73,10 @@ QVariant SummaryTableModel::headerData(int section, Qt::Orientation orientation,
             label += QStringLiteral("  ");
         return label + toQString(row.label);
     }
+    // A screen reader reads the name alone; whether the row opens is said apart from it.
+    if (role == Qt::AccessibleTextRole) return toQString(row.label).trimmed();
+    if (role == Qt::AccessibleDescriptionRole && row.openable)
+        return row.open ? QStringLiteral("内訳を表示中") : QStringLiteral("内訳を閉じています");
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }

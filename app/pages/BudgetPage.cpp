@@ -158,6 +158,12 @@ void BudgetPage::fill() {
         }
         QTableWidgetItem* titleItem = cell(title, Qt::AlignLeft);
         titleItem->setBackground(colours[1]);
+        // Read without the marks: the name, and whether the row opens, apart.
+        titleItem->setData(Qt::AccessibleTextRole, toQString(data.title).remove(u'■').trimmed());
+        if (!total && data.expandable)
+            titleItem->setData(Qt::AccessibleDescriptionRole, data.expanded
+                                                                  ? QStringLiteral("内訳を表示中")
+                                                                  : QStringLiteral("内訳を閉じています"));
         budgetGrid->setItem(r, kTitleColumn, titleItem);
         const QColor fill = total                                                   ? colours[1]
                             : data.node && data.node->depth() <= kCategoryDepth     ? colours[3]

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -51,6 +52,14 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QString& access
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     return sheetCell(text, align);
+}
+
+// "キャベツ 198 円を記帳しました" in the status bar, for those who do not see the list grow.
+void announceBooked(PageHost& host, Ledger& book, const EntryFields& f) {
+    const GoodsNode* goods = book.goods().find(f.goods);
+    const QString name = goods ? toQString(goods->name()) : QString();
+    host.announce(name + u' ' + QLocale(QLocale::Japanese).toString(f.amount) +
+                  QStringLiteral(" 円を記帳しました"));
 }
 
 } // namespace
@@ -343,6 +352,7 @@ void DayInputSheet::bookEntry() {
     RecordTag* entry = storeEntry(book->ledger(), nullptr, composed->fields, memo);
     if (!entry) return;
     book->buffers().put(book->ledger(), entry, RecordBuffers::AfterAddition);
+    announceBooked(host_, book->ledger(), composed->fields);
     QWidget* back = goodsView_ && goodsList->currentRow() >= 0 ? static_cast<QWidget*>(goodsList)
                                                                : static_cast<QWidget*>(panel->goodsEdit);
     panel->reset();
