@@ -93,7 +93,7 @@ void makeTextExchangeActions(MainWindow& window) {
     }
     make("importCreateNewAction", u"家計簿データ(テキスト形式)をインポートして新規作成(&N)",
          [&window] { importCreateNewCommand(window); });
-    make("exportCsvAction", u"CSV形式でエクスポート", [&window] { exportSummaryCsvCommand(window); });
+    make("exportCsvAction", u"CSV形式でエクスポート(&C)", [&window] { exportSummaryCsvCommand(window); });
 }
 
 void exportTextCommand(MainWindow& window, TextFileKind kind) {

@@ -1,4 +1,5 @@
 #include "app/pages/BudgetPage.h"
+#include "app/shell/Accessibility.h"
 
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
@@ -161,9 +162,7 @@ void BudgetPage::fill() {
         // Read without the marks: the name, and whether the row opens, apart.
         titleItem->setData(Qt::AccessibleTextRole, toQString(data.title).remove(u'■').trimmed());
         if (!total && data.expandable)
-            titleItem->setData(Qt::AccessibleDescriptionRole, data.expanded
-                                                                  ? QStringLiteral("内訳を表示中")
-                                                                  : QStringLiteral("内訳を閉じています"));
+            titleItem->setData(Qt::AccessibleDescriptionRole, rowOpenState(data.expanded));
         budgetGrid->setItem(r, kTitleColumn, titleItem);
         const QColor fill = total                                                   ? colours[1]
                             : data.node && data.node->depth() <= kCategoryDepth     ? colours[3]

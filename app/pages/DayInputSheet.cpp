@@ -12,6 +12,7 @@
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/ColumnFit.h"
 #include "foundation/MsgBox.h"
 #include "ledger/CategoryColumn.h"
 #include "ledger/EntryOps.h"
@@ -122,12 +123,8 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
         {QStringLiteral("日付"), QStringLiteral("費目"), QStringLiteral("品名"), QStringLiteral("金額"),
          QStringLiteral("口座"), QStringLiteral("お店"), QStringLiteral("タグ・メモ")});
     dayList->horizontalHeader()->setStretchLastSection(true);
-    dayList->setColumnWidth(0, 50);
-    dayList->setColumnWidth(1, 90);
-    dayList->setColumnWidth(2, 150);
-    dayList->setColumnWidth(3, 90);
-    dayList->setColumnWidth(4, 110);
-    dayList->setColumnWidth(5, 100);
+    // Names and amounts keep their width at every font size; the memo gives way first.
+    keepColumnsFitted(dayList, kColumns - 1, {2, 3, 4}); // goods, amount, account
     dayList->setToolTip(QStringLiteral("Shiftキーを押しながらクリックすると、その項目だけを修正できます。"));
     dayList->setContextMenuPolicy(Qt::CustomContextMenu);
     dayList->installEventFilter(this);

@@ -91,6 +91,10 @@ public:
 
 } // namespace
 
+QString rowOpenState(bool open) {
+    return open ? QStringLiteral("内訳を表示中") : QStringLiteral("内訳を閉じています");
+}
+
 void installAccessibility() {
     static bool installed = false;
     if (installed || !qApp) return;

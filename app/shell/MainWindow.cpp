@@ -263,13 +263,13 @@ void MainWindow::buildActions() {
     viewShoppingListAction = pageCommands_->pageActions[size_t(Page::Shopping)];
     make(centreWindowAction, "centreWindowAction", QStringLiteral("画面中央に表示(&W)"),
          &MainWindow::centreWindow);
-    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示"),
+    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示(&M)"),
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
     make(fixedInputAction, "fixedInputAction", QStringLiteral("固定費データを自動記入する(&W)"),
          &MainWindow::enterFixedCharges);
-    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集"), &MainWindow::editFixedCharges);
+    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集(&F)"), &MainWindow::editFixedCharges);
     fixedEditAction->setToolTip(QStringLiteral("自動記入リストの表示・編集"));
     fixedEditAction->setStatusTip(QStringLiteral(
         "毎月の決まった支出などを「固定費」として登録しておくと自動記入させることができます。"));
@@ -295,12 +295,12 @@ void MainWindow::buildActions() {
          [this] { helpCommands_->checkUpdate(); });
     make(aboutAction, "aboutAction", QStringLiteral("バージョン情報(&V)"),
          [this] { helpCommands_->showAbout(); });
-    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方"), [this] {
+    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方(&P)"), [this] {
         helpCommands_->showPageHelp(book_ ? pages_[size_t(pageTabs->currentIndex())]->helpNumber() : 0);
     });
     pageHelpAction->setShortcut(QKeySequence::HelpContents);
     make(importStatementAction, "importStatementAction",
-         QStringLiteral("オンラインバンク明細表の取り込み(&N)"), &MainWindow::importStatement);
+         QStringLiteral("オンラインバンク明細表の取り込み(&B)"), &MainWindow::importStatement);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
