@@ -12,6 +12,8 @@
 #include "ledger/BudgetOps.h"
 #include "ledger/Ledger.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -198,6 +200,15 @@ void BudgetPage::sizeColumns() {
     if ((client - titleWidth) / 13 - 1 > standard) {
         width = (client - titleWidth) / 13 - 1;
         titleWidth = client - 13 * width;
+    } else {
+        // A small window: the names keep their width and stay in sight, the figures share the
+        // rest (their cells shrink the text to fit) rather than scroll the names away.
+        int widest = 0;
+        for (int r = 0; r < budgetGrid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = budgetGrid->item(r, kTitleColumn))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()) + 4 + 8);
+        titleWidth = std::min(titleWidth, std::max(widest, client / 4));
+        width = std::max(metrics.horizontalAdvance(QStringLiteral("0,000")), (client - titleWidth) / 13);
     }
     budgetGrid->setColumnWidth(kTitleColumn, titleWidth);
     for (int c = kYearColumn; c < kColumnCount; ++c)

@@ -156,13 +156,7 @@ void ChartPage::buildControls() {
     explanation->setObjectName(QStringLiteral("explanationLabel"));
     explanation->setWordWrap(true);
     side->addWidget(explanation);
-    auto* legendLabel = new QLabel(QStringLiteral("凡例"), this);
-    legendList = new QListWidget(this);
-    legendList->setObjectName(QStringLiteral("legendList"));
-    legendList->setAccessibleName(legendLabel->text());
-    legendLabel->setBuddy(legendList);
-    side->addWidget(legendLabel);
-    side->addWidget(legendList, 1);
+    side->addStretch(1);
 
     auto* chartColumn = new QVBoxLayout;
     auto* smallRow = new QHBoxLayout;
@@ -178,6 +172,20 @@ void ChartPage::buildControls() {
     chartView->setObjectName(QStringLiteral("chartView"));
     chartView->setAccessibleName(QStringLiteral("グラフ"));
     chartColumn->addWidget(chartView, 1);
+    // The legend again as a list under the chart, for the keyboard and screen readers: a few
+    // lines high, it scrolls.
+    auto* legendLabel = new QLabel(QStringLiteral("凡例"), this);
+    legendList = new QListWidget(this);
+    legendList->setObjectName(QStringLiteral("legendList"));
+    legendList->setAccessibleName(legendLabel->text());
+    legendList->setFlow(QListView::LeftToRight);
+    legendList->setWrapping(true);
+    legendList->setMaximumHeight(legendList->fontMetrics().height() * 4);
+    legendLabel->setBuddy(legendList);
+    auto* legendRow = new QHBoxLayout;
+    legendRow->addWidget(legendLabel);
+    legendRow->addWidget(legendList, 1);
+    chartColumn->addLayout(legendRow);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(side);

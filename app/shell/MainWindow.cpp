@@ -269,7 +269,8 @@ void MainWindow::buildActions() {
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
     make(fixedInputAction, "fixedInputAction", QStringLiteral("固定費データを自動記入する(&W)"),
          &MainWindow::enterFixedCharges);
-    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集(&F)"), &MainWindow::editFixedCharges);
+    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集(&F)"),
+         &MainWindow::editFixedCharges);
     fixedEditAction->setToolTip(QStringLiteral("自動記入リストの表示・編集"));
     fixedEditAction->setStatusTip(QStringLiteral(
         "毎月の決まった支出などを「固定費」として登録しておくと自動記入させることができます。"));
@@ -918,7 +919,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     // 800 x 600 window at least.
     if (!pageScroller || !pageScroller->widget()) return;
     const QSize chrome = size() - pageScroller->size();
-    pageScroller->widget()->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight) - chrome);
+    QSize least = QSize(kMinimumWidth, kMinimumHeight) - chrome;
+    // At 800 x 600 and above the pages follow the window (a page taller than its room scrolls
+    // up and down only).
+    if (width() >= kMinimumWidth) least.setWidth(0);
+    if (height() >= kMinimumHeight) least.setHeight(0);
+    pageScroller->widget()->setMinimumSize(least.expandedTo(QSize(0, 0)));
 }
 
 void MainWindow::storePlacement() {

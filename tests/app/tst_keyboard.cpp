@@ -1,14 +1,17 @@
 // The window from the keyboard alone: Tab leaves every table, Ctrl+Tab changes the page from
-// anywhere, every page, summary view and date step has its shortcut, and each menu item has a
-// mnemonic of its own.
+// anywhere, every page, summary view and date step has its shortcut, the import dialog's page
+// tabs come first, and each menu item has a mnemonic of its own.
 #include "ShellTestSupport.h"
+#include "app/dialogs/StatementImportDialog.h"
 #include "app/pages/SummaryPage.h"
 #include "app/shell/BookSession.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <map>
@@ -128,6 +131,18 @@ private slots:
         QTest::keyClick(&s.window, Qt::Key_Left, Qt::AltModifier);
         QTest::keyClick(&s.window, Qt::Key_PageUp, Qt::AltModifier);
         QCOMPARE(s.window.book()->currentDate(), MDate::make(2025, 1, 28));
+    }
+
+    void importDialogTabsComeBeforeThePageTheyShow() {
+        Started s;
+        StatementImportDialog dialog(s.window.book()->ledger());
+        dialog.show();
+        // The next control a Tab reaches after the account list.
+        QWidget* next = dialog.accountBox->nextInFocusChain();
+        while (next != dialog.accountBox &&
+               (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(&dialog) || next->focusProxy()))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, static_cast<QWidget*>(dialog.modePages->tabBar()));
     }
 
     void everyMenuItemHasAMnemonicOfItsOwn() {

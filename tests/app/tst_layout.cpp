@@ -27,6 +27,10 @@ QStringList cutTexts(const QTableView* view, int column) {
     if (!model || !view->isVisible()) return cut;
     const QFontMetrics metrics(view->font());
     const int room = column < 0 ? view->verticalHeader()->width() : view->columnWidth(column);
+    // A column scrolled out of sight shows nothing however wide it is.
+    if (column >= 0 && (view->columnViewportPosition(column) < 0 ||
+                        view->columnViewportPosition(column) + room > view->viewport()->width()))
+        cut << QStringLiteral("column %1 out of sight").arg(column);
     for (int row = 0; row < std::min(model->rowCount(), 80); ++row) {
         const QString text = (column < 0 ? model->headerData(row, Qt::Vertical, Qt::DisplayRole)
                                          : model->index(row, column).data(Qt::DisplayRole))
