@@ -374,6 +374,8 @@ void ChartPage::drawYear(QChart* chart) {
     auto* months = new QBarCategoryAxis;
     for (const MString& label : year_.monthLabels)
         months->append(toQString(label));
+    // "4月" fits however small the chart; cut, every label read "…".
+    months->setTruncateLabels(false);
     chart->addAxis(months, Qt::AlignLeft);
     series->attachAxis(months);
     auto* amounts = new QValueAxis;

@@ -7,6 +7,9 @@
 #include "ledger/EntryOps.h"
 #include "ledger/Ledger.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,6 +107,12 @@ private slots:
             QTest::qWait(50);
             check(QString::fromLatin1(view), cutTexts(test::child<QTableView>(*summary, "summaryTable"), -1));
         }
+        window.showPage(MainWindow::Page::Chart);
+        QTest::qWait(50);
+        const auto* chart = test::child<QChartView>(window, "chartView")->chart();
+        for (const QAbstractAxis* axis : chart->axes(Qt::Vertical))
+            if (axis->labelsTruncated()) problems << QStringLiteral("グラフの月: 省略されています");
+        window.showPage(MainWindow::Page::Summary);
         test::child<QPushButton>(*summary, "accountViewButton")->click();
         check(QStringLiteral("口座"), cutItems(test::child<QListWidget>(*summary, "selectorList")));
         QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
