@@ -67,13 +67,15 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
         if (const qsizetype paren = plain.lastIndexOf(QStringLiteral("(&")); paren > 0) plain.truncate(paren);
         plain.remove(u'&');
         action->setToolTip(hint.isEmpty() ? plain : hint);
+        // Tool bar buttons show the caption without its mnemonic.
+        action->setIconText(plain);
         action->setStatusTip(hint);
         action->setEnabled(false);
         connect(action, &QAction::triggered, this, slot);
     };
     make(editAction, "editAction", QStringLiteral("編集(&E)"), QStringLiteral("データの編集"),
          &EditCommands::edit);
-    make(removeAction, "removeAction", QStringLiteral("削除"), QStringLiteral("データの削除"),
+    make(removeAction, "removeAction", QStringLiteral("削除(&D)"), QStringLiteral("データの削除"),
          &EditCommands::remove);
     make(undoAction, "undoAction", QStringLiteral("元に戻す(&U)"), QString(), &EditCommands::undo);
     make(copyAction, "copyAction", QStringLiteral("コピー(&C)"), QString(), &EditCommands::copy);
@@ -84,17 +86,19 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
          &EditCommands::setTag);
     make(calcBalanceAction, "calcBalanceAction", QStringLiteral("残高調整額の再計算(&B)"), QString(),
          &EditCommands::recomputeBalance);
-    make(moveUpAction, "moveUpAction", QStringLiteral("上へ移動"),
+    make(moveUpAction, "moveUpAction", QStringLiteral("上へ移動(&M)"),
          QStringLiteral("データを一つ上へ移動します。同一日付内で移動できます。"), &EditCommands::moveUp);
-    make(moveDownAction, "moveDownAction", QStringLiteral("下へ移動"),
+    make(moveDownAction, "moveDownAction", QStringLiteral("下へ移動(&W)"),
          QStringLiteral("データを一つ下へ移動します。同一日付内で移動できます。"), &EditCommands::moveDown);
-    make(historyAction, "historyAction", QStringLiteral("履歴と分析"), QStringLiteral("家計簿の履歴を表示"),
-         &EditCommands::showHistory);
-    previousDataDayAction = new QAction(QStringLiteral("前のデータ"), window_);
+    make(historyAction, "historyAction", QStringLiteral("履歴と分析(&H)"),
+         QStringLiteral("家計簿の履歴を表示"), &EditCommands::showHistory);
+    previousDataDayAction = new QAction(QStringLiteral("前のデータ(&V)"), window_);
     previousDataDayAction->setObjectName(QStringLiteral("previousDataDayAction"));
+    previousDataDayAction->setIconText(QStringLiteral("前のデータ"));
     previousDataDayAction->setToolTip(QStringLiteral("前のデータのある日を表示します。"));
-    nextDataDayAction = new QAction(QStringLiteral("次のデータ"), window_);
+    nextDataDayAction = new QAction(QStringLiteral("次のデータ(&N)"), window_);
     nextDataDayAction->setObjectName(QStringLiteral("nextDataDayAction"));
+    nextDataDayAction->setIconText(QStringLiteral("次のデータ"));
     nextDataDayAction->setToolTip(QStringLiteral("次のデータのある日を表示します。"));
     for (QAction* step : {previousDataDayAction, nextDataDayAction}) {
         step->setEnabled(false);

@@ -196,6 +196,9 @@ void CalculatorWindow::refresh() {
     const QString text = toQString(std::u16string_view(calc_.display()));
     display->setText(text);
     display->setToolTip(text);
+    // Read out as it changes; the field the result goes to says what it will receive.
+    display->setAccessibleName(QStringLiteral("計算結果 ") + text);
+    if (target_) target_->setAccessibleDescription(QStringLiteral("電卓 ") + text);
     resultMark->setVisible(calc_.resultShown());
     enterButton->setEnabled(calc_.canEnter());
     const QString mode =
@@ -219,6 +222,7 @@ void CalculatorWindow::escape() {
 
 void CalculatorWindow::forgetTarget() {
     if (target_) target_->removeEventFilter(this);
+    if (target_) target_->setAccessibleDescription(QString());
     target_ = nullptr;
 }
 

@@ -33,6 +33,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -377,7 +379,9 @@ void EntryEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (!testAttribute(Qt::WA_Moved)) placeDialog(this);
-    searchGoodsButton->setFocus(Qt::OtherFocusReason);
+    // The amount is what is changed most; the goods are a Shift+Tab away.
+    openingFocus_ = true;
+    (moneyEdit->isEnabled() ? moneyEdit : valueEdit)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- goods ----
@@ -534,7 +538,8 @@ QLineEdit* EntryEditorDialog::calculatorField() const {
 void EntryEditorDialog::fieldEntered(QLineEdit* field) {
     QWidget* panel = field->parentWidget();
     panel->setBackgroundRole(QPalette::Highlight);
-    if (!calculatorOn_) return;
+    // The field's first focus comes when the window is first active, not when the user came.
+    if (std::exchange(openingFocus_, false) || !calculatorOn_) return;
     CalculatorWindow* calculator = CalculatorWindow::shared();
     // The field takes the focus back when the calculator opened for it.
     if (calculator->isVisible() && calculator->target() == field) return;

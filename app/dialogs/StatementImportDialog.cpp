@@ -166,6 +166,8 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     // The lines take the height; the pages only as much as their controls need.
     modePages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     modePages->tabBar()->setAccessibleName(modePages->accessibleName());
+    // The page tabs come right after the account, before the controls of the page they show.
+    QWidget::setTabOrder(accountBox, modePages->tabBar());
 
     fileLabel = new QLabel(this);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));

@@ -1,4 +1,5 @@
 #include "app/pages/BudgetPage.h"
+#include "app/shell/Accessibility.h"
 
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
@@ -11,6 +12,8 @@
 #include "foundation/NumberPattern.h"
 #include "ledger/BudgetOps.h"
 #include "ledger/Ledger.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -168,6 +171,10 @@ void BudgetPage::fill() {
         }
         QTableWidgetItem* titleItem = cell(title, Qt::AlignLeft);
         titleItem->setBackground(colours[1]);
+        // Read without the marks: the name, and whether the row opens, apart.
+        titleItem->setData(Qt::AccessibleTextRole, toQString(data.title).remove(u'■').trimmed());
+        if (!total && data.expandable)
+            titleItem->setData(Qt::AccessibleDescriptionRole, rowOpenState(data.expanded));
         budgetGrid->setItem(r, kTitleColumn, titleItem);
         const QColor fill = total                                                   ? colours[1]
                             : data.node && data.node->depth() <= kCategoryDepth     ? colours[3]
@@ -203,6 +210,15 @@ void BudgetPage::sizeColumns() {
     if ((client - titleWidth) / 13 - 1 > standard) {
         width = (client - titleWidth) / 13 - 1;
         titleWidth = client - 13 * width;
+    } else {
+        // A small window: the names keep their width and stay in sight, the figures share the
+        // rest (their cells shrink the text to fit) rather than scroll the names away.
+        int widest = 0;
+        for (int r = 0; r < budgetGrid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = budgetGrid->item(r, kTitleColumn))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()) + 4 + 8);
+        titleWidth = std::min(titleWidth, std::max(widest, client / 4));
+        width = std::max(metrics.horizontalAdvance(QStringLiteral("0,000")), (client - titleWidth) / 13);
     }
     budgetGrid->setColumnWidth(kTitleColumn, titleWidth);
     for (int c = kYearColumn; c < kColumnCount; ++c)

@@ -212,6 +212,8 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
     memoEdit->setObjectName(QStringLiteral("memoEdit"));
     memoEdit->setAccessibleName(QStringLiteral("月のメモ"));
     memoEdit->setPlaceholderText(QStringLiteral("月のメモ"));
+    // Tab goes on to the next control, as from the grid it lies on.
+    memoEdit->setTabChangesFocus(true);
     memoEdit->installEventFilter(this);
     connect(memoEdit, &QPlainTextEdit::textChanged, this, [this] {
         if (memoLoaded_) memoChanged_ = true;

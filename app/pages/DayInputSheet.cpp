@@ -12,6 +12,7 @@
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/ColumnFit.h"
 #include "foundation/MsgBox.h"
 #include "ledger/CategoryColumn.h"
 #include "ledger/EntryOps.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -51,6 +53,14 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QString& access
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     return sheetCell(text, align);
+}
+
+// "キャベツ 198 円を記帳しました" in the status bar, for those who do not see the list grow.
+void announceBooked(PageHost& host, Ledger& book, const EntryFields& f) {
+    const GoodsNode* goods = book.goods().find(f.goods);
+    const QString name = goods ? toQString(goods->name()) : QString();
+    host.announce(name + u' ' + QLocale(QLocale::Japanese).toString(f.amount) +
+                  QStringLiteral(" 円を記帳しました"));
 }
 
 } // namespace
@@ -118,12 +128,8 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
         {QStringLiteral("日付"), QStringLiteral("費目"), QStringLiteral("品名"), QStringLiteral("金額"),
          QStringLiteral("口座"), QStringLiteral("お店"), QStringLiteral("タグ・メモ")});
     dayList->horizontalHeader()->setStretchLastSection(true);
-    dayList->setColumnWidth(0, 50);
-    dayList->setColumnWidth(1, 90);
-    dayList->setColumnWidth(2, 150);
-    dayList->setColumnWidth(3, 90);
-    dayList->setColumnWidth(4, 110);
-    dayList->setColumnWidth(5, 100);
+    // Names and amounts keep their width at every font size; the memo gives way first.
+    keepColumnsFitted(dayList, kColumns - 1, {2, 3, 4}); // goods, amount, account
     dayList->setToolTip(QStringLiteral("Shiftキーを押しながらクリックすると、その項目だけを修正できます。"));
     dayList->setContextMenuPolicy(Qt::CustomContextMenu);
     dayList->installEventFilter(this);
@@ -362,6 +368,7 @@ void DayInputSheet::bookEntry() {
     RecordTag* entry = storeEntry(book->ledger(), nullptr, composed->fields, memo);
     if (!entry) return;
     book->buffers().put(book->ledger(), entry, RecordBuffers::AfterAddition);
+    announceBooked(host_, book->ledger(), composed->fields);
     QWidget* back = goodsView_ && goodsList->currentRow() >= 0 ? static_cast<QWidget*>(goodsList)
                                                                : static_cast<QWidget*>(panel->goodsEdit);
     panel->reset();

@@ -37,6 +37,8 @@ public:
     virtual void datePeriodChanged() {}
     // A command of the window's action list by its object name, or null.
     virtual QAction* action(const QString& objectName) const = 0;
+    // Tells the user what a command did, in the status bar that screen readers read out.
+    virtual void announce(const QString& text) { (void)text; }
 };
 
 } // namespace tavimo

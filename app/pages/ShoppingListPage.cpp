@@ -1,4 +1,5 @@
 #include "app/pages/ShoppingListPage.h"
+#include "app/shell/Accessibility.h"
 
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
@@ -411,7 +412,11 @@ void ShoppingListPage::setOpen(int row, bool open) {
                            : open                ? QStringLiteral("▼")
                                                  : QStringLiteral("▶");
     const QString indent(std::max(0, goods->depth() - 4) * 2, u'\u3000');
-    candidateGrid->item(row, 1)->setText(indent + marker + toQString(goods->name()));
+    QTableWidgetItem* item = candidateGrid->item(row, 1);
+    item->setText(indent + marker + toQString(goods->name()));
+    // Read without the marks: the name, and whether the row opens, apart.
+    item->setData(Qt::AccessibleTextRole, toQString(goods->name()));
+    if (goods->hasChildren()) item->setData(Qt::AccessibleDescriptionRole, rowOpenState(open));
 }
 
 void ShoppingListPage::showOpenRows() {

@@ -5,6 +5,7 @@
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/InputCommands.h"
+#include "app/commands/PageCommands.h"
 #include "app/commands/PrintCommands.h"
 #include "app/commands/TextExchangeCommands.h"
 
@@ -56,7 +57,9 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -163,6 +166,15 @@ QRect centredGeometry(const QRect& monitor, const QSize& minimum) {
                  monitor.top() + floorHalf(monitor.height() - height), width, height);
 }
 
+QRect fittedPlacement(const QRect& frame, const QRect& area) {
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    if (fitted.right() > area.right()) fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+    if (fitted.top() < area.top()) fitted.moveTop(area.top());
+    return fitted;
+}
+
 // ---- construction ----
 
 MainWindow::MainWindow(QWidget* parent) : MainWindow(defaultShellContext(), parent) {}
@@ -181,7 +193,13 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     buildPages();
     mainLayout_->addWidget(topPanel);
     mainLayout_->addWidget(pageTabs, 1);
-    setCentralWidget(central);
+    pageScroller = new QScrollArea(this);
+    pageScroller->setObjectName(QStringLiteral("pageScroller"));
+    pageScroller->setFrameShape(QFrame::NoFrame);
+    pageScroller->setWidgetResizable(true);
+    pageScroller->setFocusPolicy(Qt::NoFocus);
+    pageScroller->setWidget(central);
+    setCentralWidget(pageScroller);
     // Tool tips of every window pass here, so that the hints switch covers the dialogs too.
     qApp->installEventFilter(this);
     qApp->installEventFilter(new ListTooltips([this] { return hintsShown_; }, this));
@@ -239,23 +257,21 @@ void MainWindow::buildActions() {
          &MainWindow::updateGoodsFile);
     make(backupRestoreAction, "backupRestoreAction", QStringLiteral("バックアップファイルの復元(&R)"),
          &MainWindow::restoreBackup);
-    make(viewSummaryAction, "viewSummaryAction", QStringLiteral("[一覧] ページ(&L)"),
-         &MainWindow::showSummaryPage);
-    make(viewChartAction, "viewChartAction", QStringLiteral("[グラフ] ページ(&G)"),
-         &MainWindow::showChartPage);
-    make(viewCalendarAction, "viewCalendarAction", QStringLiteral("[カレンダー] ページ(&C)"),
-         &MainWindow::showCalendarPage);
-    make(viewShoppingListAction, "viewShoppingListAction", QStringLiteral("[買物リスト] ページ(&S)"),
-         &MainWindow::showShoppingListPage);
+    pageCommands_ = new PageCommands(*this, this);
+    viewSummaryAction = pageCommands_->pageActions[size_t(Page::Summary)];
+    viewChartAction = pageCommands_->pageActions[size_t(Page::Chart)];
+    viewCalendarAction = pageCommands_->pageActions[size_t(Page::Calendar)];
+    viewShoppingListAction = pageCommands_->pageActions[size_t(Page::Shopping)];
     make(centreWindowAction, "centreWindowAction", QStringLiteral("画面中央に表示(&W)"),
          &MainWindow::centreWindow);
-    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示"),
+    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示(&M)"),
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
     make(fixedInputAction, "fixedInputAction", QStringLiteral("固定費データを自動記入する(&W)"),
          &MainWindow::enterFixedCharges);
-    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集"), &MainWindow::editFixedCharges);
+    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集(&F)"),
+         &MainWindow::editFixedCharges);
     fixedEditAction->setToolTip(QStringLiteral("自動記入リストの表示・編集"));
     fixedEditAction->setStatusTip(QStringLiteral(
         "毎月の決まった支出などを「固定費」として登録しておくと自動記入させることができます。"));
@@ -286,15 +302,15 @@ void MainWindow::buildActions() {
          [this] { helpCommands_->checkUpdate(); });
     make(aboutAction, "aboutAction", QStringLiteral("バージョン情報(&V)"),
          [this] { helpCommands_->showAbout(); });
-    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方"), [this] {
+    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方(&P)"), [this] {
         helpCommands_->showPageHelp(book_ ? pages_[size_t(pageTabs->currentIndex())]->helpNumber() : 0);
     });
     pageHelpAction->setShortcut(QKeySequence::HelpContents);
     make(importStatementAction, "importStatementAction",
-         QStringLiteral("オンラインバンク明細表の取り込み(&N)"), &MainWindow::importStatement);
-    make(importWebStatementAction, "importWebStatementAction", QStringLiteral("電子明細表のWeb取込"),
+         QStringLiteral("オンラインバンク明細表の取り込み(&B)"), &MainWindow::importStatement);
+    make(importWebStatementAction, "importWebStatementAction", QStringLiteral("電子明細表のWeb取込(&W)"),
          &MainWindow::importWebStatement);
-    make(importEmoneyAction, "importEmoneyAction", QStringLiteral("電子マネーの履歴取込"),
+    make(importEmoneyAction, "importEmoneyAction", QStringLiteral("電子マネーの履歴取込(&M)"),
          &MainWindow::importEmoneyHistory);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
@@ -382,10 +398,7 @@ void MainWindow::buildMenus() {
     findChild<InputCommands*>(QStringLiteral("inputCommands"))->fillMenu(edit);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    view->addAction(viewSummaryAction);
-    view->addAction(viewChartAction);
-    view->addAction(viewCalendarAction);
-    view->addAction(viewShoppingListAction);
+    pageCommands_->fillMenu(view);
     view->addSeparator();
     view->addAction(viewMonthAction);
     view->addSeparator();
@@ -539,9 +552,13 @@ void MainWindow::buildPages() {
         inputSheets->addWidget(sheets_[i]);
     }
     layout->addWidget(inputSheets, 1);
-    connect(dayInputButton, &QPushButton::clicked, this, [this] { showPage(Page::Input, InputSheet::Day); });
-    connect(receiptInputButton, &QPushButton::clicked, this,
-            [this] { showPage(Page::Input, InputSheet::Receipt); });
+    // Toggled rather than clicked: a screen reader's press action toggles the button.
+    connect(dayInputButton, &QPushButton::toggled, this, [this](bool on) {
+        if (on) showPage(Page::Input, InputSheet::Day);
+    });
+    connect(receiptInputButton, &QPushButton::toggled, this, [this](bool on) {
+        if (on) showPage(Page::Input, InputSheet::Receipt);
+    });
     dayInputButton->setChecked(true);
     connect(pageTabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
 }
@@ -556,6 +573,11 @@ PageFrame* MainWindow::inputSheet(InputSheet which) const {
 
 QAction* MainWindow::action(const QString& objectName) const {
     return findChild<QAction*>(objectName);
+}
+
+void MainWindow::announce(const QString& text) {
+    // Long enough to be read out; the next announcement replaces it.
+    statusBar()->showMessage(text, 15000);
 }
 
 void MainWindow::moveToDate(MDate date) {
@@ -672,7 +694,7 @@ bool MainWindow::startUp(const QStringList& arguments, const QString& workingFol
     }
 
     updateFileHistory();
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    fitMinimumToScreen();
     if (book_) {
         refreshTitle();
         QCoreApplication::processEvents();
@@ -873,17 +895,49 @@ void MainWindow::placeWindow() {
     const BookSettingsBlock& s = book_->settings();
     const QPoint topLeft(s.windowLeft(), s.windowTop());
     setWindowState(Qt::WindowNoState);
-    if (QScreen* monitor = QGuiApplication::screenAt(topLeft)) {
-        resize(s.windowWidth(), s.windowHeight());
-        moveFrameTo(topLeft);
-        const QRect work = monitor->availableGeometry();
-        if (topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
-            topLeft.x() > work.right())
-            centreWindow();
-    } else {
+    QScreen* monitor = QGuiApplication::screenAt(topLeft);
+    const QRect work = monitor ? monitor->availableGeometry() : QRect();
+    if (!monitor || topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
+        topLeft.x() > work.right()) {
         centreWindow();
+    } else {
+        // A placement stored on a larger screen (or at a larger scale) is fitted into this one.
+        fitMinimumToScreen();
+        const QSize extra = frameExtra();
+        const QRect frame =
+            fittedPlacement(QRect(topLeft, QSize(s.windowWidth(), s.windowHeight()) + extra), work);
+        resize((frame.size() - extra).expandedTo(minimumSize()));
+        moveFrameTo(frame.topLeft());
     }
     setWindowState(s.maximised() ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+QSize MainWindow::frameExtra() const {
+    const QSize measured = frameGeometry().size() - geometry().size();
+    if (!measured.isEmpty()) return measured;
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return {2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border};
+}
+
+void MainWindow::fitMinimumToScreen() {
+    QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room =
+        monitor ? monitor->availableGeometry().size() - frameExtra() : QSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).boundedTo(room));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // What the menu, tool and status bars take stays the same; the pages get the rest of an
+    // 800 x 600 window at least.
+    if (!pageScroller || !pageScroller->widget()) return;
+    const QSize chrome = size() - pageScroller->size();
+    QSize least = QSize(kMinimumWidth, kMinimumHeight) - chrome;
+    // At 800 x 600 and above the pages follow the window (a page taller than its room scrolls
+    // up and down only).
+    if (width() >= kMinimumWidth) least.setWidth(0);
+    if (height() >= kMinimumHeight) least.setHeight(0);
+    pageScroller->widget()->setMinimumSize(least.expandedTo(QSize(0, 0)));
 }
 
 void MainWindow::storePlacement() {
@@ -943,7 +997,9 @@ void MainWindow::showPage(Page which, InputSheet sheet) {
         return;
     if (which == Page::Input) {
         inputSheets->setCurrentIndex(int(sheet));
-        (sheet == InputSheet::Day ? dayInputButton : receiptInputButton)->setChecked(true);
+        QPushButton* shown = sheet == InputSheet::Day ? dayInputButton : receiptInputButton;
+        const QSignalBlocker quiet(shown);
+        shown->setChecked(true);
     }
     if (pageTabs->currentIndex() != int(which))
         pageTabs->setCurrentIndex(int(which)); // refreshes through pageChanged
@@ -981,9 +1037,8 @@ void MainWindow::enableFileActions(bool readOnly) {
 void MainWindow::enableBookActions() {
     const bool open = book_ != nullptr;
     const bool writable = open && !book_->isReadOnly();
-    for (QAction* action :
-         {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
-        action->setEnabled(open);
+    pageCommands_->enable(open);
+    viewMonthAction->setEnabled(open);
     accountBalancesAction->setEnabled(open);
     passwordAction->setEnabled(writable);
     eventListAction->setEnabled(open);
@@ -1049,7 +1104,10 @@ void MainWindow::leaveBook() {
 
 void MainWindow::closeBook() {
     setWindowTitle(kNoFileTitle);
-    dayInputButton->setChecked(true);
+    {
+        const QSignalBlocker quiet(dayInputButton);
+        dayInputButton->setChecked(true);
+    }
     inputSheets->setCurrentIndex(int(InputSheet::Day));
     pageTabs->hide();
     dateBar->hide();
@@ -1227,22 +1285,10 @@ void MainWindow::centreWindow() {
     setWindowState(Qt::WindowNoState);
     QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!monitor) return;
+    fitMinimumToScreen();
     const QRect place = centredGeometry(monitor->geometry(), minimumSize());
     resize(place.size());
     moveFrameTo(place.topLeft());
-}
-
-void MainWindow::showSummaryPage() {
-    showPage(Page::Summary);
-}
-void MainWindow::showChartPage() {
-    showPage(Page::Chart);
-}
-void MainWindow::showCalendarPage() {
-    showPage(Page::Calendar);
-}
-void MainWindow::showShoppingListPage() {
-    showPage(Page::Shopping);
 }
 
 void MainWindow::setPassword() {

@@ -23,6 +23,7 @@ class QLabel;
 class QMenuBar;
 class QVBoxLayout;
 class QSettings;
+class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -34,6 +35,7 @@ namespace tavimo {
 class BookSession;
 class FontSizeButtons;
 class HelpCommands;
+class PageCommands;
 class PageFrame;
 class SingleInstance;
 class WatchBarPanel;
@@ -55,6 +57,10 @@ ShellContext defaultShellContext();
 // width 1.62 of the height or 0.8 of the monitor width when that is narrower; the minimum size
 // wins over both.
 QRect centredGeometry(const QRect& monitor, const QSize& minimum);
+
+// A window frame fitted into a screen's free area: no larger than the area, moved in as little
+// as it takes (a placement stored on a larger screen keeps its corner where it can).
+QRect fittedPlacement(const QRect& frame, const QRect& area);
 
 // A statement file waiting for the statement import.
 struct ImportRequest {
@@ -140,6 +146,7 @@ public:
     void datePeriodChanged() override { showDate(); }
     // The date bar's period unit: that of the page on show.
     int dateUnit() const;
+    void announce(const QString& text) override;
 
 public slots:
     void openFile();
@@ -152,10 +159,6 @@ public slots:
     void createGoodsFileInSharedDocuments();
     void updateGoodsFile();
     void restoreBackup();
-    void showSummaryPage();
-    void showChartPage();
-    void showCalendarPage();
-    void showShoppingListPage();
     void centreWindow();
     void switchMonthView();
     void setPassword();
@@ -187,6 +190,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A statement file (or a book) dropped on the window is taken as if handed over.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -201,6 +205,11 @@ private:
     void prepareDataFolder();
     void chooseFont();
     void placeWindow();
+    // The smallest window the screen's free area allows, 800 x 600 where it is that large; the
+    // pages keep the room they have at 800 x 600 and scroll in a smaller window.
+    void fitMinimumToScreen();
+    // What the frame adds to the window's size: measured once framed, else the style's guess.
+    QSize frameExtra() const;
     // Puts the window's frame (not its client area) at `at`, as the book's placement means it.
     void moveFrameTo(const QPoint& at);
     // Once the window is shown and framed: its frame to the place moveFrameTo asked for.
@@ -270,6 +279,7 @@ private:
     QToolButton* nextMonthButton = nullptr;
     QToolButton* todayButton = nullptr;
     QTabWidget* pageTabs = nullptr;
+    QScrollArea* pageScroller = nullptr;   // the top panel and the pages, scrolled below 800 x 600
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;
@@ -277,6 +287,7 @@ private:
     QPushButton* noticeLink = nullptr; // the update notice
     FontSizeButtons* fontButtons = nullptr;
     HelpCommands* helpCommands_ = nullptr;
+    PageCommands* pageCommands_ = nullptr;
 
     ShellContext context_;
     AppSettings settings_;

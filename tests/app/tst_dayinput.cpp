@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -127,6 +128,8 @@ private slots:
         QCOMPARE(s.cellText(0, 2), QStringLiteral("キャベツ"));
         QCOMPARE(s.cellText(0, 3), QStringLiteral("198 "));
         QCOMPARE(s.cellText(0, 4), QStringLiteral("現金支払"));
+        // Said where a screen reader reads it.
+        QCOMPARE(s.window.statusBar()->currentMessage(), QStringLiteral("キャベツ 198 円を記帳しました"));
         QCOMPARE(s.panel->accountButton->text(), QStringLiteral("現金支払"));
         QCOMPARE(s.sheet->dayList->rowCount(), 4); // entries + 3
         QVERIFY(s.panel->goodsEdit->text().isEmpty());
