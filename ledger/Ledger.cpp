@@ -11,6 +11,7 @@
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
 #include "store/LittleEndian.h"
+#include "store/RecordHistory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +65,7 @@ void Ledger::closeGoodsFile() {
 // ---- life ----
 
 void Ledger::resetLedger() {
+    history_.reset();
     ledgerOpen_ = false;
     settings_ = BookSettingsBlock::newLedger();
     display_ = DisplaySettingsBlock::defaults();

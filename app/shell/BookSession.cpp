@@ -54,7 +54,10 @@ bool BookSession::create(const QString& path) {
 }
 
 bool BookSession::loadLedger() {
-    return book_->openLedger(MDate::today());
+    if (!book_->openLedger(MDate::today())) return false;
+    // Every change from the open on can be taken back step by step.
+    book_->startHistory();
+    return true;
 }
 
 bool BookSession::save() {
