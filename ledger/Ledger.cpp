@@ -50,8 +50,11 @@ bool Ledger::loadGoodsFile(const MString& goodsPath) {
 
 void Ledger::saveGoodsTree() {
     if (ledgerOpen_) {
+        // What the user changed is a step; what the save writes from memory belongs to it.
+        checkpoint();
         storeSettings();
         storeUseMarks();
+        if (history_) history_->foldIntoLast();
     }
     // A tree that did not come from a file (or whose file is gone) has nowhere to go.
     if (tree_.fileOpen()) tree_.save();

@@ -228,7 +228,7 @@ ForeignRead readQif(const MString& path) {
         if (text.empty()) continue;
         if (text[0] == u'!') {
             finish();
-            const std::u16string_view head = trimBlanks(text).view();
+            const MString head = trimBlanks(text);
             if (head == u"!Account") {
                 block = Block::Account;
             } else if (head == u"!Type:Bank" || head == u"!Type:CCard" || head == u"!Type:Cash") {
@@ -263,9 +263,11 @@ ForeignRead readQif(const MString& path) {
                 if (c != u' ') compact += c;
             line.dateText = MString(value);
             const bool yearFirst = compact.size() >= 4 && compact.find(u'/') == 4;
+            // A two-digit year is of this century.
+            if (const size_t slash = compact.rfind(u'/');
+                !yearFirst && slash != std::u16string::npos && compact.size() - slash - 1 == 2)
+                compact.insert(slash + 1, u"20");
             line.date = parseDate(compact, !yearFirst);
-            if (!yearFirst && line.date.year() < 100 && isFullDate(line.date))
-                line.date = line.date.withYear(line.date.year() + 2000);
             break;
         }
         case u'T':

@@ -144,6 +144,39 @@ RecordHistory::Step* RecordHistory::checkpoint() {
     return &undo_.back();
 }
 
+void RecordHistory::foldIntoLast() {
+    std::vector<uint8_t> owner = capture_ ? capture_() : std::vector<uint8_t>();
+    const bool join = pending() && !undo_.empty() && redo_.empty();
+    Step* last = join ? &undo_.back() : nullptr;
+    std::unordered_map<RecordTag*, size_t> inLast;
+    if (last)
+        for (size_t i = 0; i < last->tags.size(); ++i)
+            inLast.emplace(last->tags[i].tag, i);
+    for (Touched& t : open_) {
+        TagState after = currentState(t.tag, t.before);
+        setBase(t.tag, after);
+        if (!last) continue;
+        auto it = inLast.find(t.tag);
+        if (it != inLast.end())
+            last->tags[it->second].after = std::move(after);
+        else
+            last->tags.push_back(Touched{t.tag, std::move(t.before), std::move(after)});
+    }
+    if (last) {
+        last->links.insert(last->links.end(), openLinks_.begin(), openLinks_.end());
+        last->slotsAfter = list_.slotCount_;
+        last->freeAfter = list_.freeCount_;
+        last->ownerAfter = owner;
+    }
+    open_.clear();
+    openLinks_.clear();
+    openIndex_.clear();
+    slotsBase_ = list_.slotCount_;
+    freeBase_ = list_.freeCount_;
+    if (base_.size() > size_t(slotsBase_)) base_.resize(size_t(slotsBase_));
+    ownerBase_ = std::move(owner);
+}
+
 // ---- replaying ----
 
 void RecordHistory::apply(const Step& step, bool forward) {

@@ -73,6 +73,10 @@ public:
     // Closes the changes since the last checkpoint into a step; none when nothing changed. The
     // caller may name the step through the result. Clears what could be redone.
     Step* checkpoint();
+    // Changes a save makes from state kept beside the records (settings, marks) belong to the
+    // step they follow: they join the last step, or the starting point when there is none (or
+    // when a redo is waiting, as a save then only rewrites what the undo put back).
+    void foldIntoLast();
     bool pending() const { return !open_.empty() || !openLinks_.empty(); }
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }

@@ -50,7 +50,9 @@ bool BookSession::unlock(QString& password) {
 }
 
 bool BookSession::create(const QString& path) {
-    return book_->newLedger(toMString(path));
+    if (!book_->newLedger(toMString(path))) return false;
+    book_->startHistory();
+    return true;
 }
 
 bool BookSession::loadLedger() {

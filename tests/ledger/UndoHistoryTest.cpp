@@ -17,6 +17,8 @@ class UndoHistory : public EntryBook {
 protected:
     void SetUp() override {
         EntryBook::SetUp();
+        // The first walk over the entries makes their marker; here it belongs to the start.
+        book.firstEntry();
         ASSERT_TRUE(book.save());
         book.startHistory();
         ASSERT_TRUE(book.historyKept());
@@ -41,6 +43,16 @@ protected:
         return bytes;
     }
 
+    // Where two saved books part, for a readable failure.
+    static std::string difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a == b) return std::string();
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+            ++at;
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+               ", first difference at " + std::to_string(at);
+    }
+
     std::vector<RecordTag*> allEntries() {
         std::vector<RecordTag*> found;
         for (RecordTag* t = book.firstEntry(); t; t = book.nextEntry(t))
@@ -54,7 +66,7 @@ protected:
         const int32_t goods[] = {kVegetables, kBread, kLunch, kSalary};
         RecordTag* accounts[] = {cash, bank, card};
         std::vector<RecordTag*> entries = allEntries();
-        auto pick = [&](auto& list) { return list[roll() % list.size()]; };
+        auto pick = [&](auto& list) { return list[roll() % std::size(list)]; };
         const MDate date = day(2025, 3 + int(roll() % 3), 1 + int(roll() % 28));
         switch (entries.size() < 5 ? 0 : roll() % 6) {
         case 0:
@@ -78,8 +90,9 @@ protected:
             break;
         case 3: {
             RecordTag* entry = pick(entries);
-            if (!moveEntryWithinDay(book, entry, true))
+            if (!moveEntryWithinDay(book, entry, true)) {
                 ASSERT_TRUE(add(MDate(uint32_t(entry->key)), kLunch, 800, cash));
+            }
             break;
         }
         case 4:
@@ -104,12 +117,12 @@ TEST_F(UndoHistory, HundredMixedStepsComeBackByteForByteBothWays) {
     ASSERT_EQ(states.size(), 101u);
     for (int i = 100; i > 0; --i) {
         ASSERT_TRUE(book.undoStep()) << "undo of step " << i;
-        ASSERT_EQ(savedBook(), states[size_t(i - 1)]) << "after undoing step " << i;
+        ASSERT_EQ(difference(savedBook(), states[size_t(i - 1)]), "") << "after undoing step " << i;
     }
     EXPECT_FALSE(book.canUndo());
     for (int i = 1; i <= 100; ++i) {
         ASSERT_TRUE(book.redoStep()) << "redo of step " << i;
-        ASSERT_EQ(savedBook(), states[size_t(i)]) << "after redoing step " << i;
+        ASSERT_EQ(difference(savedBook(), states[size_t(i)]), "") << "after redoing step " << i;
     }
     EXPECT_FALSE(book.canRedo());
     // The lists the views read follow the records: the book still takes new entries.
@@ -153,7 +166,7 @@ TEST_F(UndoHistory, ChangesNotYetCheckpointedAreTheFirstUndo) {
     EXPECT_TRUE(book.canUndo());
     ASSERT_TRUE(book.undoStep());
     EXPECT_TRUE(allEntries().empty());
-    EXPECT_EQ(savedBook(), before);
+    EXPECT_EQ(difference(savedBook(), before), "");
 }
 
 } // namespace

@@ -144,21 +144,16 @@ TEST_F(ForeignImport, EncodingsAreRecognised) {
 }
 
 TEST_F(ForeignImport, QifRegistersOfABankAndACard) {
-    const std::string bank = "!Account\nNメインの金融機関\nTBank\n^\n!Type:Bank\n"
-                             "D4/25'25\nT250,000\nP給料\nL収入:給与\n^\n"
-                             "D5/10'25\nT-12,000.00\nPカード引落\nL[クレジットカード]\n^\n";
-    const std::string card = "!Account\nNクレジットカード\nTCCard\n^\n!Type:CCard\n"
-                             "D2025/04/28\nT-3,980\nPスーパー\nM特売\nL食費:野菜\n^\n"
-                             "D5/10'25\nT12000\nP支払い\nL[メインの金融機関]\n^\n";
-    std::vector<ForeignLine> lines = readPrepared(write("bank.qif", bank), true);
-    std::vector<ForeignLine> cardLines = readPrepared(write("card.qif", card), true);
-    lines.insert(lines.end(), cardLines.begin(), cardLines.end());
+    const std::string bankQif = "!Account\nNメインの金融機関\nTBank\n^\n!Type:Bank\n"
+                                "D4/25'25\nT250,000\nP給料\nL収入:給与\n^\n"
+                                "D5/10'25\nT-12,000.00\nPカード引落\nL[クレジットカード]\n^\n";
+    const std::string cardQif = "!Account\nNクレジットカード\nTCCard\n^\n!Type:CCard\n"
+                                "D2025/04/28\nT-3,980\nPスーパー\nM特売\nL食費:野菜\n^\n"
+                                "D5/10'25\nT12000\nP支払い\nL[メインの金融機関]\n^\n";
     // Read as one import, the two halves of the card payment are one transfer.
-    for (ForeignLine& line : lines) {
-        line.account = nullptr;
-        line.goods = 0;
-        line.transferAccount = nullptr;
-    }
+    std::vector<ForeignLine> lines = readQif(write("bank.qif", bankQif)).lines;
+    const std::vector<ForeignLine> cardLines = readQif(write("card.qif", cardQif)).lines;
+    lines.insert(lines.end(), cardLines.begin(), cardLines.end());
     prepareForeignLines(book, lines, cash);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].date, day(2025, 4, 25));
