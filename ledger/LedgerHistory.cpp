@@ -46,6 +46,11 @@ bool inUse(const RecordHistory::TagState& s) {
 void Ledger::startHistory() {
     history_.reset();
     if (!ledgerOpen_ || isReadOnly() || !tags().sorted()) return;
+    // The markers are made on first use; made now, no step makes them and no undo takes them
+    // away from under a walk that needs them.
+    eventMarker();
+    textMarker();
+    entryMarker();
     history_ = std::make_unique<RecordHistory>(
         tags(), [this] { return captureMemory(); },
         [this](const std::vector<uint8_t>& bytes) { restoreMemory(bytes); });
