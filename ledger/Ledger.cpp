@@ -6,6 +6,7 @@
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/GoodsOps.h"
 #include "ledger/GoodsRecords.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
@@ -94,6 +95,7 @@ void Ledger::resetLedger() {
 
 bool Ledger::closeLedger(bool backup) {
     if (!isOpen()) return true;
+    if (!pendingReceipt_.empty()) discardPendingReceiptLines(*this, pendingReceipt_);
     bool saved = true;
     if (ledgerOpen_) {
         saved = close();
