@@ -72,6 +72,8 @@ const Command commands[] = {
      commandEvent},
     {"export", "export BOOK OUT.txt [--what data|goods|events|diary]",
      "the book as a tab-separated text file", commandExport},
+    {"export", "export BOOK OUT --format ledger|csv",
+     "the book as a double-entry journal, or as CSV in the common household layout", commandExport},
     {"import", "import BOOK IN.txt [--what data|goods|events|diary] [--yes|--no]",
      "read a text file into the book", commandImport},
     {"import", "import --new NEWBOOK IN.txt [--yes|--no]", "rebuild a book from its household data file",
@@ -95,6 +97,12 @@ const Command commands[] = {
     {"rules", "rules add BOOK --text T|--amount N --goods NAME [--in|--out] [--settle]",
      "add a conversion rule (--settle: may settle an automatic entry)", commandRules},
     {"rules", "rules rm BOOK N", "delete the rule numbered N in the list", commandRules},
+    {"import-other",
+     "import-other BOOK FILE... [--format csv|qif] [--profile NAME] [--profiles FILE] [--map "
+     "KEY=HEADING,...] "
+     "[--save-profile NAME] [--account NAME] [--match] [--book-typed] [--book] [--yes|--no] [--json]",
+     "read another household book's CSV or QIF export; --match confirms hand-typed entries, --book books",
+     commandImportOther},
 };
 
 // The user guide beside this executable (a build tree or an installed prefix).

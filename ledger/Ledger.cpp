@@ -12,6 +12,7 @@
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
 #include "store/LittleEndian.h"
+#include "store/RecordHistory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,8 +51,11 @@ bool Ledger::loadGoodsFile(const MString& goodsPath) {
 
 void Ledger::saveGoodsTree() {
     if (ledgerOpen_) {
+        // What the user changed is a step; what the save writes from memory belongs to it.
+        checkpoint();
         storeSettings();
         storeUseMarks();
+        if (history_) history_->foldIntoLast();
     }
     // A tree that did not come from a file (or whose file is gone) has nowhere to go.
     if (tree_.fileOpen()) tree_.save();
@@ -65,6 +69,7 @@ void Ledger::closeGoodsFile() {
 // ---- life ----
 
 void Ledger::resetLedger() {
+    history_.reset();
     ledgerOpen_ = false;
     settings_ = BookSettingsBlock::newLedger();
     display_ = DisplaySettingsBlock::defaults();

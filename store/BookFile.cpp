@@ -504,6 +504,8 @@ bool BookFile::save() {
         putI32(mirror_ + kSlotCountAt, list_.slotCount());
         ok = file_.seek(0) == 0 && file_.write(mirror_, kMirrorSize) == kMirrorSize;
     }
+    // A book can shrink when an undo took back new slots: nothing stays behind its directory.
+    if (ok && file_.size() > length) ok = file_.truncate(length);
     // On the disk before the snapshot can be refreshed or removed.
     ok = ok && file_.flush();
     saveFailed_ = !ok;

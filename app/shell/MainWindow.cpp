@@ -590,8 +590,11 @@ void MainWindow::moveToDate(MDate date) {
 void MainWindow::bookChanged() {
     updateWatchBars();
     if (!book_ || book_->isReadOnly()) return;
+    // One command, one step of the undo history.
+    book_->ledger().checkpoint();
     book_->commit();
     showDate();
+    if (EditCommands* commands = EditCommands::of(*this)) commands->updateEnabling();
 }
 
 void MainWindow::updateWatchBars() {
