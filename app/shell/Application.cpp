@@ -1,6 +1,7 @@
 #include "app/shell/Application.h"
 
 #include "app/dialogs/LineInputDialog.h"
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/EndSignals.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QtMessageBox.h"
@@ -30,6 +31,7 @@ bool installQtTranslation(const QString& folder) {
 ShellApplication::ShellApplication(int& argc, char** argv)
     : QApplication(argc, argv), endProgram([](int code) { std::_Exit(code); }) {
     installQtTranslation();
+    installDialogPlacement(this);
 }
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {
