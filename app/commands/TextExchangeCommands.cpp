@@ -166,10 +166,11 @@ void exportSummaryCsvCommand(MainWindow& window) {
     auto* page = dynamic_cast<SummaryPage*>(window.page(Page::Summary));
     if (!window.book() || !window.book()->isOpen() || !page || !page->isVisible() || !page->csvAvailable())
         return;
-    const QString path = prompts().saveFile(
-        &window, QStringLiteral("一覧表のエクスポート"), window.book()->folder(),
-        page->listTitle() + QStringLiteral("の一覧"), QStringLiteral("CSVファイル(*.csv)|*.csv"), true);
+    QString path = prompts().saveFile(&window, QStringLiteral("一覧表のエクスポート"),
+                                      window.book()->folder(), page->listTitle() + QStringLiteral("の一覧"),
+                                      QStringLiteral("CSVファイル(*.csv)|*.csv"), true);
     if (path.isEmpty()) return;
+    path = withExtensionWhenNone(path, QStringLiteral("csv"));
     const std::string bytes = page->csvBytes();
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -17,6 +17,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/MemoHistory.h"
+#include "ledger/ReceiptTax.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -652,9 +653,7 @@ void EntryEditorDialog::accept() {
     int64_t total = composed.amount;
     int32_t tax = 0;
     if (taxShown_) {
-        bool ok = false;
-        tax = taxEdit->text().trimmed().toInt(&ok);
-        if (!ok) tax = 0;
+        tax = int32_t(taxFieldValue(toMString(taxEdit->text()).view()));
         if (tax < 0 || tax > total) {
             taxEdit->setFocus(Qt::OtherFocusReason);
             return;

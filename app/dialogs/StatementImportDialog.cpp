@@ -423,7 +423,13 @@ void StatementImportDialog::chooseFile() {
     if (!path.isEmpty()) openFile(path);
 }
 
-void StatementImportDialog::openFile(const QString& path) {
+void StatementImportDialog::openFile(const QString& path, bool handedOver) {
+    // A file that arrives from another start of the program was not chosen here: say which it
+    // is, even when it cannot be read.
+    const QString handedNote =
+        handedOver ? QStringLiteral("\n  （別に起動したタビモ家計簿から渡されたファイルです）") : QString();
+    if (handedOver)
+        fileLabel->setText(QStringLiteral("  取込ファイル: ") + QDir::toNativeSeparators(path) + handedNote);
     RecordTag* source = csvSource();
     StatementSource definition;
     if (source) definition = readStatementSource(book_, source);
@@ -461,6 +467,7 @@ void StatementImportDialog::openFile(const QString& path) {
                     metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, 700);
     if (format_ == StatementFormat::Ofx && !opened.read.sourceText.empty())
         label += u'\n' + toQString(opened.read.sourceText);
+    label += handedNote;
     fileLabel->setText(label);
     fillLines();
 

@@ -44,8 +44,9 @@ public:
 
     StatementImportDialog(Ledger& book, Mode mode = StatementFile, QWidget* parent = nullptr);
 
-    // Reads the file as the open button does after the file was chosen.
-    void openFile(const QString& path);
+    // Reads the file as the open button does after the file was chosen; `handedOver` when
+    // another copy of the program passed it on, which the file label says.
+    void openFile(const QString& path, bool handedOver = false);
     // Something was booked while the dialog was open.
     bool booked() const { return booked_; }
     const std::vector<BankData>& lines() const { return lines_; }

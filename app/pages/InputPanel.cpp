@@ -407,7 +407,8 @@ void InputPanel::openCalculator(QLineEdit* field) {
     if (!calcButton->isChecked() || openingCalculator_ || (calc->isVisible() && calc->target() == field))
         return;
     openingCalculator_ = true;
-    calc->open(field, mapToGlobal(QPoint(0, height())));
+    // Beside the panel, so that the goods and the fields being typed stay in view.
+    calc->openBeside(field, QRect(mapToGlobal(QPoint(0, 0)), size()));
     openingCalculator_ = false;
 }
 

@@ -546,10 +546,18 @@ void ReceiptSheet::showTaxPanel() {
 void ReceiptSheet::applyTax() {
     BookSession* book = host_.book();
     const std::vector<RecordTag*>* all = lines();
+    if (!book || !all) {
+        taxPanel->hide();
+        return;
+    }
+    if (!spreadReceiptTax(book->ledger(), *all, taxFieldValue(toMString(taxEdit->text()).view()),
+                          book->currentDate())) {
+        // Refused with its message: the user corrects the tax.
+        taxEdit->setFocus();
+        taxEdit->selectAll();
+        return;
+    }
     taxPanel->hide();
-    if (!book || !all) return;
-    spreadReceiptTax(book->ledger(), *all, taxFieldValue(toMString(taxEdit->text()).view()),
-                     book->currentDate());
     changed(lineList->currentRow() + 1);
     writeButton->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/LineInputDialog.h"
 #include "app/shell/Accessibility.h"
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/EndSignals.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QtMessageBox.h"
@@ -32,6 +33,7 @@ ShellApplication::ShellApplication(int& argc, char** argv)
     : QApplication(argc, argv), endProgram([](int code) { std::_Exit(code); }) {
     installQtTranslation();
     installAccessibility();
+    installDialogPlacement(this);
 }
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {

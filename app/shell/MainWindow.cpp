@@ -209,7 +209,8 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     helpCommands_ = new HelpCommands(*this, noticeLink);
     setAcceptDrops(true);
     if (context_.instance)
-        connect(context_.instance, &SingleInstance::fileReceived, this, &MainWindow::receiveFile);
+        connect(context_.instance, &SingleInstance::fileReceived, this,
+                [this](const QString& path) { receiveFile(path, true); });
     // Hidden until the start-up routine has chosen a book (or found none).
     setWindowTitle(kNoFileTitle);
     pageTabs->hide();
@@ -1198,7 +1199,7 @@ void MainWindow::endBySignal() {
 
 // ---- hand-over from a second copy ----
 
-void MainWindow::receiveFile(const QString& path) {
+void MainWindow::receiveFile(const QString& path, bool fromOtherCopy) {
     // The path comes from outside this process: only an existing book or statement file is taken.
     const QFileInfo file(path);
     const QString extension = file.suffix().toUpper();
@@ -1213,7 +1214,7 @@ void MainWindow::receiveFile(const QString& path) {
         if (active && active != this && qobject_cast<QDialog*>(active)) dialog = active;
     }
     if (auto* import = qobject_cast<StatementImportDialog*>(dialog); import && !isBook) {
-        import->openFile(file.absoluteFilePath());
+        import->openFile(file.absoluteFilePath(), fromOtherCopy);
         return;
     }
     if (dialog && dialog != this) {
@@ -1224,7 +1225,7 @@ void MainWindow::receiveFile(const QString& path) {
         return;
     }
     if (!book_ && !isBook) return;
-    if (!isBook) importRequest_ = {true, file.absoluteFilePath(), true};
+    if (!isBook) importRequest_ = {true, file.absoluteFilePath(), fromOtherCopy};
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -1263,7 +1264,8 @@ void MainWindow::importEmoneyHistory() {
 void MainWindow::runImport(int mode) {
     if (!book_) return;
     const QString path = importRequest_.pending ? importRequest_.path : QString();
-    const bool booked = runStatementImport(*book_, path, mode, this);
+    const bool booked =
+        runStatementImport(*book_, path, mode, this, importRequest_.pending && importRequest_.fromOtherCopy);
     importRequest_ = {};
     if (booked) {
         bookChanged();
@@ -1279,7 +1281,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     event->acceptProposedAction();
-    receiveFile(urls.first().toLocalFile());
+    receiveFile(urls.first().toLocalFile(), false);
 }
 
 // ---- view commands ----

@@ -102,7 +102,8 @@ public:
     void updateFileHistory(const QString& path = QString());
     void enableFileActions(bool readOnly);
     // A book or statement file handed over by a second copy.
-    void receiveFile(const QString& path);
+    // `fromOtherCopy`: handed over by a second start of the program (else dropped on the window).
+    void receiveFile(const QString& path, bool fromOtherCopy = true);
     void applyLook();
     // The window's placement into the book settings block (nothing when minimised).
     void storePlacement();

@@ -185,7 +185,7 @@ private slots:
 
         struct Case {
             QString typed, message;
-        } refused[] = {{QStringLiteral("12,000"), kNotANumber}, {QStringLiteral("-3"), kNegative}};
+        } refused[] = {{QStringLiteral("12,00"), kNotANumber}, {QStringLiteral("-3"), kNegative}};
         for (const Case& c : refused) {
             messages.clear();
             typeBudget(page, c.typed);

@@ -138,6 +138,21 @@ private slots:
         TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
     }
 
+    // An input method left on types full-width digits and commas: they book as typed.
+    void fullWidthAmountIsBooked() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.panel->moneyEdit->setFocus();
+        s.panel->moneyEdit->clear();
+        typeText(s.panel->moneyEdit, QStringLiteral("２，３８０"));
+        s.panel->valueEdit->setFocus();
+        s.panel->valueEdit->clear();
+        typeText(s.panel->valueEdit, QStringLiteral("２"));
+        QTest::mouseClick(s.panel->inputButton, Qt::LeftButton);
+        QVERIFY2(s.messages.empty(), qPrintable(toQString(MString(s.messages.last()))));
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 2380, 2, QString()}}));
+    }
+
     // A goods the user adds in the goods tree under 食費 and moves into お菓子 is found by the
     // goods field, booked, and listed under its category where it now stands.
     void goodsAddedInTheTreeIsBookedFromTheDayInput() {

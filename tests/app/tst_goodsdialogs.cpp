@@ -21,12 +21,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -216,6 +218,35 @@ private slots:
         QCOMPARE(window.groupBox->currentText(), QStringLiteral("-- 選択しない --"));
         QCOMPARE(window.itemList->currentItem()->text(), QStringLiteral("青葉ストア"));
         QVERIFY(messages.empty());
+    }
+
+    // Opened under a field at the right edge, the shop list grows in 編集 mode and stays whole
+    // on the screen.
+    void shopListInEditModeStaysInsideTheScreen() {
+        Book b;
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        auto* field = new QLineEdit(&owner);
+        owner.setGeometry(work.right() - 150, work.top() + 100, 150, 40);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        SelectionListWindow window(b.book, kKindShop, &owner);
+        window.setAnchor(field);
+        window.openOn(0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(work.contains(window.frameGeometry()));
+        const int narrow = window.frameGeometry().width();
+        click(window.editButton);
+        QVERIFY(window.editBar->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(window.frameGeometry().width() > narrow);
+        QVERIFY2(work.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().left())
+                                .arg(window.frameGeometry().top())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
     }
 
     void usedShopIsNotDeletedAndAnUnusedOneIsAfterYes() {

@@ -441,6 +441,8 @@ private slots:
             QVERIFY(form);
             chooseAccount(*form, QStringLiteral("メインの金融機関"));
             states = column(form->lineTable, StatementImportDialog::StateColumn);
+            // Dropped here, not handed over by another copy.
+            QVERIFY(!form->fileLabel->text().contains(QStringLiteral("別に起動")));
             screenshot(form, "statement-import-again");
             QTest::mouseClick(form->closeButton, Qt::LeftButton);
             done = true;

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::u16string kUncleanEnd =
     u"前回使用時、正しく終了していません。\n前回入力したデータの一部が消失している可能性があります。\n\n"
-    u"(原因)\n・Windowsを終了せずにパソコンの電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
+    u"(原因)\n・パソコンを終了せずに電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
 const std::u16string kWriteFailed = u"ファイルへの書込に失敗しました。";
 const std::u16string kDamagedSnapshot =
     u"復元用のファイルが壊れているため、家計簿ファイルの復元には使用しませんでした。";
