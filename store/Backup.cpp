@@ -1,7 +1,6 @@
 #include "store/Backup.h"
 
 #include "foundation/FileSystem.h"
-#include "store/Snapshot.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +31,7 @@ MString backupNameFor(const MString& bookPath, MDate day) {
 bool makeAutomaticBackup(const MString& bookPath, MDate day) {
     const MString folder = backupFolderFor(bookPath);
     if (!folderExists(folder) && !makeFolder(folder)) return false;
-    const bool copied = copyFileSafely(bookPath, join(folder, backupNameFor(bookPath, day)));
+    const bool copied = copyFile(bookPath, join(folder, backupNameFor(bookPath, day)));
 
     const MString prefix = MString(u"~").append(baseNameOf(bookPath)).append(u"~");
     const MString pattern = MString(prefix).append(u"??????.bak");

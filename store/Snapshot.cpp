@@ -21,43 +21,8 @@ MString snapshotPathFor(const MString& bookPath) {
     return MString::fromUtf8(path.string());
 }
 
-bool copyFileSafely(const MString& from, const MString& to) {
-    File source;
-    if (!source.open(from, File::ReadShared)) return false;
-    const MString temporary = MString(to).append(u".tmp");
-    bool ok;
-    {
-        File target;
-        if (!target.create(temporary)) return false;
-        std::vector<uint8_t> buffer(1 << 20);
-        ok = true;
-        for (;;) {
-            const long got = source.read(buffer.data(), buffer.size());
-            if (got < 0) {
-                ok = false;
-                break;
-            }
-            if (got == 0) break;
-            if (target.write(buffer.data(), size_t(got)) != size_t(got)) {
-                ok = false;
-                break;
-            }
-        }
-        ok = ok && target.flush();
-    }
-    // The copy is as private as the book it copies.
-    std::error_code permissionError;
-    fs::permissions(fs::path(temporary.toUtf8()), fs::status(fs::path(from.toUtf8())).permissions(),
-                    permissionError);
-    if (!ok || !renameFile(temporary, to)) {
-        deleteFile(temporary);
-        return false;
-    }
-    return true;
-}
-
 bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath) {
-    return copyFileSafely(bookPath, snapshotPath);
+    return copyFile(bookPath, snapshotPath);
 }
 
 bool isWholeBook(const MString& path) {

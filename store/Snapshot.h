@@ -20,9 +20,3 @@ bool isWholeBook(const MString& path);
 MString setAsideDamagedSnapshot(const MString& snapshotPath);
 
 } // namespace tavimo
-
-namespace tavimo {
-// Copies `from` to `to` through a temporary file beside `to` that is flushed and renamed over it;
-// the folder is synced after the rename.
-bool copyFileSafely(const MString& from, const MString& to);
-} // namespace tavimo
