@@ -78,6 +78,7 @@ bool copyFile(const MString& from, const MString& to) {
 }
 
 bool deleteFile(const MString& path) {
+    if (!File::faultPoint()) return false;
     std::error_code ec;
     return fs::remove(toPath(path), ec) && !ec;
 }
@@ -94,6 +95,7 @@ bool syncFolderOf(const MString& path) {
 }
 
 bool renameFile(const MString& from, const MString& to) {
+    if (!File::faultPoint()) return false;
     std::error_code ec;
     fs::rename(toPath(from), toPath(to), ec);
     if (ec) return false;
