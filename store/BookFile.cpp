@@ -407,7 +407,11 @@ bool BookFile::canSave() const {
 
 bool BookFile::save() {
     if (!canSave()) return false;
-    saveGoodsTree();
+    if (!saveGoodsTree()) {
+        saveFailed_ = true;
+        ++failedSaveCount;
+        return false;
+    }
     const MDate now = MDate::now();
     // Room for the grown slot area and directory first; the header goes last, so that until every
     // other write went through it still describes the book as it was. Each step needs the one
