@@ -998,7 +998,7 @@ void MainWindow::leaveBook() {
     clearViews();
 }
 
-void MainWindow::closeBook() {
+void MainWindow::closeBook(bool backup) {
     setWindowTitle(kNoFileTitle);
     dayInputButton->setChecked(true);
     inputSheets->setCurrentIndex(int(InputSheet::Day));
@@ -1008,7 +1008,7 @@ void MainWindow::closeBook() {
     fileNewAction->setEnabled(true);
     backupRestoreAction->setEnabled(true);
     if (book_) {
-        book_->close(true);
+        book_->close(backup);
         book_.reset();
     }
     enableBookActions();

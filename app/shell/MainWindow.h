@@ -88,7 +88,8 @@ public:
     // goes when the book has no folder yet.
     bool goodsFileCheck(const QString& bookFolder = QString());
     void refreshTitle();
-    void closeBook();
+    // Without `backup` the close writes no dated backup of the book.
+    void closeBook(bool backup = true);
     bool closeCheck();
     void clearViews();
     void updateFileHistory(const QString& path = QString());
