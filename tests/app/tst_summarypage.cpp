@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(int(book.entriesBetween(MDate::make(2025, 4, 1), MDate::make(2025, 5, 31)).size()), 4);
         // Shown as after opening it: its title, its pages and the commands that need a book.
         QCOMPARE(s.window.windowTitle(), QStringLiteral("Tavimo - 作り直し.tdb"));
-        QVERIFY(!s.window.pageTabs->isHidden());
+        QVERIFY(!s.window.findChild<QTabWidget*>("pageTabs")->isHidden());
         QVERIFY(s.window.fileSaveAction->isEnabled());
         // The book names its goods-name file, so that it opens wherever the tool is run.
         const std::optional<MString> goods = book.goodsFilePath();
