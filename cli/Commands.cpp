@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,17 @@ const Command commands[] = {
     {"rules", "rules rm BOOK N", "delete the rule numbered N in the list", commandRules},
 };
 
+// The user guide beside this executable (a build tree or an installed prefix).
+std::string guideFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path folder =
+        (exe.parent_path() / ".." / "share" / "doc" / "tavimo" / "guide").lexically_normal();
+    if (!ec && fs::exists(folder / "index.html", ec)) return folder.string();
+    return "/usr/share/doc/tavimo/guide";
+}
+
 void printHelp() {
     std::printf("tavimo-cli %s - inspect and change Tavimo household books\n\n", TAVIMO_VERSION);
     std::printf("usage: tavimo-cli COMMAND [ARGS]\n\ncommands:\n");
@@ -107,6 +119,7 @@ void printHelp() {
         "balance, summary, account, shop, tag) look for\n"
         "goods-name files in the user's data and shared documents folders; --data-folder DIR and\n"
         "--shared-folder DIR name others. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
+    std::printf("\nThe user guide (Japanese): %s/index.html\n", guideFolder().c_str());
 }
 
 } // namespace

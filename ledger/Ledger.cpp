@@ -7,6 +7,7 @@
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/GoodsOps.h"
 #include "ledger/GoodsRecords.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
@@ -93,6 +94,7 @@ void Ledger::resetLedger() {
 
 bool Ledger::closeLedger(bool backup) {
     if (!isOpen()) return true;
+    if (!pendingReceipt_.empty()) discardPendingReceiptLines(*this, pendingReceipt_);
     bool saved = true;
     if (ledgerOpen_) {
         // The goods-name file is shared by books and rewritten in place of the old one: a dated

@@ -166,6 +166,10 @@ public:
 
     MDate currentDate() const { return currentDate_; }
     void setCurrentDate(MDate date) { currentDate_ = date.dateOnly(); }
+
+    // The pending receipt: lines made in memory (storePendingLine) and not filed yet. They count
+    // as uses of their goods; closing the ledger gives them back.
+    std::vector<RecordTag*>& pendingReceipt() { return pendingReceipt_; }
     // The accounting year of the current date as "2025年度" ("年" when the year starts in
     // January); `sixMonthYear` takes the first month of the six-month calendar and closing day 0;
     // `withHalf` appends the half-year name.
@@ -268,6 +272,7 @@ private:
     int32_t receiptCounter_ = 0;
     bool receiptsCounted_ = false;
     MDate currentDate_;
+    std::vector<RecordTag*> pendingReceipt_;
 
     // ---- calendar (LedgerCalendar.cpp) ----
     // The event records of the book, from the event marker to the last negative key.

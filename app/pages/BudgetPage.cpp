@@ -124,8 +124,13 @@ void BudgetPage::clear() {
     budgetGrid->setRowCount(0);
 }
 
+bool BudgetPage::finishEdits() {
+    return commitEdit();
+}
+
 bool BudgetPage::editing() const {
-    return budgetEdit->isVisible();
+    // Open also while the page itself is not on show.
+    return !budgetEdit->isHidden();
 }
 
 void BudgetPage::rebuild() {
@@ -252,7 +257,7 @@ void BudgetPage::openEdit(int row, int column) {
 }
 
 void BudgetPage::closeEdit() {
-    if (!budgetEdit->isVisible()) return;
+    if (!editing()) return;
     editChanged_ = false;
     // The grid takes the focus before the field hides: a hidden focus widget would pass it on
     // to the next cell. Focus leaving the field now commits nothing.
@@ -264,8 +269,8 @@ void BudgetPage::closeEdit() {
 }
 
 bool BudgetPage::commitEdit() {
-    if (!budgetEdit->isVisible() || committing_) return true;
-    if (!editChanged_) {
+    if (!editing() || committing_) return true;
+    if (!editChanged_ || !host_.book() || host_.book()->isReadOnly()) {
         closeEdit();
         return true;
     }
@@ -299,7 +304,7 @@ void BudgetPage::setEditActionsEnabled(bool enabled) {
 
 bool BudgetPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == budgetEdit) {
-        if (event->type() == QEvent::FocusOut && budgetEdit->isVisible() && !committing_) {
+        if (event->type() == QEvent::FocusOut && editing() && !committing_) {
             commitEdit();
             return false;
         }

@@ -26,6 +26,7 @@ public:
 
     void refresh() override;
     void clear() override;
+    bool finishEdits() override;
 
     const BudgetGrid& grid() const { return grid_; }
     // The cell's edit field is open.

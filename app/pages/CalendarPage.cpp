@@ -243,6 +243,12 @@ void CalendarPage::clear() {
     sixMonths_ = SixMonthCalendar{};
 }
 
+bool CalendarPage::finishEdits() {
+    commitCellEditor();
+    commitMemo();
+    return true;
+}
+
 void CalendarPage::setLayout(Layout layout) {
     commitCellEditor();
     layout_ = layout;
@@ -601,7 +607,7 @@ void CalendarPage::openCellEditor() {
 void CalendarPage::closeCellEditor() {
     editedDay_ = MDate();
     editedPlan_ = nullptr;
-    if (cellEditor->isVisible()) {
+    if (!cellEditor->isHidden()) {
         grid->setFocus();
         cellEditor->hide();
     }
@@ -609,7 +615,7 @@ void CalendarPage::closeCellEditor() {
 
 void CalendarPage::commitCellEditor() {
     BookSession* session = book();
-    if (!session || editedDay_.isNull() || !cellEditor->isVisible()) {
+    if (!session || editedDay_.isNull() || cellEditor->isHidden()) {
         closeCellEditor();
         return;
     }

@@ -44,6 +44,9 @@ namespace {
 const char16_t* const kExplanation = u"※操作説明\n　[凡例をクリック]\n・内訳グラフを表示します。\n"
                                      u"　[グラフをクリック]\n・金額を表示します。\n"
                                      u"　[グラフをダブルクリック]\n・内訳グラフを表示します。";
+// How long the bars grow and the pie opens when the book asks for animation.
+constexpr int kAnimationMilliseconds = 200;
+
 const char16_t* const kAnimationHint =
     u"アニメーションは、お使いになっているパソコンの画像処理能力に依存します。"
     u"表示が遅いと感じられる場合は、機能をオフにしてご使用ください。";
@@ -255,6 +258,8 @@ void ChartPage::draw() {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->setAnimationOptions(animationBox->isChecked() ? QChart::SeriesAnimations : QChart::NoAnimation);
+    // Short enough that the chart is there before the next key: the toolkit's second is felt.
+    chart->setAnimationDuration(kAnimationMilliseconds);
     if (mode() == ChartMode::Year)
         drawYear(chart);
     else

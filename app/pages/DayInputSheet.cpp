@@ -83,6 +83,11 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     connect(categoryList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!goodsView_) goodsList->verticalScrollBar()->setValue(value);
     });
+    // A column filled anew gets its range later, once laid out: the totals then take the
+    // categories' place again.
+    connect(goodsList->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (!goodsView_) goodsList->verticalScrollBar()->setValue(categoryList->verticalScrollBar()->value());
+    });
     left->addLayout(columns, 1);
     summaryRows = makeTable(this, "summaryRows", QStringLiteral("月の収支"), 2);
     summaryRows->setRowCount(3);
@@ -137,10 +142,13 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     connect(historyButton, &QPushButton::clicked, this, [this] {
         BookSession* session = host_.book();
         if (!session || session->isReadOnly()) return;
+        const size_t pending = session->pendingReceipt().size();
         if (HistoryInputDialog::open(*session, {panel->shop(), panel->account(), panel->goods(), false},
                                      window())) {
             host_.bookChanged();
             rebuildAfterEdit(nullptr);
+            // Lines put into the receipt are shown where they wait.
+            if (session->pendingReceipt().size() > pending) host_.showPage(Page::Input, InputSheet::Receipt);
         }
     });
     connect(totalsButton, &QPushButton::clicked, this, [this] {
@@ -181,15 +189,19 @@ void DayInputSheet::refresh() {
     BookSession* book = host_.book();
     if (!book) return;
     panel->setBook(book);
-    goodsView_ = false;
     categoryList->setCurrentCell(-1, -1);
-    buildTotals(true);
+    showTotalsView();
     buildDayList();
     categoryList->setFocus();
     if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
 }
 
 void DayInputSheet::clear() {
+    // An open memo cell belongs to the rows that go: dropped.
+    if (memoCell_) {
+        memoCell_->setProperty("cancelled", true);
+        storeMemoCell();
+    }
     rows_.clear();
     touched_.clear();
     categories_.clear();
@@ -202,6 +214,11 @@ void DayInputSheet::clear() {
             summaryRows->setItem(r, c, cell(QString()));
     panel->setBook(nullptr);
     totalsStart_ = MDate();
+}
+
+bool DayInputSheet::finishEdits() {
+    storeMemoCell();
+    return true;
 }
 
 void DayInputSheet::buildTotals(bool force) {
@@ -227,6 +244,8 @@ void DayInputSheet::buildTotals(bool force) {
     for (size_t i = 0; i < totals.rows.size(); ++i)
         goodsList->setItem(int(i), 0,
                            cell(toQString(totals.rows[i].total), Qt::AlignRight | Qt::AlignVCenter));
+    // The totals column was the goods column a moment ago, scrolled on its own.
+    goodsList->verticalScrollBar()->setValue(categoryList->verticalScrollBar()->value());
     for (int r = 0; r < 3; ++r) {
         summaryRows->setItem(r, 0, cell(toQString(totals.summary[r].label)));
         QTableWidgetItem* value = cell(toQString(totals.summary[r].value), Qt::AlignRight | Qt::AlignVCenter);

@@ -188,6 +188,12 @@ void InputPanel::reset(bool choices) {
     showChoices();
 }
 
+void InputPanel::setChoices(int32_t account, int32_t shop) {
+    account_ = account;
+    shop_ = shop;
+    showChoices();
+}
+
 void InputPanel::setMode(InputStyle mode) {
     mode_ = mode;
     moneyButton->setText(firstCaption(mode));

@@ -578,9 +578,9 @@ void ReceiptSheet::writeReceipt() {
     book->commit();
     rebuildLines(1);
     host_.bookChanged();
-    // The account stays for the next receipt (the panel keeps its shop too: it has no way to
-    // forget the shop alone).
+    // The next receipt is paid the same way, likely at another shop.
     panel->reset();
+    panel->setChoices(account_, 0);
     updateChoices();
     categoryGrid->setFocus();
 }

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -79,17 +80,36 @@ void showNothingFound(QTableWidget* grid, int goodsColumn) {
     grid->item(1, goodsColumn)->setText(kNothingFound);
 }
 
-// The note editor commits on Enter or when another cell is chosen, not when the focus merely
-// leaves: a window closing with the editor open would otherwise commit into a book already closed.
+// The note editor commits on Enter, when another cell is chosen, or when the page finishes its
+// edits (before it is left and before the book goes); not when the focus merely leaves: a window
+// closing with the editor open would otherwise commit into a book already closed.
 class NoteDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor_ = editor;
+        return editor;
+    }
+    // Stores the open editor's text and closes it.
+    void finish() {
+        QWidget* editor = editor_;
+        editor_ = nullptr;
+        if (!editor) return;
+        emit commitData(editor);
+        emit closeEditor(editor);
+    }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) return false;
         return QStyledItemDelegate::eventFilter(editor, event);
     }
+
+private:
+    mutable QPointer<QWidget> editor_;
 };
 
 QComboBox* makeMailBox(const QString& name, const QString& caption, QWidget* parent) {
@@ -283,6 +303,12 @@ void ShoppingListPage::refresh() {
         modeChosen(mode);
     else
         modeButtons[size_t(mode)]->setChecked(true);
+}
+
+bool ShoppingListPage::finishEdits() {
+    if (auto* notes = dynamic_cast<NoteDelegate*>(listGrid->itemDelegateForColumn(kNoteColumn)))
+        notes->finish();
+    return true;
 }
 
 void ShoppingListPage::clear() {

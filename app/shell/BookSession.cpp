@@ -65,8 +65,12 @@ bool BookSession::commit() {
     return book_->commit(true);
 }
 
+std::vector<RecordTag*>& BookSession::pendingReceipt() {
+    return book_->pendingReceipt();
+}
+
 void BookSession::discardPendingReceipt() {
-    if (!pendingReceipt_.empty()) discardPendingReceiptLines(*book_, pendingReceipt_);
+    if (!pendingReceipt().empty()) discardPendingReceiptLines(*book_, pendingReceipt());
 }
 
 void BookSession::close(bool backup) {

@@ -57,6 +57,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -910,6 +911,9 @@ void MainWindow::showStartPage() {
         break;
     case 41:
     case 42:
+        static_cast<CalendarPage*>(pages_[size_t(Page::Calendar)])
+            ->setLayout(book_->settings().startPage() == 42 ? CalendarPage::Layout::SixMonths
+                                                            : CalendarPage::Layout::Month);
         showPage(Page::Calendar);
         break;
     default:
@@ -920,6 +924,10 @@ void MainWindow::showStartPage() {
 
 void MainWindow::showPage(Page which, InputSheet sheet) {
     const bool sheetChanges = which == Page::Input && inputSheets->currentIndex() != int(sheet);
+    // The sheet left keeps what was typed into it; a refused text keeps it on show.
+    if (book_ && sheetChanges && pageTabs->currentIndex() == int(Page::Input) &&
+        !sheets_[size_t(inputSheets->currentIndex())]->finishEdits())
+        return;
     if (which == Page::Input) {
         inputSheets->setCurrentIndex(int(sheet));
         (sheet == InputSheet::Day ? dayInputButton : receiptInputButton)->setChecked(true);
@@ -932,6 +940,19 @@ void MainWindow::showPage(Page which, InputSheet sheet) {
 
 void MainWindow::pageChanged(int index) {
     if (index < 0 || !book_) return;
+    if (shownPage_ >= 0 && shownPage_ != index) {
+        // The page left keeps what was typed into it; a refused text keeps it on show.
+        PageFrame* left = pages_[size_t(shownPage_)];
+        bool finished = left->finishEdits();
+        if (shownPage_ == int(Page::Input))
+            finished = sheets_[size_t(inputSheets->currentIndex())]->finishEdits() && finished;
+        if (!finished) {
+            const QSignalBlocker quiet(pageTabs);
+            pageTabs->setCurrentIndex(shownPage_);
+            return;
+        }
+    }
+    shownPage_ = index;
     activeList_ = nullptr;
     pages_[size_t(index)]->refresh();
     if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
@@ -992,8 +1013,19 @@ void MainWindow::clearViews() {
     if (book_) pageChanged(pageTabs->currentIndex());
 }
 
+bool MainWindow::finishOpenEdits() {
+    if (!book_) return true;
+    bool finished = true;
+    for (PageFrame* p : pages_)
+        finished = p->finishEdits() && finished;
+    for (PageFrame* p : sheets_)
+        finished = p->finishEdits() && finished;
+    return finished;
+}
+
 void MainWindow::leaveBook() {
     if (!book_) return;
+    finishOpenEdits();
     pageTabs->hide();
     clearViews();
 }
@@ -1008,15 +1040,27 @@ void MainWindow::closeBook(bool backup) {
     fileNewAction->setEnabled(true);
     backupRestoreAction->setEnabled(true);
     if (book_) {
+        finishOpenEdits();
         book_->close(backup);
         book_.reset();
     }
+    shownPage_ = -1;
     enableBookActions();
     updateWatchBars();
 }
 
 bool MainWindow::closeCheck() {
     if (!book_) return true;
+    // What is typed but not confirmed goes into the book first. At the session's end a text
+    // that would be refused is dropped without a message: nobody is there to correct it.
+    if (endingBySignal_) {
+        const MsgBoxHandler shown =
+            installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
+        finishOpenEdits();
+        installMsgBoxHandler(shown);
+    } else if (!finishOpenEdits()) {
+        return false;
+    }
     bool mayClose = true;
     // The session's end is not asked about: the book is stored either way.
     if (!endingBySignal_ && book_->settings().confirmClose() &&
@@ -1041,6 +1085,7 @@ bool MainWindow::closeCheck() {
 
 void MainWindow::endSession() {
     if (!book_) return;
+    finishOpenEdits();
     saveSettings();
     book_->close(true);
     book_.reset();

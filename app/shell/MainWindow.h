@@ -91,6 +91,8 @@ public:
     // Without `backup` the close writes no dated backup of the book.
     void closeBook(bool backup = true);
     bool closeCheck();
+    // Every page and sheet stores what its open editors hold. False when a text was refused.
+    bool finishOpenEdits();
     void clearViews();
     void updateFileHistory(const QString& path = QString());
     void enableFileActions(bool readOnly);
@@ -268,6 +270,7 @@ private:
     ImportRequest importRequest_;
     std::array<PageFrame*, 8> pages_{};
     std::array<PageFrame*, 2> sheets_{};
+    int shownPage_ = -1; // the page built last: its edits are finished when it is left
     EditableList* activeList_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QVBoxLayout* mainLayout_ = nullptr;

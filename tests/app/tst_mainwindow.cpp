@@ -1,6 +1,7 @@
 // The main window as such: its no-file state, start page, date bar, look, and exceptions that
 // reach the event loop.
 #include "ShellTestSupport.h"
+#include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,27 +45,42 @@ private slots:
     void startPageFromTheBook_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("page");
-        QTest::addColumn<int>("sheet"); // -1: the input sheets are not looked at
-        QTest::newRow("none") << 0 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
-        QTest::newRow("receipt") << 12 << int(MainWindow::Page::Input)
-                                 << int(MainWindow::InputSheet::Receipt);
-        QTest::newRow("month calendar") << 41 << int(MainWindow::Page::Calendar) << -1;
-        QTest::newRow("six months") << 42 << int(MainWindow::Page::Calendar) << -1;
-        QTest::newRow("other") << 99 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
+        QTest::addColumn<int>("sheet");              // -1: the input sheets are not looked at
+        QTest::addColumn<QString>("calendarButton"); // the calendar's layout button pressed
+        QTest::newRow("none") << 0 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day)
+                              << QString();
+        QTest::newRow("receipt") << 12 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Receipt)
+                                 << QString();
+        QTest::newRow("month calendar")
+            << 41 << int(MainWindow::Page::Calendar) << -1 << QStringLiteral("monthButton");
+        QTest::newRow("six months") << 42 << int(MainWindow::Page::Calendar) << -1
+                                    << QStringLiteral("sixMonthButton");
+        QTest::newRow("other") << 99 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day)
+                               << QString();
     }
     void startPageFromTheBook() {
         QFETCH(int, code);
         QFETCH(int, page);
         QFETCH(int, sheet);
+        QFETCH(QString, calendarButton);
         ShellHome home;
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QTest::mouseClick(test::child<QPushButton>(window, "receiptInputButton"), Qt::LeftButton);
+        // The calendar was last left in the other layout.
+        QWidget* calendar = window.page(MainWindow::Page::Calendar);
+        if (code == 41)
+            QTest::mouseClick(test::child<QToolButton>(*calendar, "sixMonthButton"), Qt::LeftButton);
         window.book()->settings().bytes[27] = uint8_t(code);
         window.refreshTitle();
         QCOMPARE(test::child<QTabWidget>(window, "pageTabs")->currentIndex(), page);
         if (sheet >= 0) QCOMPARE(test::child<QStackedWidget>(window, "inputSheets")->currentIndex(), sheet);
+        if (!calendarButton.isEmpty()) {
+            QVERIFY(test::child<QToolButton>(*calendar, calendarButton)->isChecked());
+            QCOMPARE(test::child<QTableWidget>(*calendar, "calendarGrid")->columnCount(),
+                     calendarButton == QStringLiteral("monthButton") ? 7 : 18);
+        }
     }
 
     void dateBarStepsByMonthAndDay() {

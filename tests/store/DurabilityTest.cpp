@@ -200,11 +200,14 @@ TEST(Durability, TheBookReachesTheDiskBeforeItsSnapshotAndEveryRenameItsFolder) 
         BookFile file;
         ASSERT_EQ(file.open(path), 1);
         ASSERT_TRUE(file.loadRecords());
-        EXPECT_EQ(seen, (std::vector<std::string>{dir.file("s.$$$.tmp").string(), folder}));
+        // The new snapshot and its seal on the disk before either is renamed into place.
+        EXPECT_EQ(seen, (std::vector<std::string>{dir.file("s.$$$.new").string(),
+                                                  dir.file("s.$$$.seal.tmp").string(), folder, folder}));
         seen.clear();
         file.addTextChain(u"二");
         ASSERT_TRUE(file.commit(true));
-        EXPECT_EQ(seen, (std::vector<std::string>{book, dir.file("s.$$$.tmp").string(), folder}));
+        EXPECT_EQ(seen, (std::vector<std::string>{book, dir.file("s.$$$.new").string(),
+                                                  dir.file("s.$$$.seal.tmp").string(), folder, folder}));
         seen.clear();
         file.addTextChain(u"三");
         ASSERT_TRUE(file.close());
