@@ -161,8 +161,15 @@ int run(int argc, char** argv) {
         // Test hook: the disk is full after this many bytes are written.
         if (const char* limit = std::getenv("TAVIMO_TEST_WRITE_LIMIT"))
             File::failWritesAfter(std::atoll(limit));
+        // Test hook: "N:fail" or "N:kill" injects that fault at file step N; the steps taken are
+        // told on the error output at the end.
+        const char* fault = std::getenv("TAVIMO_TEST_FAULT");
+        if (fault)
+            File::injectFault(std::atoll(fault),
+                              std::strstr(fault, ":kill") ? File::Fault::Kill : File::Fault::Fail);
         const unsigned failedBefore = BookFile::failedSaves();
         const int code = c.run(args);
+        if (fault) std::fprintf(stderr, "file steps: %lld\n", static_cast<long long>(File::stepsTaken()));
         // A book that could not be written fails the command, whatever else it did.
         return code == kExitOk && BookFile::failedSaves() != failedBefore ? kExitFailed : code;
     }

@@ -3,7 +3,7 @@
 //
 //   make_goods_file <standard-goods.txt> <tv品名ファイル.msr>
 
-#include "foundation/File.h"
+#include "foundation/FileSystem.h"
 #include "foundation/MString.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/GoodsTree.h"
@@ -103,12 +103,8 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path output = argv[2];
     const std::filesystem::path partial = output.string() + ".part";
-    {
-        File file;
-        if (!file.create(MString::fromUtf8(partial.string())))
-            return fail(partial.string(), "cannot be created");
-        if (!tree.writeFile(file, true)) return fail(partial.string(), "cannot be written");
-    }
+    if (!writeWholeFile(MString::fromUtf8(partial.string()), tree.fileImage(true)))
+        return fail(partial.string(), "cannot be written");
     // Read it back: what the program loads must be what the list says.
     GoodsTree check;
     if (!check.load(MString::fromUtf8(partial.string()), false) || check.size() != tree.size() ||

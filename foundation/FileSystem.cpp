@@ -29,13 +29,56 @@ bool folderExists(const MString& path) {
     return fs::is_directory(toPath(path), ec);
 }
 
-bool copyFile(const MString& from, const MString& to) {
+namespace {
+// Writes through a temporary file beside `path` and renames it over `path`; `permissionsFrom`
+// names the file whose permissions the result takes (none: keep those of `path` if it exists).
+bool replaceThroughTemporary(const MString& path, const std::function<bool(File&)>& write,
+                             const MString& permissionsFrom) {
+    const MString temporary = MString(path).append(u".tmp");
+    bool ok;
+    {
+        File target;
+        if (!target.create(temporary)) return false;
+        ok = write(target) && target.flush();
+    }
     std::error_code ec;
-    fs::copy_file(toPath(from), toPath(to), fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    const fs::path model = toPath(permissionsFrom.empty() ? path : permissionsFrom);
+    const fs::file_status status = fs::status(model, ec);
+    if (!ec && fs::exists(status)) fs::permissions(toPath(temporary), status.permissions(), ec);
+    if (!ok || !renameFile(temporary, path)) {
+        deleteFile(temporary);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool replaceFile(const MString& path, const std::function<bool(File&)>& write) {
+    return replaceThroughTemporary(path, write, MString());
+}
+
+bool writeWholeFile(const MString& path, std::string_view bytes) {
+    return replaceFile(path,
+                       [&](File& file) { return file.write(bytes.data(), bytes.size()) == bytes.size(); });
+}
+
+bool copyFile(const MString& from, const MString& to) {
+    File source;
+    if (!source.open(from, File::ReadShared)) return false;
+    auto copy = [&](File& target) {
+        std::vector<char> buffer(size_t(1) << 20);
+        for (;;) {
+            const long got = source.read(buffer.data(), buffer.size());
+            if (got < 0) return false;
+            if (got == 0) return true;
+            if (target.write(buffer.data(), size_t(got)) != size_t(got)) return false;
+        }
+    };
+    return replaceThroughTemporary(to, copy, from);
 }
 
 bool deleteFile(const MString& path) {
+    if (!File::faultPoint()) return false;
     std::error_code ec;
     return fs::remove(toPath(path), ec) && !ec;
 }
@@ -52,12 +95,14 @@ bool syncFolderOf(const MString& path) {
 }
 
 bool renameFile(const MString& from, const MString& to) {
+    if (!File::faultPoint()) return false;
     std::error_code ec;
     fs::rename(toPath(from), toPath(to), ec);
     if (ec) return false;
-    syncFolderOf(to);
-    if (toPath(from).parent_path() != toPath(to).parent_path()) syncFolderOf(from);
-    return true;
+    // Until the folder is on the disk a power cut can bring the old name back.
+    bool synced = syncFolderOf(to);
+    if (toPath(from).parent_path() != toPath(to).parent_path()) synced = syncFolderOf(from) && synced;
+    return synced;
 }
 
 bool makeFolder(const MString& path) {

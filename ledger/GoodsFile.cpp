@@ -1,5 +1,6 @@
 #include "ledger/GoodsFile.h"
 
+#include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/GoodsTree.h"
@@ -16,7 +17,8 @@ public:
     virtual ~GoodsByteSource() = default;
     // Bytes actually read.
     virtual size_t read(void* out, size_t count) = 0;
-    virtual void skip(uint64_t count) = 0;
+    // False when the source ends before `count` more bytes.
+    virtual bool skip(uint64_t count) = 0;
 };
 
 namespace {
@@ -27,6 +29,10 @@ constexpr std::u16string_view kBadFormat =
 constexpr std::u16string_view kUndefinedVersion =
     u"未定義バージョンのファイルを開こうとしています。\n"
     u"このファイルを使用するためには、アプリケーションのバージョンアップを行ってください。\n\n";
+// A file that ends inside a record was cut short (a full disk, a copy broken off): loading the
+// records before the cut would quietly drop every goods after it.
+constexpr std::u16string_view kCutShort = u"品名ファイルが途中で切れているため、読み込めません。\nファイルが"
+                                          u"破壊されています。処理を中断します。\n\n";
 constexpr std::u16string_view kBrokenData =
     u"異常データがありました(Tree)\n異常データを切り離し処理を続行します。";
 
@@ -64,7 +70,14 @@ public:
         pos_ += n;
         return n;
     }
-    void skip(uint64_t count) override { pos_ = count > bytes_.size() ? bytes_.size() + 1 : pos_ + count; }
+    bool skip(uint64_t count) override {
+        if (count > bytes_.size() - pos_) {
+            pos_ = bytes_.size();
+            return false;
+        }
+        pos_ += count;
+        return true;
+    }
 
 private:
     std::string_view bytes_;
@@ -86,14 +99,16 @@ public:
         }
         return done;
     }
-    void skip(uint64_t count) override {
+    bool skip(uint64_t count) override {
         const uint64_t inBuffer = filled_ - at_;
         if (count <= inBuffer) {
             at_ += count;
-            return;
+            return true;
         }
-        file_.seekRelative(static_cast<int64_t>(count - inBuffer));
+        const int64_t size = file_.size();
+        const int64_t at = file_.seekRelative(static_cast<int64_t>(count - inBuffer));
         at_ = filled_ = 0;
+        return at > 0 && at <= size;
     }
 
 private:
@@ -107,6 +122,17 @@ private:
     std::vector<unsigned char> buffer_;
     size_t at_ = 0, filled_ = 0;
 };
+
+constexpr size_t kCreatedAt = 36;
+constexpr size_t kSavedAt = 40;
+
+bool reportWriteFailure(const MString& path) {
+    MsgBox(MString(u"ファイルへの書込に失敗しました。\n\nディスクの空き容量が不足しているか、メディアに書き込"
+                   u"めません。\n"
+                   u"最後の変更は保存されていません。\n\nfile:")
+               .append(path));
+    return false;
+}
 
 bool showLoadError(std::u16string_view error, const MString& path) {
     MString text(error);
@@ -172,7 +198,11 @@ bool GoodsTree::parse(GoodsByteSource& source, const MString& path) {
     size_t count = 0;
     unsigned char record[kGoodsRecordSize];
     unsigned char nameBytes[255];
-    while (count < kMaxNodes && source.read(record, sizeof record) == sizeof record) {
+    for (;;) {
+        if (count >= kMaxNodes) break;
+        const size_t got = source.read(record, sizeof record);
+        if (got == 0) break;
+        if (got != sizeof record) return showLoadError(kCutShort, path);
         const int32_t id = le32(record);
         const int32_t extra = le32(record + 4);
         const int depth = static_cast<int16_t>(le16(record + 8));
@@ -181,8 +211,8 @@ bool GoodsTree::parse(GoodsByteSource& source, const MString& path) {
         const uint16_t extra2 = le16(record + 14);
         // A negative skip would read the same bytes again and again.
         if (nameLength > sizeof nameBytes || depth <= 0 || depth > kMaxDepth || extra < 0) break;
-        if (source.read(nameBytes, nameLength) != nameLength) break;
-        source.skip(uint64_t(extra) + extra2);
+        if (source.read(nameBytes, nameLength) != nameLength || !source.skip(uint64_t(extra) + extra2))
+            return showLoadError(kCutShort, path);
 
         auto* node = new GoodsNode;
         node->id_ = id;
@@ -258,12 +288,12 @@ void GoodsTree::closeFile() {
     file_.reset();
 }
 
-bool GoodsTree::writeFile(File& file, bool copy) const {
+std::string GoodsTree::fileImage(bool copy) const {
     std::string out(kGoodsHeaderSize, '\0');
     put32(out, 0, kGoodsFileVersion);
     std::memcpy(out.data() + 4, kGoodsMagic.data(), kGoodsMagic.size()); // the NUL is already there
-    put32(out, 36, copy ? 0 : created_.word());
-    put32(out, 40, copy ? 0 : saved_.word());
+    put32(out, kCreatedAt, copy ? 0 : created_.word());
+    put32(out, kSavedAt, copy ? 0 : saved_.word());
     put32(out, 44, baseDate_.word());
     put32(out, 48, static_cast<uint32_t>(level_));
     put32(out, 52, static_cast<uint32_t>(base_));
@@ -280,31 +310,42 @@ bool GoodsTree::writeFile(File& file, bool copy) const {
         for (size_t i = 0; i < units; ++i)
             append16(out, name[i]);
     });
-    file.seek(0);
-    if (file.write(out.data(), out.size()) != out.size()) return false;
-    // A tree that shrank would otherwise leave old records behind, read back as nodes.
-    return file.truncate(static_cast<int64_t>(out.size()));
+    return out;
 }
 
 bool GoodsTree::save(const MString& path) {
-    if (path.empty()) {
-        if (!fileOpen()) {
-            MsgBox(u"新しいツリーファイルを作成します", u"確認");
-            if (path_.empty()) return false;
-            auto file = std::make_unique<File>();
-            if (!file->create(path_)) return false;
-            file_ = std::move(file);
-        }
-        if (file_->readOnly()) return false;
-        if (created_.isNull()) created_ = MDate::today().withFlag(true);
-        saved_ = MDate::now();
-        return writeFile(*file_, false);
+    if (!path.empty()) {
+        const MString target = changeExtension(path.view(), kGoodsFileExtension);
+        if (target == path_) return save(); // not a copy: the tree's own file
+        return writeWholeFile(target, fileImage(true)) || reportWriteFailure(target);
     }
-    const MString target = changeExtension(path.view(), kGoodsFileExtension);
-    if (target == path_) return save(); // not a copy: the tree's own file
-    File file;
-    if (!file.open(target, File::WriteShared) && !file.create(target)) return false;
-    return writeFile(file, true);
+    if (!fileOpen()) {
+        MsgBox(u"新しいツリーファイルを作成します", u"確認");
+        if (path_.empty()) return false;
+    } else if (file_->readOnly()) {
+        return false;
+    }
+    if (created_.isNull()) created_ = MDate::today().withFlag(true);
+    const MDate lastSaved = saved_;
+    saved_ = MDate();
+    std::string image = fileImage(false);
+    if (fileOpen() && image == written_) {
+        saved_ = lastSaved;
+        return true;
+    }
+    std::string content = image;
+    saved_ = MDate::now();
+    put32(image, kSavedAt, saved_.word());
+    if (!writeWholeFile(path_, image)) {
+        saved_ = lastSaved;
+        return reportWriteFailure(path_);
+    }
+    written_ = std::move(content);
+    // Held again against other writers: the file is a new one now.
+    auto file = std::make_unique<File>();
+    if (file->open(path_, File::ReadWriteDenyWrite) || file->open(path_, File::ReadShared))
+        file_ = std::move(file);
+    return true;
 }
 
 bool GoodsTree::saveAsText(const MString& path) const {
@@ -335,9 +376,7 @@ bool GoodsTree::saveAsText(const MString& path) const {
     bytes.reserve(text.size() * 2);
     for (char16_t u : text)
         append16(bytes, u);
-    File file;
-    if (!file.create(path)) return false;
-    return file.write(bytes.data(), bytes.size()) == bytes.size();
+    return writeWholeFile(path, bytes);
 }
 
 int findGoodsFile(GoodsTree& tree, const MString& storedPath, const MString& bookPath,

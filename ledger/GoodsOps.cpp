@@ -351,4 +351,22 @@ void discardPendingReceiptLines(Ledger& book, std::vector<RecordTag*>& lines) {
         if (GoodsNode* goods = book.goods().find(id)) recomputeUseBits(book, goods, true);
 }
 
+bool updateGoodsFromMaster(Ledger& book, const MString& programFolder) {
+    GoodsTree& tree = book.goods();
+    const MergePlan plan = mergeUpdateFile(tree, programFolder);
+    if (plan.status != MergeStatus::Merged) return false;
+    // The bookings of a private goods that a new standard goods stands for move to it; the
+    // private goods then goes when nothing keeps it.
+    for (const auto& [replaced, standard] : plan.replacements) {
+        if (!replaced || !standard || !replaceGoods(book, standard, replaced, false)) continue;
+        const int32_t id = replaced->id();
+        if (replaced->hasChildren() || recomputeUseBits(book, replaced, true)) continue;
+        if (tree.remove(replaced)) book.removePrivateRecord(id);
+    }
+    tree.setStandardLevel(plan.standardLevel);
+    book.setGoodsChangeCounter(static_cast<uint32_t>(plan.standardLevel));
+    // The goods-name file is written before the book, and the book not at all when it cannot be.
+    return book.commit(true);
+}
+
 } // namespace tavimo

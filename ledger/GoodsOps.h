@@ -32,6 +32,11 @@ void repointEntry(Ledger& book, RecordTag* entry, const GoodsNode* goods);
 bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool ask,
                   const std::function<void(int, int)>& progress = {});
 
+// Merges the goods the update file in `programFolder` has gained into the book's tree (private
+// goods a new standard goods stands for give way to it), then commits book and goods-name file.
+// False when nothing was merged or the commit failed (the user was told).
+bool updateGoodsFromMaster(Ledger& book, const MString& programFolder);
+
 // Private goods rewrite their record (20 units); the goods of an account renames the account.
 bool renameGoods(Ledger& book, GoodsNode* goods, std::u16string_view name);
 

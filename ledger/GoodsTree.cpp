@@ -63,6 +63,7 @@ void GoodsTree::reset() {
     }
     first_ = nullptr;
     created_ = saved_ = baseDate_ = MDate();
+    written_.clear();
     level_ = base_ = next_ = 0;
     givenOut_ = false;
     index_.clear();
@@ -92,6 +93,7 @@ size_t GoodsTree::size() const {
 void GoodsTree::swapContent(GoodsTree& other) {
     std::swap(first_, other.first_);
     std::swap(file_, other.file_);
+    std::swap(written_, other.written_);
     std::swap(path_, other.path_);
     std::swap(created_, other.created_);
     std::swap(saved_, other.saved_);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -48,11 +49,12 @@ public:
     bool load(const MString& path, bool forceExtension);
     // The same from bytes already in memory; `path` only names the file in messages.
     bool loadFromBytes(std::string_view bytes, const MString& path);
-    // An empty path writes back to the loaded file; a path writes a copy there.
+    // An empty path writes back to the loaded file; a path writes a copy there. Either replaces
+    // the file as a whole (a full disk leaves the old file). A failed write is told to the user.
+    // Writing back is left out when nothing the file holds has changed since the last write.
     bool save(const MString& path = MString());
-    // Writes the file image from the start of an open file and cuts the file there; a copy
-    // carries no dates. Stops at the first failed write.
-    bool writeFile(File& file, bool copy) const;
+    // The bytes of the goods-name file; a copy carries no dates.
+    std::string fileImage(bool copy) const;
     // The text dump of the header words and the nodes that a save writes.
     bool saveAsText(const MString& path) const;
     void closeFile();
@@ -189,6 +191,8 @@ private:
 
     GoodsNode* first_ = nullptr;
     std::unique_ptr<File> file_;
+    // What the last write back put into the file, apart from the date of that save.
+    std::string written_;
     MString path_;
     MDate created_, saved_, baseDate_;
     int32_t level_ = 0, base_ = 0, next_ = 0;

@@ -3,6 +3,7 @@
 #include "ledger/Ledger.h"
 
 #include "foundation/DateFormat.h"
+#include "foundation/FileSystem.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsFile.h"
@@ -11,6 +12,7 @@
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
+#include "store/Backup.h"
 #include "store/LittleEndian.h"
 #include "store/RecordHistory.h"
 
@@ -49,7 +51,7 @@ bool Ledger::loadGoodsFile(const MString& goodsPath) {
     return tree_.load(goodsPath, true);
 }
 
-void Ledger::saveGoodsTree() {
+bool Ledger::saveGoodsTree() {
     if (ledgerOpen_) {
         // What the user changed is a step; what the save writes from memory belongs to it.
         checkpoint();
@@ -57,9 +59,11 @@ void Ledger::saveGoodsTree() {
         storeUseMarks();
         if (history_) history_->foldIntoLast();
     }
-    // A tree that did not come from a file (or whose file is gone) has nowhere to go.
-    if (tree_.fileOpen()) tree_.save();
+    // A tree that did not come from a file (or whose file is gone) has nowhere to go; a file
+    // another program writes is left to it.
+    if (tree_.fileOpen() && !tree_.fileReadOnly() && !tree_.save()) return false;
     if (tree_.idsGivenOut()) setGoodsNextIdentifier(static_cast<uint32_t>(tree_.nextId()));
+    return true;
 }
 
 void Ledger::closeGoodsFile() {
@@ -98,8 +102,12 @@ bool Ledger::closeLedger(bool backup) {
     if (!pendingReceipt_.empty()) discardPendingReceiptLines(*this, pendingReceipt_);
     bool saved = true;
     if (ledgerOpen_) {
+        // The goods-name file is shared by books and rewritten in place of the old one: a dated
+        // copy of it goes beside the book's backups.
+        const MString goodsPath = tree_.path();
         saved = close();
-        if (backup && saved) makeAutomaticBackup();
+        if (backup && saved && makeAutomaticBackup() && !goodsPath.empty() && fileExists(goodsPath))
+            makeDatedCopy(goodsPath, path(), u".tvf", MDate::today());
     } else {
         // A book whose ledger never opened stays exactly as it was.
         closeWithoutSaving();

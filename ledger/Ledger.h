@@ -223,7 +223,7 @@ public:
 
 protected:
     // ---- the goods file kept with the book file (Ledger.cpp) ----
-    void saveGoodsTree() override;
+    bool saveGoodsTree() override;
     void closeGoodsFile() override;
 
 private:

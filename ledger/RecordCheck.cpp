@@ -3,6 +3,7 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/EventRecord.h"
 #include "ledger/LedgerKinds.h"
+#include "store/BookCheck.h"
 #include "store/BookFile.h"
 #include "store/LittleEndian.h"
 
@@ -115,6 +116,12 @@ std::string recordMirrorProblem(BookFile& book, RecordTag& tag) {
     default:
         return {};
     }
+}
+
+std::vector<std::string> bookFileProblems(const MString& path) {
+    BookFile book;
+    if (book.openForInspection(path) == BookFile::NotOpened) return {"the file does not open as a book"};
+    return checkBook(book, recordMirrorProblem).problems;
 }
 
 } // namespace tavimo

@@ -3,7 +3,10 @@
 // totals) and what is read from the bodies (lists, exports) tell the same story.
 #pragma once
 
+#include "foundation/MString.h"
+
 #include <string>
+#include <vector>
 
 namespace tavimo {
 
@@ -16,5 +19,9 @@ struct RecordTag;
 // records and data-chain heads (their kind in the body, and a given value where the body keeps
 // it). `tag` is a record in use whose body can be read.
 std::string recordMirrorProblem(BookFile& book, RecordTag& tag);
+
+// The full check of the book file at `path` (header, directory, chains and records), opened for
+// looking only. Empty when the book is sound; a file that does not open as a book is a problem.
+std::vector<std::string> bookFileProblems(const MString& path);
 
 } // namespace tavimo

@@ -1,12 +1,13 @@
 #include "ledger/TextExport.h"
 
 #include "foundation/DateFormat.h"
-#include "foundation/File.h"
+#include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/ConversionRuleRecord.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
+#include "ledger/ExportTarget.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -248,14 +249,6 @@ void entryLines(Ledger& book, TextOut& out) {
     }
 }
 
-bool writeAll(const MString& path, const std::string& bytes) {
-    File file;
-    if (!file.create(path)) return false;
-    const bool ok = bytes.empty() || file.write(bytes.data(), bytes.size()) == bytes.size();
-    file.close();
-    return ok;
-}
-
 } // namespace
 
 MString exportedMemo(std::u16string_view text) {
@@ -367,6 +360,10 @@ std::string diaryText(Ledger& book) {
 }
 
 bool exportTextFile(Ledger& book, TextFileKind kind, const MString& path) {
+    if (!mayExportTo(book, path)) {
+        MsgBox(MString(kExportTargetRefused).append(path));
+        return false;
+    }
     std::string bytes;
     switch (kind) {
     case TextFileKind::HouseholdData:
@@ -382,7 +379,7 @@ bool exportTextFile(Ledger& book, TextFileKind kind, const MString& path) {
         bytes = diaryText(book);
         break;
     }
-    if (writeAll(path, bytes)) return true;
+    if (writeWholeFile(path, bytes)) return true;
     if (kind == TextFileKind::Events || kind == TextFileKind::Diary)
         MsgBox(u"指定したファイルに書き込めませんでした。");
     return false;

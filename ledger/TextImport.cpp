@@ -4,6 +4,7 @@
 #include "foundation/DateParse.h"
 #include "foundation/File.h"
 #include "foundation/MsgBox.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/WordReader.h"
 #include "ledger/AccountChanges.h"
 #include "ledger/AccountRecord.h"
@@ -861,7 +862,13 @@ bool importIntoNewBook(Ledger& book, const MString& textPath, const MString& new
     if (!namedFile && !book.goodsLoaded())
         findGoodsFile(book.goods(), MString(), newBookPath, folders.data, folders.sharedDocuments);
     if (!book.newLedger(newBookPath)) return false;
-    if (namedFile) book.setGoodsFilePath(book.goods().path());
+    // Named in the book unless it is the default file beside it (found there by every tool), so
+    // that the book opens without looking in this program's folders.
+    const MString& goodsPath = book.goods().path();
+    const bool besideTheBook =
+        goodsPath == joinPath(pathFolder(newBookPath.view()).view(), kDefaultGoodsFileName);
+    if (namedFile || (book.goodsLoaded() && !goodsPath.empty() && !besideTheBook))
+        book.setGoodsFilePath(goodsPath);
     renameStartingAccounts(book, textPath);
     const ImportResult read = importHouseholdData(book, textPath);
     if (result) *result = read;

@@ -488,7 +488,12 @@ bool BookFile::save() {
         reportWriteFailure(path_);
         return false;
     }
-    saveGoodsTree();
+    // The goods-name file said why it could not be written.
+    if (!saveGoodsTree()) {
+        saveFailed_ = true;
+        ++failedSaveCount;
+        return false;
+    }
     const MDate now = MDate::now();
     // Room for the grown slot area and directory first; the header goes last, so that until every
     // other write went through it still describes the book as it was. Each step needs the one

@@ -156,8 +156,10 @@ public:
 
 protected:
     // Step 1 of save: the ledger writes its goods tree here (and, when the tree gave out new
-    // identifiers, sets the next identifier word before the header is written).
-    virtual void saveGoodsTree() {}
+    // identifiers, sets the next identifier word before the header is written). False when the
+    // goods file could not be written (the user was told): the book is then not written either,
+    // so that it never refers to goods its goods file lacks.
+    virtual bool saveGoodsTree() { return true; }
     // At close, before the book file is closed.
     virtual void closeGoodsFile() {}
 

@@ -7,6 +7,8 @@
 #include "app/shell/SafeCopy.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
+#include "ledger/RecordCheck.h"
+#include "store/Backup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,17 @@ constexpr char16_t kRestoreFailed[] =
     u"復元に失敗しました。\n\n上書きしようとしているファイルの属性が[読み取り専用]に"
     u"なっているか、他のユーザーが使用中です。";
 constexpr char16_t kStopped[] = u"処理を中断しました";
+constexpr char16_t kDamagedBackup[] =
+    u"選択したバックアップファイルは壊れているため、復元できません。\n家計簿ファイルは変更していません。\n\n"
+    u"バックアップファイル：\n";
+constexpr char16_t kSafetyCopyFailed[] = u"現在の家計簿ファイルの控えを作成できなかったため、復元を中断しまし"
+                                         u"た。\n家計簿ファイルは変更していません。\n\n"
+                                         u"控えのファイル名：\n";
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
+}
 } // namespace
 
 std::optional<QString> bookNameOfBackup(const QString& baseName) {
@@ -43,6 +56,11 @@ void MainWindow::restoreBackup() {
         MsgBox(kStopped);
         return;
     }
+    // Nothing is replaced by a backup that would not open whole.
+    if (!bookFileProblems(toMString(chosen)).empty()) {
+        MsgBox(MString(kDamagedBackup).append(toMString(chosen)));
+        return;
+    }
     const QString target = QDir(folder).filePath(*name + QStringLiteral(".tdb"));
     if (QFileInfo::exists(target)) {
         MString question(kSameName);
@@ -51,7 +69,11 @@ void MainWindow::restoreBackup() {
             MsgBox(kStopped);
             return;
         }
-        copyFile(toMString(target), toMString(target + QStringLiteral(".bak")));
+        const QString safety = target + QStringLiteral(".bak");
+        if (!copyFile(toMString(target), toMString(safety))) {
+            MsgBox(MString(kSafetyCopyFailed).append(toMString(safety)));
+            return;
+        }
     }
     // Closing the book writes today's backup, which may be the very file chosen: take the chosen
     // copy aside first.
@@ -64,8 +86,17 @@ void MainWindow::restoreBackup() {
         deleteFile(toMString(staged));
         return;
     }
+    // Today's backup of the open book may be the chosen file: the close must not write the state
+    // being thrown away over it (that state is in the safety copy).
+    bool overChosen = false;
+    if (book_) {
+        const MString open = toMString(book_->path());
+        overChosen = sameFile(
+            QDir(toQString(backupFolderFor(open))).filePath(toQString(backupNameFor(open, MDate::today()))),
+            chosen);
+    }
     leaveBook();
-    closeBook();
+    closeBook(!overChosen);
     const bool copied = copyOver(staged, target);
     deleteFile(toMString(staged));
     if (!copied) {

@@ -9,6 +9,7 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
+#include "ledger/ExportTarget.h"
 
 #include <QAction>
 #include <QDir>
@@ -151,6 +152,10 @@ void PrintCommands::exportPdf() {
         prompts().saveFile(window_, QStringLiteral("PDFに出力"), book.folder(),
                            title + QStringLiteral(".pdf"), QStringLiteral("PDFファイル (*.pdf)|*.pdf"), true);
     if (path.isEmpty()) return;
+    if (!mayExportTo(book.ledger(), toMString(path))) {
+        MsgBox(MString(kExportTargetRefused).append(toMString(path)));
+        return;
+    }
     print::PrintSettings settings = settings_;
     if (print::writePdf(path, title, settings, drawing(*layout, book)) < 0)
         MsgBox(toMString(QStringLiteral("PDFファイルを作成できませんでした。\n\n") + path));

@@ -6,13 +6,14 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
+#include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
+#include "ledger/ExportTarget.h"
 #include "ledger/Ledger.h"
 #include "ledger/TextImport.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 
@@ -155,11 +156,12 @@ void importCreateNewCommand(MainWindow& window) {
         window.clearViews();
         window.closeBook();
     }
-    Ledger fresh(window.folders());
     const bool made = withProgress(window, QStringLiteral("インポートしています..."), [&] {
+        Ledger fresh(window.folders());
         return importIntoNewBook(fresh, toMString(text), toMString(target));
     });
-    if (made) window.openBook(target);
+    // Shown as after opening a book: title, pages and the book's commands.
+    if (made && window.openBook(target) == MainWindow::OpenResult::Opened) window.refreshTitle();
 }
 
 void exportSummaryCsvCommand(MainWindow& window) {
@@ -171,10 +173,11 @@ void exportSummaryCsvCommand(MainWindow& window) {
                                       QStringLiteral("CSVファイル(*.csv)|*.csv"), true);
     if (path.isEmpty()) return;
     path = withExtensionWhenNone(path, QStringLiteral("csv"));
-    const std::string bytes = page->csvBytes();
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.flush())
+    if (!mayExportTo(window.book()->ledger(), toMString(path))) {
+        MsgBox(MString(kExportTargetRefused).append(toMString(path)));
+        return;
+    }
+    if (!writeWholeFile(toMString(path), page->csvBytes()))
         MsgBox(u"指定したファイルに書き込めませんでした。");
     else
         announceWritten(window, path);

@@ -129,22 +129,7 @@ GoodsTree& BookSession::goods() {
 
 bool BookSession::updateGoodsFile(const QString& programFolder) {
     if (!book_->ledgerOpen() || book_->isReadOnly() || !book_->goodsLoaded()) return false;
-    GoodsTree& tree = book_->goods();
-    const MergePlan plan = mergeUpdateFile(tree, toMString(programFolder));
-    if (plan.status != MergeStatus::Merged) return false;
-    // The bookings of a private goods that a new standard goods stands for move to it; the
-    // private goods then goes when nothing keeps it.
-    for (const auto& [replaced, standard] : plan.replacements) {
-        if (!replaced || !standard || !replaceGoods(*book_, standard, replaced, false)) continue;
-        const int32_t id = replaced->id();
-        if (replaced->hasChildren() || recomputeUseBits(*book_, replaced, true)) continue;
-        if (tree.remove(replaced)) book_->removePrivateRecord(id);
-    }
-    tree.setStandardLevel(plan.standardLevel);
-    book_->setGoodsChangeCounter(static_cast<uint32_t>(plan.standardLevel));
-    // The commit writes the goods file again with the book; this write tells whether it could.
-    const bool stored = tree.save();
-    return commit() && stored;
+    return updateGoodsFromMaster(*book_, toMString(programFolder));
 }
 
 // ---- settings block ----

@@ -1106,7 +1106,7 @@ void MainWindow::leaveBook() {
     clearViews();
 }
 
-void MainWindow::closeBook() {
+void MainWindow::closeBook(bool backup) {
     setWindowTitle(kNoFileTitle);
     {
         const QSignalBlocker quiet(dayInputButton);
@@ -1120,7 +1120,7 @@ void MainWindow::closeBook() {
     backupRestoreAction->setEnabled(true);
     if (book_) {
         finishOpenEdits();
-        book_->close(true);
+        book_->close(backup);
         book_.reset();
     }
     shownPage_ = -1;

@@ -94,7 +94,8 @@ public:
     // goes when the book has no folder yet.
     bool goodsFileCheck(const QString& bookFolder = QString());
     void refreshTitle();
-    void closeBook();
+    // Without `backup` the close writes no dated backup of the book.
+    void closeBook(bool backup = true);
     bool closeCheck();
     // Every page and sheet stores what its open editors hold. False when a text was refused.
     bool finishOpenEdits();

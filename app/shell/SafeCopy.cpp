@@ -2,7 +2,7 @@
 
 #include "app/shell/QtText.h"
 #include "foundation/File.h"
-#include "store/Snapshot.h"
+#include "foundation/FileSystem.h"
 
 #include <QFileInfo>
 
@@ -17,7 +17,7 @@ bool copyOver(const QString& from, const QString& to) {
         if (!probe.open(toMString(to), File::ReadWriteDenyWrite)) return false;
         probe.close();
     }
-    return copyFileSafely(toMString(from), toMString(to));
+    return copyFile(toMString(from), toMString(to));
 }
 
 } // namespace tavimo

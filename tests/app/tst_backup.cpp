@@ -13,6 +13,17 @@ using test::ScriptedMessages;
 using test::ScriptedPrompts;
 using test::ShellHome;
 
+namespace {
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+}
+} // namespace
+
 class BackupTest : public QObject {
     Q_OBJECT
 private slots:
@@ -86,7 +97,9 @@ private slots:
         test::trigger(window, "viewMonthAction");
         QVERIFY(window.book()->settings().monthSoFar());
 
-        prompts.files = {home.data() + "/tvBackup/" + backups.first()};
+        const QString chosen = home.data() + "/tvBackup/" + backups.first();
+        const QByteArray chosenBytes = readAll(chosen);
+        prompts.files = {chosen};
         messages.answer(1);
         test::trigger(window, "backupRestoreAction");
         const QStringList texts = test::messageTexts(messages);
@@ -101,6 +114,68 @@ private slots:
         QCOMPARE(window.book()->path(), book);
         // The backup as it was chosen, not the one the close wrote over it.
         QVERIFY(!window.book()->settings().monthSoFar());
+        // And the chosen backup still holds what it held: the state thrown away is in the .bak.
+        QCOMPARE(readAll(chosen), chosenBytes);
+    }
+
+    // A damaged backup (cut short, or its directory garbled) replaces nothing: the open book stays
+    // open and untouched, and no safety copy is made.
+    void aDamagedBackupIsRefusedBeforeAnythingIsReplaced() {
+        for (const bool cut : {true, false}) {
+            ShellHome home;
+            ScriptedMessages messages;
+            ScriptedPrompts prompts;
+            MainWindow window(home.context);
+            QVERIFY(window.startUp({}, home.root()));
+            const QString book = window.book()->path();
+            QDir(home.data()).mkpath("tvBackup");
+            const QString backup = home.data() + "/tvBackup/~ユーザーの家計簿~240131.bak";
+            QVERIFY(ShellHome::makeBook(backup));
+            QByteArray bytes = readAll(backup);
+            if (cut)
+                bytes.truncate(bytes.size() / 2);
+            else
+                for (qsizetype i = bytes.size() - 200; i < bytes.size(); i += 7)
+                    bytes[i] = char(bytes[i] ^ 0x5A);
+            writeAll(backup, bytes);
+            const QByteArray bookBytes = readAll(book);
+            prompts.files = {backup};
+            messages.answer(1);
+            test::trigger(window, "backupRestoreAction");
+            const QStringList texts = test::messageTexts(messages);
+            QVERIFY2(!texts.isEmpty() &&
+                         texts.last().startsWith("選択したバックアップファイルは壊れているため"),
+                     qPrintable(texts.join("|")));
+            QVERIFY(window.book());
+            QCOMPARE(window.book()->path(), book);
+            QVERIFY(window.book()->isOpen());
+            QCOMPARE(readAll(book), bookBytes);
+            QVERIFY(!QFileInfo::exists(book + ".bak"));
+        }
+    }
+
+    void aFailedSafetyCopyStopsTheRestore() {
+        ShellHome home;
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        const QString book = window.book()->path();
+        QDir(home.data()).mkpath("tvBackup");
+        const QString backup = home.data() + "/tvBackup/~ユーザーの家計簿~240131.bak";
+        QVERIFY(ShellHome::makeBook(backup));
+        // A folder in the way of the safety copy.
+        QVERIFY(QDir().mkpath(book + ".bak/x"));
+        const QByteArray bookBytes = readAll(book);
+        prompts.files = {backup};
+        messages.answer(1);
+        test::trigger(window, "backupRestoreAction");
+        const QStringList texts = test::messageTexts(messages);
+        QVERIFY2(texts.last().startsWith("現在の家計簿ファイルの控えを作成できなかったため"),
+                 qPrintable(texts.join("|")));
+        QVERIFY(window.book());
+        QCOMPARE(window.book()->path(), book);
+        QCOMPARE(readAll(book), bookBytes);
     }
 
     void answeringNoToTheOverwriteStops() {

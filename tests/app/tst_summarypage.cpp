@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -318,6 +319,21 @@ private slots:
         QVERIFY(s.prompts.titles.isEmpty());
     }
 
+    // Confirming the overwrite question does not let an export destroy the open book.
+    void anExportOverTheOpenBookIsRefused() {
+        Started s;
+        const QString book = s.window.book()->path();
+        QFile file(book);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        s.prompts.files = {book};
+        test::trigger(s.window, "exportAction");
+        QVERIFY(s.messages.last().starts_with(u"家計簿ファイルや品名ファイルには書き出せません。"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
     void textExportThenANewBookFromIt() {
         Started s;
         const QString text = s.path("控え.txt");
@@ -328,7 +344,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("\xEF\xBB\xBF区分\t日付\t品名\t金額\t数量\t口座\tお店\tメモ\r\n"));
 
-        const QString rebuilt = s.path("作り直し");
+        // Away from the data folder, where the goods-name file is.
+        QVERIFY(QDir().mkpath(s.home.root() + "/別"));
+        const QString rebuilt = s.home.root() + "/別/作り直し";
         s.prompts.files = {text, rebuilt};
         s.prompts.titles.clear();
         test::trigger(s.window, "importCreateNewAction");
@@ -338,6 +356,14 @@ private slots:
         QCOMPARE(s.window.book()->path(), rebuilt + ".tdb");
         Ledger& book = s.window.book()->ledger();
         QCOMPARE(int(book.entriesBetween(MDate::make(2025, 4, 1), MDate::make(2025, 5, 31)).size()), 4);
+        // Shown as after opening it: its title, its pages and the commands that need a book.
+        QCOMPARE(s.window.windowTitle(), QStringLiteral("Tavimo - 作り直し.tdb"));
+        QVERIFY(!s.window.findChild<QTabWidget*>("pageTabs")->isHidden());
+        QVERIFY(s.window.fileSaveAction->isEnabled());
+        // The book names its goods-name file, so that it opens wherever the tool is run.
+        const std::optional<MString> goods = book.goodsFilePath();
+        QVERIFY(goods && !goods->empty());
+        QCOMPARE(toQString(*goods), QDir(s.home.data()).filePath("tv品名ファイル.tvf"));
     }
 
     void eventsImportedFromText() {

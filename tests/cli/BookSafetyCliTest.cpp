@@ -31,7 +31,7 @@ protected:
     fs::path onlyBackup() const {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(path("tvBackup")))
-            found.push_back(entry.path());
+            if (entry.path().extension() == ".bak") found.push_back(entry.path());
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? fs::path() : found[0];
     }

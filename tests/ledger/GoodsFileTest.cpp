@@ -1,6 +1,7 @@
 #include "ledger/GoodsFile.h"
 
 #include "foundation/CodePage.h"
+#include "foundation/File.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/GoodsTree.h"
 #include "support/ScriptedMessages.h"
@@ -97,11 +98,22 @@ TEST_P(GoodsFileRefused, FailsWithTheMessageAndKeepsTheTree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodsFileRefused,
-    testing::Values(RefusedCase{"version 31", goodsFileBytes({{1, 1, 0, u"A"}}, 31),
-                                u"未定義バージョンのファイル"},
-                    RefusedCase{"foreign file", std::string(200, 'z'), u"異なった形式・バージョンのファイル"},
-                    RefusedCase{"shorter than a header", goodsFileBytes({}).substr(0, 60),
-                                u"異なった形式・バージョンのファイル"}),
+    testing::Values(
+        RefusedCase{"version 31", goodsFileBytes({{1, 1, 0, u"A"}}, 31), u"未定義バージョンのファイル"},
+        RefusedCase{"foreign file", std::string(200, 'z'), u"異なった形式・バージョンのファイル"},
+        RefusedCase{"shorter than a header", goodsFileBytes({}).substr(0, 60),
+                    u"異なった形式・バージョンのファイル"},
+        // A file cut short (a full disk, a broken-off copy) is never a smaller tree.
+        RefusedCase{"cut inside a record",
+                    goodsFileBytes({{1, 1, 0, u"A"}, {2, 2, 0, u"B"}}) + std::string(7, '\0'),
+                    u"品名ファイルが途中で切れている"},
+        RefusedCase{"cut inside a name",
+                    goodsFileBytes({{1, 1, 0, u"A"}, {2, 2, 0, u"B"}}) +
+                        test::goodsRecord({2, 9, 0, u"XYZ"}).substr(0, 20),
+                    u"品名ファイルが途中で切れている"},
+        RefusedCase{"cut inside the skipped bytes",
+                    goodsFileBytes({{1, 1, 0, u"A"}, {2, 2, 0, u"B", 6}}).substr(0, 128 + 18 + 16 + 2 + 3),
+                    u"品名ファイルが途中で切れている"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(GoodsFile, MissingFileFailsQuietly) {
@@ -116,12 +128,8 @@ TEST(GoodsFile, ReadingStopsAtTheFirstInvalidRecord) {
     const std::string good = goodsFileBytes({{1, 1, 0, u"A"}, {2, 2, 0, u"B"}});
     RawNode longName{2, 9, 0, std::u16string(128, u'n')}; // 256 bytes
     std::vector<std::string> tails = {
-        test::goodsRecord({0, 9, 0, u"X"}),
-        test::goodsRecord({33, 9, 0, u"X"}),
-        test::goodsRecord(longName),
-        test::goodsRecord({2, 9, 0, u"X", -20}), // would read itself again and again
-        test::goodsRecord({2, 9, 0, u"XYZ"}).substr(0, 20),
-        std::string(7, '\0')};
+        test::goodsRecord({0, 9, 0, u"X"}), test::goodsRecord({33, 9, 0, u"X"}), test::goodsRecord(longName),
+        test::goodsRecord({2, 9, 0, u"X", -20})}; // would read itself again and again
     TempDir dir;
     for (const std::string& tail : tails) {
         test::writeBytes(dir.file("x.tvf"), good + tail);
@@ -210,6 +218,34 @@ TEST(GoodsFile, SaveWithoutAnOpenFileCreatesTheRememberedFile) {
     GoodsTree back;
     ASSERT_TRUE(back.load(dir.pathOf("new.tvf"), false));
     EXPECT_EQ(back.size(), tree.size());
+}
+
+// A full disk while the file is written back: the file keeps its last saved state, whole, and
+// the user is told. Cut at the first byte, inside the header and inside the records.
+TEST(GoodsFile, AFailedWriteBackLeavesTheLastSavedFileAndIsReported) {
+    for (int64_t limit : {0, 100, 300}) {
+        SCOPED_TRACE(limit);
+        TempDir dir;
+        const std::string before = goodsFileBytes(test::sampleNodes(), 30, 44000006);
+        test::writeBytes(dir.file("goods.tvf"), before);
+        GoodsTree tree;
+        ASSERT_TRUE(tree.load(dir.pathOf("goods.tvf"), true));
+        tree.attachLastChild(tree.find(u"食費"), tree.newNode(u"果物", 44000100));
+        ScriptedMessages messages;
+        File::failWritesAfter(limit);
+        const bool saved = tree.save();
+        File::failWritesAfter(-1);
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.starts_with(u"ファイルへの書込に失敗しました。"));
+        EXPECT_EQ(test::readBytes(dir.file("goods.tvf")), before);
+        // Written once there is room again, and held against other writers as before.
+        ASSERT_TRUE(tree.save());
+        GoodsTree other;
+        ASSERT_TRUE(other.load(dir.pathOf("goods.tvf"), true));
+        EXPECT_TRUE(other.fileReadOnly());
+        EXPECT_NE(other.find(u"果物"), nullptr);
+    }
 }
 
 TEST(GoodsFile, ASecondUserGetsTheFileReadOnly) {
