@@ -11,6 +11,7 @@
 #include "app/commands/HelpCommands.h"
 #include "app/commands/StatementImport.h"
 #include "app/commands/ViewCommands.h"
+#include "app/dialogs/BookSettingsDialog.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
@@ -263,6 +264,10 @@ void MainWindow::buildActions() {
          [this] { openCountdown(*this, this); });
     make(eventCreateAction, "eventCreateAction", QStringLiteral("予定・休日の新規作成(&A)"),
          [this] { createPlan(*this, this); });
+    eventCreateAction->setToolTip(QStringLiteral("予定の新規作成"));
+    eventCreateAction->setStatusTip(QStringLiteral(
+        "「予定・休日」を作成します。件名のほか、時間、メモなど詳細情報の記入ができます。件名だけを入力したい"
+        "場合は、カレンダーで該当日をダブルクリックすれば編集できるようになります。"));
     make(accountListAction, "accountListAction", QStringLiteral("口座の管理(&A)"),
          &MainWindow::manageAccounts);
     make(accountBalancesAction, "accountBalancesAction", QStringLiteral("現在の口座残高(&B)"),
@@ -392,6 +397,8 @@ void MainWindow::buildMenus() {
     tools->addAction(fixedEditAction);
     watchPanel = new WatchBarPanel(menuBar_);
     menuBar_->setCornerWidget(watchPanel, Qt::TopRightCorner);
+    connect(watchPanel, &WatchBarPanel::doubleClicked, this,
+            [this] { editBookSettingsOn(BookSettingsDialog::MenuBarTab); });
     tools->addAction(environmentSettingsAction);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
@@ -530,6 +537,14 @@ void MainWindow::buildPages() {
             [this] { showPage(Page::Input, InputSheet::Receipt); });
     dayInputButton->setChecked(true);
     connect(pageTabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    pageHelpButton = new QToolButton(pageTabs);
+    pageHelpButton->setObjectName(QStringLiteral("pageHelpButton"));
+    pageHelpButton->setText(QStringLiteral("ヘルプ"));
+    pageHelpButton->setAccessibleName(QStringLiteral("このページの使い方"));
+    pageHelpButton->setToolTip(QStringLiteral("このページの使い方"));
+    pageTabs->setCornerWidget(pageHelpButton, Qt::TopRightCorner);
+    connect(pageHelpButton, &QToolButton::clicked, this,
+            [this] { helpCommands_->showPageHelp(pageHelpButtonNumber(Page(pageTabs->currentIndex()))); });
 }
 
 PageFrame* MainWindow::page(Page which) const {
@@ -933,7 +948,9 @@ void MainWindow::showPage(Page which, InputSheet sheet) {
 void MainWindow::pageChanged(int index) {
     if (index < 0 || !book_) return;
     activeList_ = nullptr;
+    pageHelpButton->setVisible(pageHelpButtonNumber(Page(index)) != 0);
     pages_[size_t(index)]->refresh();
+    if (PrintCommands* print = PrintCommands::of(*this)) print->updateEnabling();
     if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
     updateWatchBars();
 }
@@ -941,6 +958,7 @@ void MainWindow::pageChanged(int index) {
 void MainWindow::enableFileActions(bool readOnly) {
     for (const char* name : kWritingActions)
         if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(!readOnly);
+    if (PrintCommands* print = PrintCommands::of(*this)) print->updateEnabling();
 }
 
 void MainWindow::enableBookActions() {

@@ -163,6 +163,8 @@ public slots:
     void showAccountBalances();
     void editEnvironmentSettings();
     void editBookSettings();
+    // The book settings opened on one of their tabs (BookSettingsDialog::Tab).
+    void editBookSettingsOn(int tab);
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
@@ -253,6 +255,7 @@ private:
     QToolButton* nextMonthButton = nullptr;
     QToolButton* todayButton = nullptr;
     QTabWidget* pageTabs = nullptr;
+    QToolButton* pageHelpButton = nullptr; // the help of the page shown
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;
