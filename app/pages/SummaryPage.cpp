@@ -288,6 +288,7 @@ void SummaryPage::buildControls() {
     listView_->installEventFilter(this);
     tableView_->installEventFilter(this);
     tableView_->viewport()->installEventFilter(this);
+    tableView_->setProperty("ownTooltips", true);
     searchField_->installEventFilter(this);
     searchField_->lineEdit()->installEventFilter(this);
     monthButton_->installEventFilter(this);

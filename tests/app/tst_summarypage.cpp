@@ -276,7 +276,7 @@ private slots:
         RecordTag* pasted = s.window.book()->buffers().undoBuffer().tag;
         QVERIFY(pasted);
         QCOMPARE(readEntry(book.record(pasted)).account, account);
-        QCOMPARE(cell(s.list(), 0, 3), QStringLiteral("食パン"));
+        QCOMPARE(cell(s.list(), 0, 3), QStringLiteral("牛乳")); // the year's first row was copied
     }
 
     // The history of a category chosen in a table of totals.

@@ -61,7 +61,7 @@ private slots:
                 tab = settings->tabs->currentIndex();
             static_cast<QDialog*>(dialog)->reject();
         });
-        QTest::mouseDClick(window.watchPanel, Qt::LeftButton);
+        QTest::mouseDClick(window.findChild<WatchBarPanel*>(), Qt::LeftButton);
         QCOMPARE(tab, int(BookSettingsDialog::MenuBarTab));
     }
 
