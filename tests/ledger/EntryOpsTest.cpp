@@ -280,8 +280,9 @@ TEST_F(FixedChargeTest, DeletingATemplateFreesItsMemoAndItsGoodsUse) {
     t.fields.account = cash->slot;
     RecordTag* made = addFixedChargeTemplate(book, t);
     ASSERT_TRUE(made);
-    setMemo(book, made, u"毎月の食パン");
-    const int32_t chain = entryMemo(book.record(made));
+    // The memo as the entry editor keeps it with a template.
+    const int32_t chain = book.addTextChain(u"毎月の食パン", kMemoUnits)->slot;
+    setEntryMemo(book.record(made), chain);
     ASSERT_NE(chain, 0);
     recomputeUseBits(book, book.goods().find(kBread), true);
     ASSERT_EQ(book.goods().find(kBread)->useBits & 0x201, 0x201);
