@@ -9,12 +9,13 @@
 #include "ledger/AccountChanges.h"
 #include "ledger/AccountEditing.h"
 #include "ledger/Balances.h"
-#include "ledger/ChartSeries.h"
 #include "ledger/BudgetGrid.h"
+#include "ledger/ChartSeries.h"
 #include "ledger/EntryOps.h"
-#include "ledger/GoodsTreeEdit.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/GoodsSearch.h"
+#include "ledger/GoodsTreeEdit.h"
+#include "ledger/JournalExport.h"
 #include "ledger/Ledger.h"
 #include "ledger/MemoHistory.h"
 #include "ledger/PeriodTotals.h"
@@ -336,6 +337,38 @@ void BM_AddCardPurchaseAndCommit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddCardPurchaseAndCommit)->Apply(sizes);
+
+// One undo of a card purchase (the purchase and its repayment back out, the lists found again)
+// and its redo, with the history kept from the open on. Each iteration times the undo only.
+void BM_UndoCardPurchase(benchmark::State& state) {
+    quietMessages();
+    OpenBook opened(int(state.range(0))); // its own copy: the benchmark writes
+    Ledger* book = opened.book.get();
+    book->startHistory();
+    EntryFields f;
+    f.date = opened.last.addDays(-20);
+    f.goods = book->goods().find(u"書籍")->id();
+    f.account = book->accountByName(u"クレジットカード")->slot;
+    f.amount = 1760;
+    if (!storeEntry(*book, nullptr, f)) state.SkipWithError("not stored");
+    book->checkpoint();
+    for (auto _ : state) {
+        if (!book->undoStep()) state.SkipWithError("not undone");
+        state.PauseTiming();
+        if (!book->redoStep()) state.SkipWithError("not redone");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoCardPurchase)->Apply(sizes);
+
+// The whole book as a double-entry journal.
+void BM_JournalExport(benchmark::State& state) {
+    quietMessages();
+    OpenBook& b = openBook(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(journalText(*b.book));
+}
+BENCHMARK(BM_JournalExport)->Apply(sizes);
 
 // Close after a change (save, use marks, snapshot removed) and the dated backup copy.
 void BM_CloseWithBackup(benchmark::State& state) {

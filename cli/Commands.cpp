@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ const Command commands[] = {
      commandEvent},
     {"export", "export BOOK OUT.txt [--what data|goods|events|diary]",
      "the book as a tab-separated text file", commandExport},
+    {"export", "export BOOK OUT --format ledger|csv",
+     "the book as a double-entry journal, or as CSV in the common household layout", commandExport},
     {"import", "import BOOK IN.txt [--what data|goods|events|diary] [--yes|--no]",
      "read a text file into the book", commandImport},
     {"import", "import --new NEWBOOK IN.txt [--yes|--no]", "rebuild a book from its household data file",
@@ -94,7 +97,24 @@ const Command commands[] = {
     {"rules", "rules add BOOK --text T|--amount N --goods NAME [--in|--out] [--settle]",
      "add a conversion rule (--settle: may settle an automatic entry)", commandRules},
     {"rules", "rules rm BOOK N", "delete the rule numbered N in the list", commandRules},
+    {"import-other",
+     "import-other BOOK FILE... [--format csv|qif] [--profile NAME] [--profiles FILE] [--map "
+     "KEY=HEADING,...] "
+     "[--save-profile NAME] [--account NAME] [--match] [--book-typed] [--book] [--yes|--no] [--json]",
+     "read another household book's CSV or QIF export; --match confirms hand-typed entries, --book books",
+     commandImportOther},
 };
+
+// The user guide beside this executable (a build tree or an installed prefix).
+std::string guideFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path folder =
+        (exe.parent_path() / ".." / "share" / "doc" / "tavimo" / "guide").lexically_normal();
+    if (!ec && fs::exists(folder / "index.html", ec)) return folder.string();
+    return "/usr/share/doc/tavimo/guide";
+}
 
 void printHelp() {
     std::printf("tavimo-cli %s - inspect and change Tavimo household books\n\n", TAVIMO_VERSION);
@@ -107,6 +127,7 @@ void printHelp() {
         "balance, summary, account, shop, tag) look for\n"
         "goods-name files in the user's data and shared documents folders; --data-folder DIR and\n"
         "--shared-folder DIR name others. Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
+    std::printf("\nThe user guide (Japanese): %s/index.html\n", guideFolder().c_str());
 }
 
 } // namespace

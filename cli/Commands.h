@@ -4,6 +4,8 @@
 
 #include "cli/Args.h"
 
+#include <string>
+
 namespace tavimo::cli {
 
 inline constexpr int kExitOk = 0;
@@ -42,5 +44,8 @@ int commandImport(Args& args);
 int commandStatement(Args& args);
 int commandDefinitions(Args& args);
 int commandRules(Args& args);
+int commandImportOther(Args& args);
+// export --format ledger|csv (the text exports keep the plain export command).
+int commandExportInFormat(Args& args, const std::string& format);
 
 } // namespace tavimo::cli

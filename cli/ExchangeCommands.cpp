@@ -9,6 +9,7 @@
 #include "ledger/TextImport.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace tavimo::cli {
 
@@ -67,6 +68,8 @@ ImportResult importText(Ledger& book, TextFileKind kind, const MString& text) {
 } // namespace
 
 int commandExport(Args& args) {
+    if (const std::optional<std::string> format = args.value("--format"))
+        return commandExportInFormat(args, *format);
     const BookOptions options = takeLedgerOptions(args, Answers::FromOptions);
     TextFileKind kind;
     if (!whatOption(args, "export", kind)) return kExitUsage;

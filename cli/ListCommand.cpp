@@ -1,6 +1,7 @@
 // tavimo-cli list: the dated entries of a book in list order.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
+#include "cli/DamagedRecords.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "ledger/EntryRecord.h"
@@ -30,7 +31,10 @@ std::string field(std::string text) {
     return text;
 }
 
-void printEntries(Ledger& book, MDate from, MDate to, bool json) {
+// Damaged entries are named on standard error instead; false when there was one.
+bool printEntries(Ledger& book, MDate from, MDate to, bool json) {
+    bool sound = true;
+    bool first = true;
     const std::vector<RecordTag*> entries = book.entriesBetween(from, to);
     if (json) std::printf("[\n");
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -38,6 +42,11 @@ void printEntries(Ledger& book, MDate from, MDate to, bool json) {
         const uint8_t* b = book.record(entry);
         if (!b) continue;
         const EntryFields f = readEntry(b);
+        if (const std::string problem = entryDamage(book, *entry); !problem.empty()) {
+            std::fprintf(stderr, "tavimo-cli list: damaged record: %s\n", problem.c_str());
+            sound = false;
+            continue;
+        }
         const std::string date = formatDate(f.date, u"/L").toUtf8();
         const std::string goods = book.goodsNameOfEntry(entry).toUtf8();
         const std::string account = book.accountNameOf(f.account).toUtf8();
@@ -45,20 +54,21 @@ void printEntries(Ledger& book, MDate from, MDate to, bool json) {
         const std::string tag = book.tagName(f.tag).toUtf8();
         const std::string memo = f.memo != 0 ? book.text(f.memo).toUtf8() : std::string();
         if (json) {
-            std::printf("  {\"slot\": %d, \"date\": %s, \"goods\": %s, \"goodsId\": %d, \"amount\": %d, "
+            std::printf("%s  {\"slot\": %d, \"date\": %s, \"goods\": %s, \"goodsId\": %d, \"amount\": %d, "
                         "\"quantity\": %d, \"account\": %s, \"shop\": %s, \"tag\": %s, \"memo\": %s, "
-                        "\"receipt\": %d, \"kindCode\": %d}%s\n",
-                        entry->slot, jsonString(date).c_str(), jsonString(goods).c_str(), f.goods, f.amount,
-                        f.quantity, jsonString(account).c_str(), jsonString(shop).c_str(),
-                        jsonString(tag).c_str(), jsonString(memo).c_str(), f.receipt, f.kindCode,
-                        i + 1 < entries.size() ? "," : "");
+                        "\"receipt\": %d, \"kindCode\": %d}",
+                        first ? "" : ",\n", entry->slot, jsonString(date).c_str(), jsonString(goods).c_str(),
+                        f.goods, f.amount, f.quantity, jsonString(account).c_str(), jsonString(shop).c_str(),
+                        jsonString(tag).c_str(), jsonString(memo).c_str(), f.receipt, f.kindCode);
+            first = false;
             continue;
         }
         std::printf("%d\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s\t%d\t%d\n", entry->slot, date.c_str(),
                     field(goods).c_str(), f.amount, f.quantity, field(account).c_str(), field(shop).c_str(),
                     field(tag).c_str(), field(memo).c_str(), f.receipt, f.kindCode);
     }
-    if (json) std::printf("]\n");
+    if (json) std::printf("%s]\n", first ? "" : "\n");
+    return sound;
 }
 
 } // namespace
@@ -71,8 +81,7 @@ int commandList(Args& args) {
     const auto words = takeWords(args, "list");
     if (!words) return kExitUsage;
     return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
-        printEntries(book, from, to, json);
-        return kExitOk;
+        return printEntries(book, from, to, json) ? kExitOk : kExitFailed;
     });
 }
 

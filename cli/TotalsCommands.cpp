@@ -2,6 +2,7 @@
 // accounting year by month or of an accounting month by day.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
+#include "cli/DamagedRecords.h"
 #include "cli/LedgerArguments.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
@@ -187,6 +188,8 @@ int commandBalance(Args& args) {
         date = *given;
     }
     return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        // Balances add up the entries' amounts: a damaged one would give an impossible sum.
+        if (!reportDamagedEntries(book, MDate(), date, "balance")) return kExitFailed;
         printBalances(book, date, json);
         return kExitOk;
     });

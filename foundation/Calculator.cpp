@@ -1,5 +1,7 @@
 #include "foundation/Calculator.h"
 
+#include "foundation/TextHelpers.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -188,7 +190,9 @@ std::u16string Calculator::resultText() const {
     return toUnits(std::string_view(buffer, size_t(end - buffer)));
 }
 
-int64_t Calculator::integerOf(std::u16string_view text) {
+int64_t Calculator::integerOf(std::u16string_view typed) {
+    const std::u16string ascii = asciiNumberText(typed);
+    const std::u16string_view text = ascii;
     size_t i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\u3000'))
         ++i;

@@ -5,7 +5,11 @@
 
 namespace tavimo {
 
-std::u16string utf8ToUtf16(std::string_view bytes) {
+namespace {
+
+// Decodes UTF-8; each invalid sequence becomes U+FFFD and clears `clean`.
+std::u16string decodeUtf8(std::string_view bytes, bool& clean) {
+    clean = true;
     std::u16string out;
     out.reserve(bytes.size());
     size_t i = 0;
@@ -27,6 +31,7 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
             extra = 3;
         } else {
             out.push_back(0xFFFD);
+            clean = false;
             ++i;
             continue;
         }
@@ -40,6 +45,7 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
         static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
         if (!ok || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(0xFFFD);
+            clean = false;
             ++i;
             continue;
         }
@@ -53,6 +59,20 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
         }
     }
     return out;
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view bytes) {
+    bool clean = true;
+    return decodeUtf8(bytes, clean);
+}
+
+std::optional<std::u16string> utf8ToUtf16Strict(std::string_view bytes) {
+    bool clean = true;
+    std::u16string text = decodeUtf8(bytes, clean);
+    if (!clean) return std::nullopt;
+    return text;
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {

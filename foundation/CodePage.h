@@ -9,6 +9,8 @@ namespace tavimo {
 
 // Invalid sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view bytes);
+// Nothing when the bytes are not well-formed UTF-8.
+std::optional<std::u16string> utf8ToUtf16Strict(std::string_view bytes);
 std::string utf16ToUtf8(std::u16string_view text);
 // CP932 (Shift-JIS with its extensions); nothing when the bytes are not valid CP932.
 std::optional<std::u16string> cp932ToUtf16(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "foundation/DateParse.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/TextHelpers.h"
 
 #include <string>
 
@@ -139,11 +140,13 @@ bool parseTime(std::u16string_view s, MDate& date) {
     return true;
 }
 
-AmountInput parseAmount(std::u16string_view s, int mode) {
+AmountInput parseAmount(std::u16string_view typed, int mode) {
     const auto refuse = [mode](const char16_t* message) {
         MsgBox(MString(message), MString(), MsgInformation);
         return AmountInput{mode != 0 ? -1 : 0, true};
     };
+    const std::u16string ascii = asciiNumberText(typed);
+    std::u16string_view s = ascii;
 
     while (!s.empty() && (s.front() == u' ' || s.front() == u'\t'))
         s.remove_prefix(1);
@@ -154,11 +157,23 @@ AmountInput parseAmount(std::u16string_view s, int mode) {
     if (pos < s.size() && (s[pos] == u'+' || s[pos] == u'-')) negative = s[pos++] == u'-';
     std::u16string whole;
     bool fraction = false, anyDigit = false;
-    while (pos < s.size() && isDigit(s[pos])) {
+    size_t groupDigits = 0;
+    bool grouped = false;
+    while (pos < s.size() && (isDigit(s[pos]) || s[pos] == u',')) {
+        if (s[pos] == u',') {
+            // Thousands grouping: a comma after 1-3 digits or a whole group, before three more.
+            if (!anyDigit || (grouped ? groupDigits != 3 : groupDigits > 3)) return refuse(kMsgNotANumber);
+            grouped = true;
+            groupDigits = 0;
+            ++pos;
+            continue;
+        }
         if (!whole.empty() || s[pos] != u'0') whole += s[pos];
         anyDigit = true;
+        ++groupDigits;
         ++pos;
     }
+    if (grouped && groupDigits != 3) return refuse(kMsgNotANumber);
     if (pos < s.size() && s[pos] == u'.') {
         ++pos;
         while (pos < s.size() && isDigit(s[pos])) {

@@ -32,7 +32,8 @@ struct AmountInput {
     bool refused = false;
 };
 
-// Reads a decimal number (optional sign and decimal point, blanks around it allowed), refuses
+// Reads a decimal number (optional sign, thousands commas and decimal point, blanks around it
+// allowed; an input method's full-width forms count as their ASCII ones), refuses
 // magnitudes above 2,000,000,000 and truncates toward zero. A refusal is told through MsgBox
 // and gives -1 (0 for AmountAnySign).
 AmountInput parseAmount(std::u16string_view text, int mode);

@@ -16,6 +16,30 @@ namespace {
 
 std::atomic<int64_t> writeBudget{-1};
 
+std::atomic<int64_t> stepCount{0};
+std::atomic<int64_t> faultAt{0};
+std::atomic<File::Fault> faultKind{File::Fault::None};
+
+enum class StepOutcome { Go, Fail, Kill };
+
+StepOutcome takeStep() {
+    const int64_t step = ++stepCount;
+    if (step != faultAt.load()) return StepOutcome::Go;
+    switch (faultKind.load()) {
+    case File::Fault::None:
+        return StepOutcome::Go;
+    case File::Fault::Fail:
+        return StepOutcome::Fail;
+    case File::Fault::Kill:
+        return StepOutcome::Kill;
+    }
+    return StepOutcome::Go;
+}
+
+[[noreturn]] void endProcess() {
+    ::_exit(File::kKilledExitCode);
+}
+
 // The number of bytes of `count` that the full-disk hook lets through.
 size_t allowedBytes(size_t count) {
     int64_t left = writeBudget.load();
@@ -70,6 +94,29 @@ void File::failWritesAfter(int64_t bytes) {
     writeBudget.store(bytes < 0 ? -1 : bytes);
 }
 
+void File::injectFault(int64_t at, Fault fault) {
+    faultKind.store(at > 0 ? fault : Fault::None);
+    faultAt.store(at > 0 ? at : 0);
+    stepCount.store(0);
+}
+
+int64_t File::stepsTaken() {
+    return stepCount.load();
+}
+
+bool File::faultPoint() {
+    switch (takeStep()) {
+    case StepOutcome::Go:
+        return true;
+    case StepOutcome::Fail:
+        errno = ENOSPC;
+        return false;
+    case StepOutcome::Kill:
+        endProcess();
+    }
+    return true;
+}
+
 bool File::open(const MString& path, Mode mode) {
     close();
     const std::string name = path.toUtf8();
@@ -120,6 +167,10 @@ bool File::open(const MString& path, Mode mode) {
 
 bool File::create(const MString& path) {
     close();
+    if (!faultPoint()) {
+        lastError_ = ENOSPC;
+        return false;
+    }
     int fd = ::open(path.toUtf8().c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         lastError_ = errno;
@@ -162,6 +213,16 @@ size_t File::write(const void* buffer, size_t count) {
     if (fd_ < 0 || readOnly_) {
         lastError_ = EBADF;
         return 0;
+    }
+    const StepOutcome outcome = takeStep();
+    if (outcome == StepOutcome::Fail) {
+        lastError_ = ENOSPC;
+        return 0;
+    }
+    if (outcome == StepOutcome::Kill) {
+        // A write cut halfway, as a kill in the middle of it leaves the file.
+        if (count / 2 > 0 && ::write(fd_, buffer, count / 2) < 0) endProcess();
+        endProcess();
     }
     const size_t allowed = allowedBytes(count);
     size_t done = 0;
@@ -207,6 +268,10 @@ int64_t File::size() const {
 }
 
 bool File::truncate(int64_t size) {
+    if (fd_ >= 0 && !readOnly_ && !faultPoint()) {
+        lastError_ = ENOSPC;
+        return false;
+    }
     if (fd_ < 0 || readOnly_ || ::ftruncate(fd_, size) != 0) {
         lastError_ = fd_ < 0 || readOnly_ ? EBADF : errno;
         return false;
@@ -216,6 +281,10 @@ bool File::truncate(int64_t size) {
 
 bool File::flush() {
     if (fd_ < 0) return false;
+    if (!faultPoint()) {
+        lastError_ = EIO;
+        return false;
+    }
     if (::fsync(fd_) != 0) {
         lastError_ = errno;
         return false;

@@ -52,6 +52,22 @@ public:
     using SyncObserver = void (*)(const MString& path);
     static SyncObserver syncObserver;
 
+    // Test hook for a fault at one numbered step. Every create, write, truncate and flush through a
+    // File counts as one step, and so does every faultPoint() call of other file services (rename,
+    // delete); steps count from 1 after each injectFault(). At step `at`, Fail makes that one call
+    // fail as a failing disk would (nothing written, ENOSPC, later steps succeed), and Kill ends the
+    // process there with kKilledExitCode, a write being cut halfway, as a kill or a power cut
+    // would leave it. Run a Kill in a forked child. `at` <= 0 or None: no fault.
+    enum class Fault { None, Fail, Kill };
+    static constexpr int kKilledExitCode = 86;
+    static void injectFault(int64_t at, Fault fault);
+    // The steps taken since the last injectFault(): a first run without fault finds how many
+    // steps an operation has.
+    static int64_t stepsTaken();
+    // One step for file services outside this class. False when this step is to fail; does not
+    // return when the process is to end here.
+    static bool faultPoint();
+
     // The system error of the last failed call (an errno value), 0 when none.
     int lastError() const { return lastError_; }
     // The last open failed because another process holds the file for writing.

@@ -252,6 +252,25 @@ MString uniqueFileName(const MString& path) {
     return {};
 }
 
+std::u16string asciiNumberText(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& c : out) {
+        if (c >= u'０' && c <= u'９')
+            c = char16_t(u'0' + (c - u'０'));
+        else if (c == u'＋')
+            c = u'+';
+        else if (c == u'－' || c == u'−')
+            c = u'-';
+        else if (c == u'，')
+            c = u',';
+        else if (c == u'．')
+            c = u'.';
+        else if (c == u'\u3000')
+            c = u' ';
+    }
+    return out;
+}
+
 double amountFromText(std::u16string_view text) {
     std::u16string kept;
     for (char16_t c : text.substr(0, 40))

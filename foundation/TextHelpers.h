@@ -4,6 +4,7 @@
 
 #include "foundation/MString.h"
 
+#include <string>
 #include <string_view>
 
 namespace tavimo {
@@ -34,6 +35,10 @@ MString joinPath(std::u16string_view folder, std::u16string_view name);
 // The path itself when no file is there, otherwise the first free of folder + name + "(n)."
 // + extension for n = 1 to 1023; empty when all of them are taken.
 MString uniqueFileName(const MString& path);
+
+// A typed number with an input method's full-width forms made ASCII: the digits ０-９, the signs
+// ＋ － − , the comma ，, the point ． and the ideographic space; everything else stays.
+std::u16string asciiNumberText(std::u16string_view text);
 
 // "," "\" and the full-width yen sign are dropped (of the first 40 units) and the rest is read
 // as a decimal number: leading blanks, sign, digits, point, exponent; 0 when none.

@@ -25,6 +25,8 @@ constexpr std::u16string_view kUsedByEntries =
 constexpr std::u16string_view kUsedByItems =
     u"削除できません。この口座は使用されています。\n\nこの口座の出金または入金データがあります。\n"
     u"※利用履歴は、[一覧]ページ-[口座別一覧]で確認できます。";
+constexpr std::u16string_view kPaysCard = u"削除できません。この口座は使用されています。\n\n※クレジットまたは"
+                                          u"、ローンの引落口座に指定されています。";
 
 bool isAccount(Ledger& book, const RecordTag* account) {
     return account && !account->isFree() && isAccountKind(account->kind) &&
@@ -63,7 +65,28 @@ void freeEntryRecords(Ledger& book, const std::vector<RecordTag*>& entries) {
     }
 }
 
+std::vector<RecordTag*> cardsPaidBy(Ledger& book, const RecordTag* account) {
+    std::vector<RecordTag*> cards;
+    for (RecordTag* card : book.accounts())
+        if (card->kind == kKindCard)
+            if (const uint8_t* b = book.record(card); b && accountGroupOrPayer(b) == account->slot)
+                cards.push_back(card);
+    return cards;
+}
+
 } // namespace
+
+bool paysACard(Ledger& book, const RecordTag* account) {
+    return isAccount(book, account) && !cardsPaidBy(book, account).empty();
+}
+
+void movePaidCards(Ledger& book, const RecordTag* from, const RecordTag* to) {
+    if (!isAccount(book, from) || !isAccount(book, to)) return;
+    for (RecordTag* card : cardsPaidBy(book, from)) {
+        setAccountGroupOrPayer(book.record(card), to->slot);
+        book.markChanged(card);
+    }
+}
 
 bool renameAccount(Ledger& book, RecordTag* account, std::u16string_view name) {
     if (!isAccount(book, account) || name.empty()) return false;
@@ -80,6 +103,11 @@ bool renameAccount(Ledger& book, RecordTag* account, std::u16string_view name) {
 
 bool deleteAccount(Ledger& book, RecordTag* account) {
     if (!isAccount(book, account)) return false;
+    // A card would lose its payer and its repayments with it.
+    if (paysACard(book, account)) {
+        MsgBox(kPaysCard);
+        return false;
+    }
     // Reserved accounts stay.
     if (account->flags & kAccountReserved) {
         MsgBox(u"この口座は削除できません。\n\nシステムで予約されています。");

@@ -21,8 +21,6 @@ namespace {
 constexpr std::u16string_view kKindNames[kAccountKindCount] = {u"現金",       u"電子マネー", u"預貯金",
                                                                u"クレジット", u"貯蓄",       u"投資"};
 constexpr std::u16string_view kMonthWords[] = {u"当月", u"翌月", u"翌々月", u"ローン"};
-constexpr std::u16string_view kPaysCard = u"削除できません。この口座は使用されています。\n\n※クレジットまたは"
-                                          u"、ローンの引落口座に指定されています。";
 constexpr std::u16string_view kNameEmpty = u"口座名が空欄です。";
 constexpr std::u16string_view kNameRefused = u"この口座名では登録できません。";
 constexpr std::u16string_view kNameTaken = u"同じ名前の口座が登録されています。";
@@ -70,6 +68,22 @@ bool checkName(Ledger& book, RecordTag* existing, const MString& name, GoodsNode
     }
     *reuse = same;
     return true;
+}
+
+// The record takes `kind` and sorts with it; a card starts from the terms a new card gets.
+void setAccountKind(Ledger& book, RecordTag* account, int32_t kind) {
+    uint8_t* b = book.record(account);
+    if (!b || account->kind == kind) return;
+    account->kind = kind;
+    account->key = fixedKey(kind);
+    putI32(b + account::kKind, kind);
+    if (kind == kKindCard) {
+        setAccountSettlementBits(b, CardSettlement{}.bits());
+        setAccountGroupOrPayer(b, 0);
+    }
+    book.markChanged(account);
+    book.tags().reposition(account);
+    book.buildAccountLists();
 }
 
 } // namespace
@@ -151,20 +165,6 @@ void keepOneAccountShown(Ledger& book) {
     book.buildAccountLists();
 }
 
-bool deleteAccountFromList(Ledger& book, RecordTag* account) {
-    if (!account || account->isFree()) return false;
-    if (account->kind == kKindBank) {
-        for (RecordTag* card : book.accounts()) {
-            if (card->kind != kKindCard) continue;
-            if (const uint8_t* b = book.record(card); b && accountGroupOrPayer(b) == account->slot) {
-                MsgBox(kPaysCard);
-                return false;
-            }
-        }
-    }
-    return deleteAccount(book, account);
-}
-
 std::vector<GoodsNode*> accountTypeGoods(Ledger& book, int32_t kind) {
     std::vector<GoodsNode*> found;
     if (kind != kKindSavingsAccount && kind != kKindInvestmentAccount) return found;
@@ -183,11 +183,8 @@ AccountForm loadAccountForm(Ledger& book, RecordTag* account) {
     if (account->kind == kKindSavingsAccount &&
         GoodsTree::inSubtree(book.goods().find(account->value), book.goods().find(kIdAccountGroup2))) {
         // Its goods says investment: the record follows, and sorts with its new kind.
-        account->kind = kKindInvestmentAccount;
-        account->key = fixedKey(kKindInvestmentAccount);
-        putI32(b + account::kKind, kKindInvestmentAccount);
-        book.tags().reposition(account);
-        book.buildAccountLists();
+        setAccountKind(book, account, kKindInvestmentAccount);
+        b = book.record(account);
     }
     form.kind = account->kind;
     form.name = accountName(b);
@@ -242,7 +239,11 @@ RecordTag* saveAccountForm(Ledger& book, RecordTag* existing, const AccountForm&
                 where = AccountFormFault::Other;
                 return nullptr;
             }
+            // The new account stands for the old one: the same kind (a reused goods would say
+            // savings or investment), the same data and the cards it paid.
+            setAccountKind(book, renamed, existing->kind);
             mergeAccounts(book, renamed, existing, false);
+            movePaidCards(book, existing, renamed);
             deleteAccount(book, existing);
             account = renamed;
         } else {

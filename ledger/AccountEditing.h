@@ -41,9 +41,6 @@ void resetAccountOrder(Ledger& book);
 void moveAccountFirst(Ledger& book, RecordTag* account);
 // When every account is hidden the first one is shown again.
 void keepOneAccountShown(Ledger& book);
-// A deposit account that pays a card is refused with its message; otherwise the account
-// operation runs (with its own question and refusals).
-bool deleteAccountFromList(Ledger& book, RecordTag* account);
 
 // The goods offered in the editor's "種類" list for savings (44) or investment (45): the goods
 // below that group that are not hidden.

@@ -1,9 +1,11 @@
 #include "ledger/Balances.h"
 
 #include "ledger/EntryRecord.h"
+#include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 
+#include <cstdlib>
 #include <unordered_map>
 
 namespace tavimo {
@@ -15,6 +17,20 @@ double balanceEffect(const RecordTag& entry, int32_t entryAccountSlot, int32_t a
         effect += (entry.flags & kEntryIncome) ? entry.value : -double(entry.value);
     if (entry.kind == accountGoods) effect += entry.value;
     return effect;
+}
+
+ListedMove listedMove(const RecordTag& entry) {
+    const int64_t amount = std::llabs(int64_t(entry.value));
+    if (entry.kind == kIdBalanceAdjustment) return {entry.value >= 0, amount};
+    return {(entry.flags & kEntryIncome) != 0, amount};
+}
+
+ListedMove listedMove(const RecordTag& entry, int32_t entryAccountSlot, int32_t accountSlot,
+                      int32_t accountGoods) {
+    const double effect = balanceEffect(entry, entryAccountSlot, accountSlot, accountGoods);
+    // Nothing moves (an amount of 0, a transfer from the account to itself): the kind decides.
+    if (effect == 0) return {listedMove(entry).in, 0};
+    return {effect > 0, std::llabs(int64_t(effect))};
 }
 
 double balanceBeforeKey(Ledger& book, const RecordTag* account, int32_t keyLimit) {

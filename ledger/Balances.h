@@ -32,4 +32,17 @@ std::vector<double> dailyBalances(Ledger& book, int32_t accountGoodsId, MDate fr
 double balanceEffect(const RecordTag& entry, int32_t entryAccountSlot, int32_t accountSlot,
                      int32_t accountGoods);
 
+// Where a list of entries shows the money of one entry: in "入金" (`in`) or "出金", and how much.
+// Income kinds go in and the others out, by the amount's size; a balance adjustment goes the way
+// its signed amount moves its account.
+struct ListedMove {
+    bool in = false;
+    int64_t amount = 0;
+};
+ListedMove listedMove(const RecordTag& entry);
+// The same in the list of one account: every entry goes the way it moves that account's balance,
+// so that the columns add up to the change of the balance.
+ListedMove listedMove(const RecordTag& entry, int32_t entryAccountSlot, int32_t accountSlot,
+                      int32_t accountGoods);
+
 } // namespace tavimo

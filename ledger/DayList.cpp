@@ -4,6 +4,7 @@
 #include "foundation/NumberPattern.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/GoodsIds.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -60,7 +61,11 @@ std::vector<DayListRow> buildDayList(Ledger& book, MDate current, bool monthSoFa
             row.category = goods ? MString(kNameProvisional) : MString(kUnregistered);
             row.goods = book.goodsNameOfEntry(tag);
         }
-        row.amount = formatNumber(entryAmount(b), row.income ? u"'+'#,### ;'+'#,### " : u"#,### ");
+        // An adjustment carries the sign of the way it moves the balance.
+        const std::u16string_view pattern = tag->kind == kIdBalanceAdjustment ? u"'+'#,### ;'-'#,### "
+                                            : row.income                      ? u"'+'#,### ;'+'#,### "
+                                                                              : u"#,### ";
+        row.amount = formatNumber(entryAmount(b), pattern);
         row.account = accountName;
         row.shop = entryShop(b) != 0 ? book.shopName(entryShop(b)) : MString(u" ");
         row.note = book.entryListText(tag);

@@ -215,17 +215,24 @@ bool writePendingReceipt(Ledger& book, std::vector<RecordTag*>& lines, MDate dat
                          int32_t shop) {
     if (lines.empty() || !book.isOpen() || !book.recordsLoaded() || !isBookAccount(book, account))
         return false;
+    // A line whose goods left the tree would be lost: the user chooses its goods again first.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const RecordTag* line = lines[i];
+        if (line && !line->isLinked() && line->body && !book.goods().find(readEntry(line->body).goods)) {
+            MString text(u"レシートデータの");
+            text.append(MString::fromInt(int(i + 1)));
+            text.append(u"行目の品名が見つかりません。\n\n品名を選び直すか、その行を削除してから書き込んで"
+                        u"ください。");
+            MsgBox(text);
+            return false;
+        }
+    }
     const int32_t receipt = lines.size() >= 2 ? book.nextReceiptNumber() : 0;
     for (RecordTag* line : lines) {
         if (!line || line->isLinked() || !line->body) continue;
         uint8_t* b = line->body;
         EntryFields f = readEntry(b);
         GoodsNode* goods = book.goods().find(f.goods);
-        if (!goods) {
-            std::vector<RecordTag*> lost{line};
-            discardPendingReceiptLines(book, lost);
-            continue;
-        }
         f.date = date;
         f.kindCode = kCodeEntry;
         f.receipt = receipt;

@@ -32,7 +32,8 @@ RecordTag* storePendingLine(Ledger& book, RecordTag* line, const EntryFields& fi
                             std::optional<std::u16string_view> memo = std::nullopt);
 // Files the pending receipt `lines` as entries of `date` paid from `account` at `shop`, in order;
 // two or more lines share a new receipt number, one line gets none. The list is emptied. False
-// (nothing filed) when there is no line or the account is not one of the book's.
+// (nothing filed) when there is no line, the account is not one of the book's, or a line's goods
+// is no longer in the tree (said in a message).
 bool writePendingReceipt(Ledger& book, std::vector<RecordTag*>& lines, MDate date, int32_t account,
                          int32_t shop);
 // With `confirm` asks first. True when deleted.

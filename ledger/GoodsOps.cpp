@@ -68,6 +68,9 @@ bool recomputeUseBits(Ledger& book, GoodsNode* goods, bool full) {
             otherBits |= kUseRule;
         }
     }
+    if (full || entryBits == 0)
+        for (const RecordTag* line : book.pendingReceipt())
+            if (line && line->kind == id) otherBits |= kUseReceiptLine;
     goods->useBits = full || entryBits == 0 ? entryBits | otherBits : entryBits;
     if (goods->useBits != 0)
         GoodsTree::markInUse(goods);

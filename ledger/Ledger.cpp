@@ -6,11 +6,13 @@
 #include "ledger/AccountRecord.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsFile.h"
+#include "ledger/GoodsOps.h"
 #include "ledger/GoodsRecords.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ListItemRecord.h"
 #include "ledger/RecordFields.h"
 #include "store/LittleEndian.h"
+#include "store/RecordHistory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,8 +51,11 @@ bool Ledger::loadGoodsFile(const MString& goodsPath) {
 
 void Ledger::saveGoodsTree() {
     if (ledgerOpen_) {
+        // What the user changed is a step; what the save writes from memory belongs to it.
+        checkpoint();
         storeSettings();
         storeUseMarks();
+        if (history_) history_->foldIntoLast();
     }
     // A tree that did not come from a file (or whose file is gone) has nowhere to go.
     if (tree_.fileOpen()) tree_.save();
@@ -64,6 +69,7 @@ void Ledger::closeGoodsFile() {
 // ---- life ----
 
 void Ledger::resetLedger() {
+    history_.reset();
     ledgerOpen_ = false;
     settings_ = BookSettingsBlock::newLedger();
     display_ = DisplaySettingsBlock::defaults();
@@ -89,6 +95,7 @@ void Ledger::resetLedger() {
 
 bool Ledger::closeLedger(bool backup) {
     if (!isOpen()) return true;
+    if (!pendingReceipt_.empty()) discardPendingReceiptLines(*this, pendingReceipt_);
     bool saved = true;
     if (ledgerOpen_) {
         saved = close();

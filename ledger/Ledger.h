@@ -18,12 +18,15 @@
 #include "store/BookFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace tavimo {
+
+class RecordHistory;
 
 class Ledger : public BookFile {
 public:
@@ -166,6 +169,10 @@ public:
 
     MDate currentDate() const { return currentDate_; }
     void setCurrentDate(MDate date) { currentDate_ = date.dateOnly(); }
+
+    // The pending receipt: lines made in memory (storePendingLine) and not filed yet. They count
+    // as uses of their goods; closing the ledger gives them back.
+    std::vector<RecordTag*>& pendingReceipt() { return pendingReceipt_; }
     // The accounting year of the current date as "2025年度" ("年" when the year starts in
     // January); `sixMonthYear` takes the first month of the six-month calendar and closing day 0;
     // `withHalf` appends the half-year name.
@@ -196,6 +203,23 @@ public:
     bool isBusinessDay(MDate date);
     // After an event record was added, changed or freed: forgets what the calendar carried over.
     void calendarChanged();
+
+    // ---- undo and redo of many steps (LedgerHistory.cpp) ----
+    // Starts keeping every change from now on, so that the changes can be taken back step by
+    // step; the desktop program does so once the book is open.
+    void startHistory();
+    bool historyKept() const { return history_ != nullptr; }
+    // Closes the changes since the last checkpoint into one step, named for what it did.
+    void checkpoint();
+    bool canUndo() const;
+    bool canRedo() const;
+    // What the next undo or redo takes back or brings again ("キャベツ 198 の削除"); empty
+    // when there is none. Changes since the last checkpoint count as the next undo.
+    MString undoLabel() const;
+    MString redoLabel() const;
+    // The book and this ledger's lists as before the last step, or after the step undone last.
+    bool undoStep();
+    bool redoStep();
 
 protected:
     // ---- the goods file kept with the book file (Ledger.cpp) ----
@@ -230,6 +254,10 @@ private:
     RecordTag* insertRecord(const uint8_t* body, int32_t kind, int32_t key, int32_t value = 0);
     bool markerValid(const RecordTag* tag, int32_t kind) const;
     RecordTag* namedMarker(RecordTag*& cached, int32_t kind);
+
+    // ---- LedgerHistory.cpp ----
+    std::vector<uint8_t> captureMemory() const;
+    void restoreMemory(const std::vector<uint8_t>& bytes);
 
     // ---- LedgerAccounts.cpp ----
     void rebuildAccountGoods();
@@ -268,6 +296,8 @@ private:
     int32_t receiptCounter_ = 0;
     bool receiptsCounted_ = false;
     MDate currentDate_;
+    std::unique_ptr<RecordHistory> history_;
+    std::vector<RecordTag*> pendingReceipt_;
 
     // ---- calendar (LedgerCalendar.cpp) ----
     // The event records of the book, from the event marker to the last negative key.

@@ -37,11 +37,15 @@ int64_t taxFieldValue(std::u16string_view text);
 // Spreads `total` over the lines. 0 takes every spread tax back out. Otherwise each line's tax is
 // its rate times its amount plus a rounding offset, truncated: 0.5, or 0.4 when that sum came out
 // above `total`, 0.6 when below (one correction only). Lines that already carry a tax keep it.
-void spreadOutsideTax(std::vector<ReceiptTaxLine>& lines, int64_t total, MDate date);
+// The yen the rounding leaves over (or takes too many) then go one by one to the taxed lines
+// with the largest rounding remainders, so that the lines' taxes add up to `total`. False, with
+// the lines unchanged, when a line and its tax would pass ±20億.
+bool spreadOutsideTax(std::vector<ReceiptTaxLine>& lines, int64_t total, MDate date);
 
 // The same on the pending receipt lines of `book` (records in memory); their tags follow.
 TaxProposal proposeReceiptTax(Ledger& book, const std::vector<RecordTag*>& lines, MDate date);
-void spreadReceiptTax(Ledger& book, const std::vector<RecordTag*>& lines, int64_t total, MDate date);
+// The spread on the pending lines refuses a line past ±20億 with its message and changes nothing.
+bool spreadReceiptTax(Ledger& book, const std::vector<RecordTag*>& lines, int64_t total, MDate date);
 
 // |income-class amounts − other amounts| of the lines: the receipt's total.
 int64_t receiptTotal(Ledger& book, const std::vector<RecordTag*>& lines);

@@ -118,10 +118,11 @@ bool swapListRecords(Ledger& book, RecordTag* a, RecordTag* b) {
     return true;
 }
 
-RecordTag* newListItemInGroup(Ledger& book, int32_t kind, int groupNumber) {
+RecordTag* newListItemInGroup(Ledger& book, int32_t kind, int groupNumber,
+                              std::optional<std::u16string_view> name) {
     const int32_t recordKind = kind == kKindShopGroup ? kKindShop : kind;
     const int before = book.countOfKind(recordKind);
-    RecordTag* item = newListItemAsked(book, kind);
+    RecordTag* item = newListItemAsked(book, kind, name);
     if (!item) return nullptr;
     const bool made = book.countOfKind(recordKind) > before;
     if (made && kind == kKindShop && groupNumber > 0) {

@@ -6,6 +6,8 @@
 #include "foundation/MString.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tavimo {
@@ -49,9 +51,11 @@ bool canMoveSelectionRow(const std::vector<SelectionRow>& rows, int row, bool up
 // Swaps two records of the same key in the stored order (the list of that kind is rebuilt).
 bool swapListRecords(Ledger& book, RecordTag* a, RecordTag* b);
 
-// A new shop, shop group or tag through the asking operation; a shop made anew in a group
-// (group number above 0) goes into it. The lists are rebuilt. None when nothing was made.
-RecordTag* newListItemInGroup(Ledger& book, int32_t kind, int groupNumber);
+// A new shop, shop group or tag through the asking operation (or by `name` when one is given); a
+// shop made anew in a group (group number above 0) goes into it. The lists are rebuilt. None
+// when nothing was made.
+RecordTag* newListItemInGroup(Ledger& book, int32_t kind, int groupNumber,
+                              std::optional<std::u16string_view> name = std::nullopt);
 
 // Rebuilds the book's list of that kind (shops and groups, or tags).
 void rebuildListOfKind(Ledger& book, int32_t kind);

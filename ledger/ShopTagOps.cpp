@@ -75,6 +75,15 @@ bool renameListItem(Ledger& book, RecordTag* item) {
     }
 }
 
+bool setShopGroup(Ledger& book, RecordTag* shop, int groupNumber) {
+    if (!isListItem(book, shop) || shop->kind != kKindShop) return false;
+    uint8_t* b = book.record(shop);
+    if (listItemIsGroup(b) || listItemGroupNumber(b) == groupNumber || groupNumber < 0) return false;
+    setListItemGroupNumber(b, groupNumber);
+    book.markChanged(shop);
+    return true;
+}
+
 bool deleteListItem(Ledger& book, RecordTag* item, bool confirm) {
     if (!isListItem(book, item)) return false;
     for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {

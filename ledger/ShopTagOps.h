@@ -21,6 +21,9 @@ RecordTag* newListItemAsked(Ledger& book, int32_t kind,
 bool renameListItem(Ledger& book, RecordTag* item);
 // The same without asking: false (after the message) when another record has the name.
 bool renameListItemTo(Ledger& book, RecordTag* item, std::u16string_view name);
+// Puts a shop into the group numbered `groupNumber` (0: no group). Group rows are left as they
+// are. True when the shop changed.
+bool setShopGroup(Ledger& book, RecordTag* shop, int groupNumber);
 // Refused (with its message) while a dated entry refers to the item; asks first. The shops of a
 // deleted group leave the group.
 bool deleteListItem(Ledger& book, RecordTag* item, bool confirm = true);

@@ -114,12 +114,9 @@ bool isTransfer(Ledger& book, const RecordTag& entry) {
     return book.accountOfGoods(entry.kind) != nullptr;
 }
 
-// Whether the entry is counted as money coming in on the list: income goods, or the incoming
-// side of a transfer in the account it goes to.
-bool incomingOnList(Ledger& book, const RecordTag& entry, const ListLayout& layout) {
-    if (isTransfer(book, entry))
-        return layout.view == SummaryView::ByAccount && layout.account && entry.kind == layout.account->value;
-    return (entry.flags & kEntryIncome) != 0;
+// Whether a transfer is named as money coming in ("［入金］"): in the list of the account it goes to.
+bool incomingTransfer(const RecordTag& entry, const ListLayout& layout) {
+    return layout.view == SummaryView::ByAccount && layout.account && entry.kind == layout.account->value;
 }
 
 } // namespace
@@ -203,14 +200,18 @@ EntryList buildEntryList(Ledger& book, const std::vector<RecordTag*>& entries, c
         if (!b) continue;
         ListRow row;
         row.entry = e;
-        row.income = incomingOnList(book, *e, layout);
-        row.amount = std::llabs(int64_t(e->value));
+        const ListedMove move =
+            byAccount && layout.account
+                ? listedMove(*e, entryAccount(b), layout.account->slot, layout.account->value)
+                : listedMove(*e);
+        row.income = move.in;
+        row.amount = move.amount;
         ListCells& c = row.cells;
         c[0] = MString::fromInt(int(list.rows.size() + 1));
         c[1] = formatDate(MDate(uint32_t(e->key)), datePattern);
         const GoodsNode* goods = book.goods().find(e->kind);
         if (isTransfer(book, *e)) {
-            if (row.income) {
+            if (incomingTransfer(*e, layout)) {
                 c[2] = MString(u"［入金］");
                 c[3] = book.accountNameOf(entryAccount(b));
                 c[3].append(u"から");

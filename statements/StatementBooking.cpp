@@ -1,7 +1,9 @@
 #include "statements/StatementBooking.h"
 
 #include "foundation/MsgBox.h"
+#include "foundation/TextEncoding.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/WordReader.h"
 #include "ledger/CardRepayments.h"
 #include "ledger/ConversionRuleRecord.h"
 #include "ledger/EntryOps.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <system_error>
@@ -75,12 +78,34 @@ MString memoWithDescription(Ledger& book, const uint8_t* body, const MString& de
 
 } // namespace
 
+namespace {
+
+// The first bytes of a statement file, as much as a statement is read at most.
+std::string statementFileBytes(const MString& path) {
+    constexpr std::streamsize kMostRead = 4'000'000;
+    std::ifstream in(std::filesystem::path(path.toUtf8()), std::ios::binary);
+    std::string bytes(size_t(kMostRead), '\0');
+    in.read(bytes.data(), kMostRead);
+    bytes.resize(size_t(std::max<std::streamsize>(0, in.gcount())));
+    return bytes;
+}
+
+} // namespace
+
+int statementTextEncoding(const MString& path, int chosen) {
+    return chosen == EncodingUnknown ? guessTextEncoding(statementFileBytes(path)) : chosen;
+}
+
 StatementOpen openStatementFile(const MString& path, const StatementSource* definition, int encoding) {
     StatementOpen result;
     const MString extension = pathExtensionUpper(path.view());
     if (extension == u"OFX" || extension == u"TXT") {
         result.read = readOfx(path);
     } else if (extension == u"CSV") {
+        const std::string bytes = statementFileBytes(path);
+        if (encoding == EncodingUnknown) encoding = guessTextEncoding(bytes);
+        result.encoding = encoding;
+        result.decodeFault = !bytes.empty() && !decodesCleanly(bytes, encoding);
         if (isEmoneyHistory(path, encoding)) {
             result.read = readEmoneyHistory(path, encoding);
         } else if (definition && definition->fileType == kSourceFileCsv) {

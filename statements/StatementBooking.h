@@ -29,10 +29,22 @@ struct StatementOpen {
     StatementOpenOutcome outcome = StatementOpenOutcome::Read;
     MString message; // the refusal shown for the two other outcomes
     StatementRead read;
+    int encoding = 0;         // the encoding a CSV file was read in
+    bool decodeFault = false; // a CSV file's text does not decode in that encoding
 };
 
+// The warning for a file whose text does not decode in the encoding it was read in.
+inline constexpr std::u16string_view kStatementDecodeWarning =
+    u"ファイルの文字を正しく読み取れませんでした。\n\n文字コードの選択を確認してください。";
+
+// The encoding a statement CSV file without a byte-order mark is read in: `chosen`, or for 0
+// what the file's bytes tell (UTF-8 or the system code page).
+int statementTextEncoding(const MString& path, int chosen);
+
 // Reads `path` by its extension: OFX and TXT as OFX; CSV as an e-money history when its first
-// line holds "カードID=", else by `definition` when it is a CSV definition. Shows nothing.
+// line holds "カードID=", else by `definition` when it is a CSV definition. A CSV file without a
+// byte-order mark is read in `encoding`, or with encoding 0 in what its bytes tell (UTF-8 or the
+// system code page). Shows nothing.
 StatementOpen openStatementFile(const MString& path, const StatementSource* definition, int encoding);
 
 // Copies `path` into the copy folder beside `bookPath` (made when missing) under a free name:

@@ -32,7 +32,7 @@ MString backupNameFor(const MString& bookPath, MDate day) {
 bool makeAutomaticBackup(const MString& bookPath, MDate day) {
     const MString folder = backupFolderFor(bookPath);
     if (!folderExists(folder) && !makeFolder(folder)) return false;
-    const bool copied = copyFileSafely(bookPath, join(folder, backupNameFor(bookPath, day)));
+    const bool copied = copyFileSafely(bookPath, join(folder, backupNameFor(bookPath, day)), true);
 
     const MString prefix = MString(u"~").append(baseNameOf(bookPath)).append(u"~");
     const MString pattern = MString(prefix).append(u"??????.bak");

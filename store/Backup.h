@@ -11,8 +11,9 @@ inline constexpr size_t kBackupsKept = 8;
 MString backupFolderFor(const MString& bookPath);
 // "~" + base name + "~" + YYMMDD + ".bak"
 MString backupNameFor(const MString& bookPath, MDate day);
-// Copies the closed book into the backup folder under the name of `day` and deletes the oldest
-// backups of this book beyond eight. Failures are silent; false when no copy was made.
+// Copies the closed book into the backup folder under the name of `day` (a whole, verified copy
+// that replaces the backup of that day only once it is complete) and deletes the oldest backups
+// of this book beyond eight. False when no copy was made.
 bool makeAutomaticBackup(const MString& bookPath, MDate day);
 
 } // namespace tavimo

@@ -25,7 +25,7 @@ constexpr char16_t kCreateFailed[] =
     u"・同一名のファイルがあり、読み取り専用属性がセットされている。";
 constexpr char16_t kUncleanEnd[] =
     u"前回使用時、正しく終了していません。\n前回入力したデータの一部が消失している可能性があります。\n\n"
-    u"(原因)\n・Windowsを終了せずにパソコンの電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
+    u"(原因)\n・パソコンを終了せずに電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
 constexpr char16_t kReadOnlyNotice[] =
     u"参照モードでオープンします。\n参照モードでは、既存データの閲覧のみ可能です。\n"
     u"データの追加・編集を行ってもファイルに反映されません。\n\n"
@@ -39,6 +39,11 @@ constexpr char16_t kRestoreFailed[] =
 constexpr char16_t kDamagedSnapshot[] =
     u"復元用のファイルが壊れているため、家計簿ファイルの復元には使用しませんでした。\n"
     u"壊れたファイルは次の名前で残してあります。\n\nfile:";
+constexpr char16_t kBookKeptAside[] = u"復元前の家計簿ファイルは次の名前で残してあります。\n\nfile:";
+constexpr char16_t kSnapshotStays[] = u"復元用のファイルを削除できませんでした。\n次回起動時に、前回保存時の"
+                                      u"状態に戻る場合があります。\n\nfile:";
+constexpr char16_t kBackupFailed[] = u"自動バックアップの作成に失敗しました。\n\nディスクの空き容量が不足して"
+                                     u"いるか、メディアに書き込めません。\n\nfile:";
 constexpr char16_t kNoDigest[] = u"ハッシュデータの生成に失敗しました。\n\nこのシステムでは使用できません。";
 
 constexpr size_t kSlotPayload = 52; // bytes 4-55 of a chain slot
@@ -54,6 +59,19 @@ constexpr int kWaitForWriterMs = 3000;
 std::mt19937& fillerSource() {
     static std::mt19937 source{std::random_device{}()};
     return source;
+}
+
+// Texts carry their key in the first word of every slot: a few of them, decoded, tell whether the
+// key block (or the password state that says how to read it) is the book's own.
+bool recordsDecode(RecordList& list) {
+    constexpr int kSampled = 32;
+    int sampled = 0;
+    for (RecordTag* tag = list.firstInUse(); tag && sampled < kSampled; tag = list.next(tag)) {
+        if ((tag->kind != kTextKind && tag->kind != kTextContinuationKind) || tag->key != tag->kind) continue;
+        ++sampled;
+        if (getI32(list.body(tag)) != tag->key) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -86,6 +104,7 @@ BookFile::~BookFile() {
 void BookFile::resetState() {
     readOnly_ = inspection_ = inUse_ = oldFormat_ = pathIsAnsi_ = false;
     locked_ = recordsLoaded_ = keystreamReady_ = plainBlockInMemory_ = ownsSnapshot_ = false;
+    recoveryPointReady_ = false;
     saveFailed_ = readsSnapshot_ = false;
     passwordState_ = 0;
     loadProblem_.clear();
@@ -188,7 +207,7 @@ bool BookFile::create(const MString& path, int32_t slotSize) {
     keyArea_.wipe();
     file_.close();
     // The stale snapshot of a book this one replaces must not come back at the next open.
-    if (fileExists(snapshotPath_) && deleteFile(snapshotPath_)) syncFolderOf(snapshotPath_);
+    removeSnapshot(snapshotPath_);
     if (!ok || !file_.open(path, File::ReadWriteDenyWrite)) {
         file_.close();
         MsgBox(kCreateFailed);
@@ -236,6 +255,14 @@ int BookFile::openForInspection(const MString& path) {
 }
 
 int BookFile::openBook(const MString& path, bool inspection) {
+    // No snapshot stays behind an open that fails after making it: the next open would take it for
+    // the trace of an unclean end (the book is as the snapshot holds it either way).
+    const auto dropSnapshotOfFailedOpen = [this] {
+        if (ownsSnapshot_) removeSnapshot(snapshotPath_);
+        ownsSnapshot_ = false;
+        file_.close();
+        return NotOpened;
+    };
     close();
     resetState();
     path_ = path;
@@ -250,34 +277,18 @@ int BookFile::openBook(const MString& path, bool inspection) {
             file_.close();
             return NotOpened;
         }
-        if (fileExists(snapshotPath_)) {
-            // The last run ended without closing. Only a whole snapshot becomes the book; one that
-            // is not is kept aside for the user, never restored and never overwritten.
-            if (isWholeBook(snapshotPath_)) {
-                if (!restoreFromSnapshot()) {
-                    MsgBox(MString(kRestoreFailed).append(path));
-                    file_.close();
-                    return NotOpened;
-                }
-                restored = true;
-                oldFormat_ = pathIsAnsi_ = false;
-                verdict = readHeader();
-                if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
-                    reportHeader(verdict);
-                    file_.close();
-                    return NotOpened;
-                }
-            } else {
-                const MString aside = setAsideDamagedSnapshot(snapshotPath_);
-                if (aside.empty()) {
-                    file_.close();
-                    return NotOpened;
-                }
-                MsgBox(MString(kDamagedSnapshot).append(aside));
-                refreshSnapshot(path, snapshotPath_);
+        if (!useSnapshotAtOpen(path, restored)) {
+            file_.close();
+            return NotOpened;
+        }
+        if (restored) {
+            oldFormat_ = pathIsAnsi_ = false;
+            verdict = readHeader();
+            if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
+                reportHeader(verdict);
+                file_.close();
+                return NotOpened;
             }
-        } else {
-            refreshSnapshot(path, snapshotPath_);
         }
         ownsSnapshot_ = true;
     } else {
@@ -305,11 +316,17 @@ int BookFile::openBook(const MString& path, bool inspection) {
 
     if (!keyArea_.read(file_)) {
         reportHeader(Verdict::Broken);
-        file_.close();
-        return NotOpened;
+        return dropSnapshotOfFailedOpen();
+    }
+    passwordState_ = keyArea_.passwordState();
+    // Without a password the check bytes are the head of the plain block. When they are not, the
+    // state word or the block is damaged (a locked book whose state was zeroed, say): its records
+    // would not decode, and nothing may be written into it.
+    if (passwordState_ == 0 && std::memcmp(keyArea_.bytes(), keyArea_.keyBlock(), KeyArea::kCheckSize) != 0) {
+        reportHeader(Verdict::Broken);
+        return dropSnapshotOfFailedOpen();
     }
     if (restored) MsgBox(kUncleanEnd);
-    passwordState_ = keyArea_.passwordState();
     if (passwordState_ != 0) {
         locked_ = true;
         return Locked;
@@ -318,6 +335,59 @@ int BookFile::openBook(const MString& path, bool inspection) {
     keystreamReady_ = true;
     keyArea_.wipe();
     return Opened;
+}
+
+// The last run ended without closing when a snapshot is there. Only this book's sealed snapshot,
+// or an unsealed one that passes the full check (the book kept aside first), becomes the book; any
+// other is kept aside for the user, never restored and never overwritten. Without a snapshot a
+// new one is made; when that fails the book opens, but nothing is written until one is made.
+// False when the open must fail (its message shown).
+bool BookFile::useSnapshotAtOpen(const MString& path, bool& restored) {
+    restored = false;
+    if (!fileExists(snapshotPath_)) {
+        recoveryPointReady_ = refreshSnapshot(path, snapshotPath_);
+        return true;
+    }
+    SnapshotState state = judgeSnapshot(path, snapshotPath_);
+    if (state == SnapshotState::Unsealed && !passesFullCheck(snapshotPath_)) state = SnapshotState::Damaged;
+    if (state == SnapshotState::Damaged) {
+        const MString aside = setAsideDamagedSnapshot(snapshotPath_);
+        if (aside.empty()) return false;
+        MsgBox(MString(kDamagedSnapshot).append(aside));
+        recoveryPointReady_ = refreshSnapshot(path, snapshotPath_);
+        return true;
+    }
+    MString keptAside;
+    if (state == SnapshotState::Unsealed) {
+        keptAside = keepBookAside(path, snapshotPath_);
+        if (keptAside.empty()) {
+            MsgBox(MString(kRestoreFailed).append(path));
+            return false;
+        }
+    }
+    if (!restoreFromSnapshot()) {
+        MsgBox(MString(kRestoreFailed).append(path));
+        return false;
+    }
+    restored = true;
+    // The snapshot stays as the recovery point of the book as now opened, sealed anew so that its
+    // seal describes it first (it may have matched the seal's earlier entry, or had none).
+    recoveryPointReady_ = refreshSnapshot(path, snapshotPath_) || state == SnapshotState::Sealed;
+    if (!keptAside.empty()) MsgBox(MString(kBookKeptAside).append(keptAside));
+    return true;
+}
+
+// Makes the recovery point from the book on the disk when there is none yet (a new book, or an
+// open that had no room for it). The book on the disk is then whole: nothing was written since.
+bool BookFile::secureRecoveryPoint() {
+    if (recoveryPointReady_ || inspection_) return true;
+    recoveryPointReady_ = refreshSnapshot(path_, snapshotPath_);
+    return recoveryPointReady_;
+}
+
+void BookFile::reportWriteFailure(const MString& file) {
+    ++failedSaveCount;
+    MsgBox(MString(kWriteFailed).append(file));
 }
 
 // Copies the snapshot over the book through the locked book file, so that no other process can
@@ -378,6 +448,10 @@ bool BookFile::loadRecords() {
     keyArea_.wipe();
     plainBlockInMemory_ = false;
     if (!loadDirectoryOnly()) return false;
+    if (!recordsDecode(list_)) {
+        loadProblem_ = "the records do not decode under the key block";
+        return false;
+    }
     recordsLoaded_ = true;
     return true;
 }
@@ -407,6 +481,13 @@ bool BookFile::canSave() const {
 
 bool BookFile::save() {
     if (!canSave()) return false;
+    // Nothing is written into a book that has no recovery point: a crash in the middle of the save
+    // would leave nothing to bring it back.
+    if (!secureRecoveryPoint()) {
+        saveFailed_ = true;
+        reportWriteFailure(path_);
+        return false;
+    }
     saveGoodsTree();
     const MDate now = MDate::now();
     // Room for the grown slot area and directory first; the header goes last, so that until every
@@ -423,21 +504,27 @@ bool BookFile::save() {
         putI32(mirror_ + kSlotCountAt, list_.slotCount());
         ok = file_.seek(0) == 0 && file_.write(mirror_, kMirrorSize) == kMirrorSize;
     }
+    // A book can shrink when an undo took back new slots: nothing stays behind its directory.
+    if (ok && file_.size() > length) ok = file_.truncate(length);
     // On the disk before the snapshot can be refreshed or removed.
     ok = ok && file_.flush();
     saveFailed_ = !ok;
-    if (!ok) {
-        ++failedSaveCount;
-        MsgBox(MString(kWriteFailed).append(path_));
-    }
+    if (!ok) reportWriteFailure(path_);
     return ok;
 }
 
 bool BookFile::commit(bool snapshot) {
     if (!file_.isOpen() || readOnly_) return false;
-    const bool ok = save();
-    if (snapshot && ok) refreshSnapshot(path_, snapshotPath_);
-    return ok;
+    if (!save()) return false;
+    if (!snapshot) return true;
+    // Until the snapshot holds this commit, the next open gives the book as of the commit before:
+    // this one is not stored and says so.
+    if (!refreshSnapshot(path_, snapshotPath_)) {
+        reportWriteFailure(path_);
+        return false;
+    }
+    recoveryPointReady_ = true;
+    return true;
 }
 
 bool BookFile::close() {
@@ -454,7 +541,13 @@ void BookFile::closeWithoutSaving() {
     // The snapshot goes while the book is still locked: a writer that opens it next must not take
     // it for the trace of an unclean end. After a failed save it stays, for the next open to
     // restore the book as it was at the last commit.
-    if (ownsSnapshot_ && !readOnly_ && !saveFailed_ && deleteFile(snapshotPath_)) syncFolderOf(snapshotPath_);
+    if (ownsSnapshot_ && !readOnly_ && !saveFailed_ && !removeSnapshot(snapshotPath_)) {
+        // A snapshot left behind would bring the last commit back over this save: it follows
+        // the book when it can, and the user is told either way.
+        if (recordsLoaded_) refreshSnapshot(path_, snapshotPath_);
+        ++failedSaveCount;
+        MsgBox(MString(kSnapshotStays).append(snapshotPath_));
+    }
     ownsSnapshot_ = false;
     file_.close();
     step("unlocked");
@@ -465,7 +558,10 @@ void BookFile::closeWithoutSaving() {
 bool BookFile::makeAutomaticBackup(MDate day) const {
     // After a failed save the book may be unfinished: the backups of earlier closes are kept.
     if (readOnly_ || inspection_ || saveFailed_ || path_.empty() || file_.isOpen()) return false;
-    return tavimo::makeAutomaticBackup(path_, day);
+    if (tavimo::makeAutomaticBackup(path_, day)) return true;
+    ++failedSaveCount;
+    MsgBox(MString(kBackupFailed).append(backupFolderFor(path_)));
+    return false;
 }
 
 // ---- password ----
@@ -477,10 +573,24 @@ bool BookFile::setPassword(uint8_t* password, size_t length) {
         secureWipe(password, length);
         return false;
     }
+    // After a failed save the book on the disk may be unfinished: it must not become a snapshot.
+    if (saveFailed_ || !secureRecoveryPoint()) {
+        secureWipe(password, length);
+        reportWriteFailure(path_);
+        return false;
+    }
     if (!area.setPassword(password, length, MDate::today())) return false;
-    if (!area.write(file_)) return false;
+    if (!commitKeyArea(area.write(file_))) return false;
     passwordState_ = area.passwordState();
     return true;
+}
+
+// A new key area is a commit of its own: on the disk, and in the snapshot, so that a crash after
+// the change was reported never brings back the key area before it. A failure is reported.
+bool BookFile::commitKeyArea(bool written) {
+    if (written && file_.flush() && refreshSnapshot(path_, snapshotPath_)) return true;
+    reportWriteFailure(path_);
+    return false;
 }
 
 bool BookFile::setPassword(std::string& password) {
@@ -518,8 +628,12 @@ bool BookFile::checkPassword(std::string& password) {
 
 bool BookFile::removePassword() {
     if (!file_.isOpen() || readOnly_ || !plainBlockInMemory_) return false;
+    if (saveFailed_ || !secureRecoveryPoint()) {
+        reportWriteFailure(path_);
+        return false;
+    }
     keyArea_.removePassword();
-    const bool ok = keyArea_.write(file_);
+    const bool ok = commitKeyArea(keyArea_.write(file_));
     keyArea_.wipe();
     plainBlockInMemory_ = false;
     if (ok) passwordState_ = 0;

@@ -46,7 +46,9 @@ public:
     // pushed to the disk. Nothing in read-only mode or before the records were loaded; false when
     // nothing or not everything was written (a failed write is reported through MsgBox).
     bool save();
-    // Save; with `snapshot`, refresh the recovery snapshot when the save went through.
+    // Save; with `snapshot`, refresh the recovery snapshot when the save went through. False (after
+    // the write-failure message) when either failed: the next open then gives the book as of the
+    // last commit that went through.
     bool commit(bool snapshot);
     // Save, close the goods file, delete the recovery snapshot while the book is still locked,
     // close the book file. False when the save failed: the snapshot then stays for the next open
@@ -54,7 +56,8 @@ public:
     bool close();
     // Close without saving: for a book whose loading failed, which must stay as it was.
     void closeWithoutSaving();
-    // The dated backup after close; nothing in read-only mode.
+    // The dated backup after close; nothing in read-only mode. A backup that cannot be made is
+    // reported (message, failedSaves).
     bool makeAutomaticBackup(MDate day = MDate::today()) const;
 
     bool isOpen() const { return file_.isOpen(); }
@@ -67,7 +70,7 @@ public:
     bool saveFailed() const { return saveFailed_; }
     // An inspection open that found a writer holding the book reads its recovery snapshot.
     bool readsSnapshot() const { return readsSnapshot_; }
-    // Saves that failed in this process, of any book.
+    // Writes that failed in this process, of any book: saves, recovery snapshots, backups.
     static unsigned failedSaves();
     const MString& path() const { return path_; }
     const MString& snapshotPath() const { return snapshotPath_; }
@@ -171,6 +174,10 @@ private:
     int openBook(const MString& path, bool inspection);
     bool canSave() const;
     bool restoreFromSnapshot();
+    bool useSnapshotAtOpen(const MString& path, bool& restored);
+    bool secureRecoveryPoint();
+    bool commitKeyArea(bool written);
+    void reportWriteFailure(const MString& file);
     bool takeReaderLock();
     bool reserveLength(int64_t length);
     static void step(const char* name);
@@ -203,6 +210,8 @@ private:
     bool keystreamReady_ = false;
     bool plainBlockInMemory_ = false;
     bool ownsSnapshot_ = false;
+    // The snapshot on the disk holds the book as of a commit: the book may be written.
+    bool recoveryPointReady_ = false;
     bool saveFailed_ = false;
     bool readsSnapshot_ = false;
     std::string loadProblem_;

@@ -3,6 +3,7 @@
 #include "foundation/File.h"
 #include "store/LittleEndian.h"
 #include "store/ReadFailure.h"
+#include "store/RecordHistory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -318,7 +319,20 @@ uint8_t* RecordList::body(RecordTag* tag) {
 }
 
 void RecordList::markChanged(RecordTag* tag) {
+    if (history_) history_->touched(tag);
     if (tag->owner && tag->body && tag->isLoaded()) tag->flags |= kTagChanged;
+}
+
+void RecordList::readStoredBody(int32_t slot, uint8_t* out) {
+    std::memset(out, 0, size_t(slotSize_));
+    if (!file_ || !file_->isOpen() || slot < 0) return;
+    const int64_t at = int64_t(dataStart_) + int64_t(slot) * slotSize_;
+    if (at + slotSize_ > directoryOffset() || file_->seek(at) != at) return;
+    if (file_->read(out, size_t(slotSize_)) != long(slotSize_)) {
+        std::memset(out, 0, size_t(slotSize_));
+        return;
+    }
+    scramble(slot, out);
 }
 
 // ---- taking and giving slots ----
@@ -356,6 +370,7 @@ RecordTag* RecordList::newTag() {
     }
     prepareNew(tag);
     taken_.push_back(tag);
+    if (history_) history_->touched(tag);
     return tag;
 }
 
@@ -392,6 +407,7 @@ bool RecordList::takeIntoList(RecordTag* tag) {
         tag->owner = this;
         tag->slot = slotCount_++;
         bySlot_.push_back(tag);
+        if (history_) history_->touched(tag);
         return true;
     }
     if (tag->owner != this || tag->isLinked()) return false;
@@ -441,6 +457,7 @@ bool RecordList::placeNextTo(RecordTag* tag, RecordTag* other) {
 
 void RecordList::free(RecordTag* tag) {
     if (!tag || tag->owner != this || tag->isFree()) return;
+    if (history_) history_->touched(tag);
     putI32(body(tag), 0);
     if (tag->isLinked())
         unlink(tag);
@@ -465,6 +482,7 @@ void RecordList::free(RecordTag* tag) {
 // ---- linking and the key index ----
 
 void RecordList::linkAfter(RecordTag* tag, RecordTag* anchor) {
+    if (history_) history_->linked(tag, anchor);
     tag->previous = anchor;
     tag->next = anchor->next;
     anchor->next->previous = tag;
@@ -478,6 +496,7 @@ void RecordList::linkBefore(RecordTag* tag, RecordTag* anchor) {
 }
 
 void RecordList::unlink(RecordTag* tag) {
+    if (history_) history_->unlinked(tag, tag->previous);
     if (indexed_) {
         auto it = groups_.find(tag->placedKey);
         if (it == groups_.end()) {
@@ -495,6 +514,36 @@ void RecordList::unlink(RecordTag* tag) {
     tag->next = tag->previous = nullptr;
     --size_;
     firstInUseValid_ = false;
+}
+
+void RecordList::detach(RecordTag* tag) {
+    tag->previous->next = tag->next;
+    tag->next->previous = tag->previous;
+    tag->next = tag->previous = nullptr;
+    --size_;
+    firstInUseValid_ = false;
+}
+
+// The same walk as loading the directory: groups of equal keys in list order, or no index when
+// the keys do not ascend.
+void RecordList::rebuildIndex() {
+    groups_.clear();
+    indexed_ = true;
+    window_.clear();
+    windowSlots_ = 0;
+    RecordTag* previous = nullptr;
+    auto last = groups_.end();
+    for (RecordTag* tag = head_.next; tag != &tail_; tag = tag->next) {
+        if (!previous || tag->placedKey > previous->placedKey)
+            last = groups_.emplace_hint(groups_.end(), tag->placedKey, Group{tag, tag});
+        else if (tag->placedKey == previous->placedKey)
+            last->second.last = tag;
+        else {
+            dropIndex();
+            return;
+        }
+        previous = tag;
+    }
 }
 
 void RecordList::dropIndex() {

@@ -16,6 +16,7 @@
 namespace tavimo {
 
 class File;
+class RecordHistory;
 
 class RecordList {
 public:
@@ -103,6 +104,15 @@ public:
     std::vector<RecordTag*> tagsOfKind(int32_t kind) const;
 
 private:
+    // The history replays links and puts records back through the members below.
+    friend class RecordHistory;
+    // A link broken without the key index, which the history rebuilds after a replay.
+    void detach(RecordTag* tag);
+    void rebuildIndex();
+    // The body as the file holds it; zeros for a slot the file does not reach yet.
+    void readStoredBody(int32_t slot, uint8_t* out);
+    RecordHistory* history_ = nullptr;
+
     struct Group {
         RecordTag* first;
         RecordTag* last;

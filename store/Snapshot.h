@@ -1,28 +1,51 @@
 // The recovery snapshot: a plain copy of a book as it was at the last commit, beside the book
-// with the extension "$$$". Its presence at open means the last run did not end cleanly.
+// ("NAME.$$$" for NAME.tdb). Its presence at open means the last run did not end cleanly. A seal
+// beside it ("NAME.$$$.seal") tells that it is this book's snapshot at a commit and intact.
 #pragma once
 
 #include "foundation/MString.h"
 
+#include <cstdint>
+
 namespace tavimo {
 
-// The book's path with its extension replaced by "$$$".
+// "NAME.$$$" for "NAME.tdb", which other software expects; a book of any other name gets its
+// whole file name + "~$$$", so that "a.tdb", "a.old" and "a" never share one.
 MString snapshotPathFor(const MString& bookPath);
-// Copies the book over the snapshot. The copy is made under a temporary name and renamed at the
-// end, so that a crash while copying never leaves a partial snapshot to be restored later.
+MString sealPathFor(const MString& snapshotPath);
+// Copies the book over the snapshot and seals it. The copy is made under a temporary name and
+// renamed at the end, so that a crash while copying never leaves a partial snapshot; the seal
+// accepts the snapshot before and after that rename. False when the snapshot could not be made:
+// the one before (if any) is then still in place and sealed.
 bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath);
+// Deletes the snapshot, then its seal; false when the snapshot stays.
+bool removeSnapshot(const MString& snapshotPath);
+
+enum class SnapshotState {
+    Sealed,   // this book's snapshot at a commit, intact
+    Unsealed, // no seal (left by other software): only a full check tells whether it is sound
+    Damaged,  // the seal does not match: never to replace the book
+};
+SnapshotState judgeSnapshot(const MString& bookPath, const MString& snapshotPath);
+
 // Whether `path` holds a whole book as an open would take it: a sound header, a file long enough
-// for its slots and directory, and a directory that loads. Only such a snapshot replaces a book.
+// for its slots and directory, and a directory that loads.
 bool isWholeBook(const MString& path);
-// Moves a snapshot that is no whole book out of the way under a name of its own beside it
+// The full check of the checker: a whole book whose chains are sound as well.
+bool passesFullCheck(const MString& path);
+// Moves a snapshot that must not be restored out of the way under a name of its own beside it
 // ("NAME.$$$.damaged", then "NAME.$$$.damaged2" ...), so that it is neither restored nor
-// overwritten. The new path, or empty when it could not be moved.
+// overwritten; its seal goes. The new path, or empty when it could not be moved.
 MString setAsideDamagedSnapshot(const MString& snapshotPath);
+// Keeps a copy of the book beside its snapshot ("NAME.$$$.before", "NAME.$$$.before2" ...)
+// before an unsealed snapshot replaces it. The path of the copy, or empty when none was made.
+MString keepBookAside(const MString& bookPath, const MString& snapshotPath);
 
-} // namespace tavimo
+// A fast 64-bit checksum of a byte run, continued from `seed`.
+uint64_t checksum64(const void* data, size_t length, uint64_t seed = 0);
 
-namespace tavimo {
-// Copies `from` to `to` through a temporary file beside `to` that is flushed and renamed over it;
-// the folder is synced after the rename.
-bool copyFileSafely(const MString& from, const MString& to);
+// Copies `from` to `to` through a temporary file beside `to` that is flushed (with `verify`, read
+// back and compared) and renamed over it; the folder is synced after the rename.
+bool copyFileSafely(const MString& from, const MString& to, bool verify = false);
+
 } // namespace tavimo

@@ -1,6 +1,7 @@
 #include "app/commands/CalendarCommands.h"
 
 #include "app/dialogs/CountdownWindow.h"
+#include "app/dialogs/DiaryDialog.h"
 #include "app/dialogs/EventListWindow.h"
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/PageHost.h"
@@ -51,6 +52,15 @@ void createPlan(PageHost& host, QWidget* parent) {
     QPointer<QWidget> focused = QApplication::focusWidget();
     if (PlanDialog::edit(book->ledger(), book->buffers(), nullptr, book->currentDate(), parent))
         showChanges(host, *book, true);
+    if (focused) focused->setFocus();
+}
+
+void editDiaryOfCurrentDate(PageHost& host, QWidget* parent) {
+    BookSession* book = openBook(host);
+    if (!book || book->isReadOnly()) return;
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    PlacedDialog<DiaryDialog> dialog(book->ledger(), parent);
+    if (dialog.edit(book->currentDate())) host.bookChanged();
     if (focused) focused->setFocus();
 }
 

@@ -14,5 +14,7 @@ void openEventList(PageHost& host, QWidget* parent);
 void openCountdown(PageHost& host, QWidget* parent);
 // "予定・休日の新規作成(&A)": the plan dialog on the current date.
 void createPlan(PageHost& host, QWidget* parent);
+// "日記・メモの編集(&D)" away from the calendar: the diary of the book's current date.
+void editDiaryOfCurrentDate(PageHost& host, QWidget* parent);
 
 } // namespace tavimo

@@ -7,6 +7,7 @@
 #include "app/pages/EditableList.h"
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
+#include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
 #include "ledger/DayList.h"
 #include "ledger/EntryOps.h"
@@ -67,15 +68,18 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
         if (const qsizetype paren = plain.lastIndexOf(QStringLiteral("(&")); paren > 0) plain.truncate(paren);
         plain.remove(u'&');
         action->setToolTip(hint.isEmpty() ? plain : hint);
+        // Tool bar buttons show the caption without its mnemonic.
+        action->setIconText(plain);
         action->setStatusTip(hint);
         action->setEnabled(false);
         connect(action, &QAction::triggered, this, slot);
     };
     make(editAction, "editAction", QStringLiteral("編集(&E)"), QStringLiteral("データの編集"),
          &EditCommands::edit);
-    make(removeAction, "removeAction", QStringLiteral("削除"), QStringLiteral("データの削除"),
+    make(removeAction, "removeAction", QStringLiteral("削除(&D)"), QStringLiteral("データの削除"),
          &EditCommands::remove);
     make(undoAction, "undoAction", QStringLiteral("元に戻す(&U)"), QString(), &EditCommands::undo);
+    make(redoAction, "redoAction", QStringLiteral("やり直し(&Y)"), QString(), &EditCommands::redo);
     make(copyAction, "copyAction", QStringLiteral("コピー(&C)"), QString(), &EditCommands::copy);
     make(pasteAction, "pasteAction", QStringLiteral("貼り付け(&P)"), QString(), &EditCommands::paste);
     make(usualAction, "usualAction", QStringLiteral("'いつもの買物'リストに登録(&R)"),
@@ -84,17 +88,19 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
          &EditCommands::setTag);
     make(calcBalanceAction, "calcBalanceAction", QStringLiteral("残高調整額の再計算(&B)"), QString(),
          &EditCommands::recomputeBalance);
-    make(moveUpAction, "moveUpAction", QStringLiteral("上へ移動"),
+    make(moveUpAction, "moveUpAction", QStringLiteral("上へ移動(&M)"),
          QStringLiteral("データを一つ上へ移動します。同一日付内で移動できます。"), &EditCommands::moveUp);
-    make(moveDownAction, "moveDownAction", QStringLiteral("下へ移動"),
+    make(moveDownAction, "moveDownAction", QStringLiteral("下へ移動(&W)"),
          QStringLiteral("データを一つ下へ移動します。同一日付内で移動できます。"), &EditCommands::moveDown);
-    make(historyAction, "historyAction", QStringLiteral("家計簿の履歴を表示"), QString(),
+    make(historyAction, "historyAction", QStringLiteral("家計簿の履歴を表示(&H)"), QString(),
          &EditCommands::showHistory);
-    previousDataDayAction = new QAction(QStringLiteral("前のデータ"), window_);
+    previousDataDayAction = new QAction(QStringLiteral("前のデータ(&V)"), window_);
     previousDataDayAction->setObjectName(QStringLiteral("previousDataDayAction"));
+    previousDataDayAction->setIconText(QStringLiteral("前のデータ"));
     previousDataDayAction->setToolTip(QStringLiteral("前のデータのある日を表示します。"));
-    nextDataDayAction = new QAction(QStringLiteral("次のデータ"), window_);
+    nextDataDayAction = new QAction(QStringLiteral("次のデータ(&N)"), window_);
     nextDataDayAction->setObjectName(QStringLiteral("nextDataDayAction"));
+    nextDataDayAction->setIconText(QStringLiteral("次のデータ"));
     nextDataDayAction->setToolTip(QStringLiteral("次のデータのある日を表示します。"));
     for (QAction* step : {previousDataDayAction, nextDataDayAction}) {
         step->setEnabled(false);
@@ -108,6 +114,9 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
     }
     calcBalanceAction->setVisible(false);
     undoAction->setShortcut(QKeySequence::Undo);
+    redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redoAction->setShortcutContext(Qt::WindowShortcut);
     copyAction->setShortcut(QKeySequence::Copy);
     pasteAction->setShortcut(QKeySequence::Paste);
     removeAction->setShortcut(QKeySequence::Delete);
@@ -127,6 +136,7 @@ EditCommands* EditCommands::of(const PageHost& host) {
 
 void EditCommands::fillMenu(QMenu* menu) const {
     menu->addAction(undoAction);
+    menu->addAction(redoAction);
     menu->addSeparator();
     menu->addAction(copyAction);
     menu->addAction(pasteAction);
@@ -200,7 +210,10 @@ void EditCommands::updateEnabling() {
         input->setVisible(!list ||
                           (kind != EditableList::Kind::DayList && kind != EditableList::Kind::ReceiptList));
     pasteAction->setEnabled(writable && book->buffers().copyBuffer().full);
-    undoAction->setEnabled(writable && book->buffers().undoBuffer().full);
+    undoAction->setEnabled(writable && (book->ledger().historyKept() ? book->ledger().canUndo()
+                                                                     : book->buffers().undoBuffer().full));
+    redoAction->setEnabled(writable && book->ledger().canRedo());
+    nameHistorySteps(book);
     if (book && listOfEntries(list)) {
         if (RecordTag* entry = selectedEntry()) {
             removeAction->setEnabled(writable && list->removeAllowed());
@@ -222,6 +235,7 @@ void EditCommands::updateEnabling() {
     } else if (book && list && kind == EditableList::Kind::ReceiptList) {
         removeAction->setEnabled(writable);
         undoAction->setEnabled(false);
+        redoAction->setEnabled(false);
         pasteAction->setEnabled(false);
     }
     // The day steps serve the day list while it has the focus.
@@ -278,11 +292,45 @@ void EditCommands::remove() {
     if (deleteEntry(ledger, entry, false)) finish(list, nullptr);
 }
 
+void EditCommands::nameHistorySteps(BookSession* book) {
+    const MString undoStep = book ? book->ledger().undoLabel() : MString();
+    const MString redoStep = book ? book->ledger().redoLabel() : MString();
+    undoAction->setText(undoStep.empty() ? QStringLiteral("元に戻す(&U)")
+                                         : QStringLiteral("元に戻す: ") + toQString(undoStep));
+    redoAction->setText(redoStep.empty() ? QStringLiteral("やり直し(&Y)")
+                                         : QStringLiteral("やり直し: ") + toQString(redoStep));
+    undoAction->setToolTip(undoAction->text().remove(QStringLiteral("(&U)")));
+    redoAction->setToolTip(redoAction->text().remove(QStringLiteral("(&Y)")));
+}
+
+void EditCommands::afterHistoryMove(EditableList* list) {
+    host_.moveToDate(host_.book()->currentDate());
+    finish(list, nullptr);
+}
+
+void EditCommands::redo() {
+    BookSession* book = writableBook();
+    EditableList* list = host_.activeList();
+    if (!book || !redoAction->isEnabled()) return;
+    if (list && list->listKind() == EditableList::Kind::ReceiptList) return;
+    if (book->ledger().redoStep())
+        afterHistoryMove(list);
+    else
+        updateEnabling();
+}
+
 void EditCommands::undo() {
     BookSession* book = writableBook();
     EditableList* list = host_.activeList();
     if (!book || !undoAction->isEnabled()) return;
     if (list && list->listKind() == EditableList::Kind::ReceiptList) return;
+    if (book->ledger().historyKept()) {
+        if (book->ledger().undoStep())
+            afterHistoryMove(list);
+        else
+            updateEnabling();
+        return;
+    }
     const RecordBuffers::Buffer before = book->buffers().undoBuffer();
     if (!book->buffers().take(book->ledger(), nullptr, RecordBuffers::TakeUndo)) {
         updateEnabling();
@@ -409,7 +457,9 @@ bool EditCommands::eventFilter(QObject* watched, QEvent* event) {
         // Ctrl+C, Ctrl+V, Ctrl+Z and Delete in a text field edit its text, not the book.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Delete))
+            key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y) ||
+            key->matches(QKeySequence::Delete))
             event->accept();
     }
     return QObject::eventFilter(watched, event);

@@ -30,6 +30,7 @@ public:
     QAction* editAction = nullptr;
     QAction* removeAction = nullptr;
     QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     QAction* copyAction = nullptr;
     QAction* pasteAction = nullptr;
     QAction* usualAction = nullptr;
@@ -51,6 +52,7 @@ public:
     void edit();
     void remove();
     void undo();
+    void redo();
     void copy();
     void paste();
     void addToUsualList();
@@ -67,6 +69,10 @@ private:
     BookSession* writableBook() const;
     RecordTag* selectedEntry() const;
     void finish(EditableList* list, RecordTag* selected);
+    // After the history moved: every view shows the book as it now is.
+    void afterHistoryMove(EditableList* list);
+    // The undo and redo captions name the step they take back or bring again.
+    void nameHistorySteps(BookSession* book);
 
     PageHost& host_;
     QWidget* window_;

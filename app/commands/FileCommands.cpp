@@ -40,6 +40,11 @@ QString withBookExtension(const QString& path) {
     return toQString(changeExtension(toMString(path).view(), u"tdb"));
 }
 
+QString withExtensionWhenNone(const QString& path, const QString& extension) {
+    if (!pathExtension(toMString(path).view()).empty()) return path;
+    return path + u'.' + extension;
+}
+
 void MainWindow::openFile() {
     const QString chosen = prompts().openFile(this, kOpenTitle, dataFolder(), kBookOpenFilter);
     if (chosen.isEmpty() || !closeCheck()) return;

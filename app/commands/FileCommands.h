@@ -8,5 +8,7 @@ namespace tavimo {
 
 // The path with its extension made "tdb" (added when there is none, replaced otherwise).
 QString withBookExtension(const QString& path);
+// The path with "." + `extension` added when its name has no extension.
+QString withExtensionWhenNone(const QString& path, const QString& extension);
 
 } // namespace tavimo

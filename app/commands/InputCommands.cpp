@@ -27,9 +27,9 @@ InputCommands::InputCommands(PageHost& host, QWidget* window) : QObject(window),
     make(searchAction, "searchAction", QStringLiteral("検索(&F)"), QString(), &InputCommands::search);
     make(inputAction, "inputAction", QStringLiteral("この日の家計簿をつける(&K)"), QString(),
          &InputCommands::inputThisDay);
-    make(inputTodayAction, "inputTodayAction", QStringLiteral("今日の家計簿を入力(&K)"), QString(),
+    make(inputTodayAction, "inputTodayAction", QStringLiteral("今日の家計簿を入力(&Y)"), QString(),
          &InputCommands::inputToday);
-    make(inputReceiptAction, "inputReceiptAction", QStringLiteral("今日のレシートを入力する(&R)"),
+    make(inputReceiptAction, "inputReceiptAction", QStringLiteral("今日のレシートを入力する(&S)"),
          QStringLiteral("今日のレシートを入力"), &InputCommands::inputReceiptToday);
     searchAction->setShortcut(QKeySequence::Find);
 }

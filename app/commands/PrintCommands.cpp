@@ -56,9 +56,9 @@ PrintCommands::PrintCommands(PageHost& host, QWidget* window, LayoutChooser show
          &PrintCommands::print);
     make(printPreviewAction, "printPreviewAction", QStringLiteral("印刷プレビュー(&V)"),
          QStringLiteral("印刷プレビュー"), &PrintCommands::preview);
-    make(printSettingsAction, "printSettingsAction", QStringLiteral("印刷設定"), QStringLiteral("印刷設定"),
-         &PrintCommands::editSettings);
-    make(exportPdfAction, "exportPdfAction", QStringLiteral("PDFに出力"), QStringLiteral("PDFに出力"),
+    make(printSettingsAction, "printSettingsAction", QStringLiteral("印刷設定(&T)"),
+         QStringLiteral("印刷設定"), &PrintCommands::editSettings);
+    make(exportPdfAction, "exportPdfAction", QStringLiteral("PDFに出力(&D)"), QStringLiteral("PDFに出力"),
          &PrintCommands::exportPdf);
     printAction->setShortcut(QKeySequence::Print);
 }

@@ -12,7 +12,7 @@ namespace {
 QPointer<StatementImportDialog> openDialog;
 } // namespace
 
-bool runStatementImport(BookSession& book, const QString& path, int mode, QWidget* parent) {
+bool runStatementImport(BookSession& book, const QString& path, int mode, QWidget* parent, bool handedOver) {
     if (openDialog) {
         MsgBox(u"インポート処理中のため、実行できません。");
         return false;
@@ -24,7 +24,7 @@ bool runStatementImport(BookSession& book, const QString& path, int mode, QWidge
         // Shown before its file is read, so that the messages of the read stand over it.
         form.setWindowModality(Qt::ApplicationModal);
         form.show();
-        form.openFile(path);
+        form.openFile(path, handedOver);
     }
     form.exec();
     return form.booked();

@@ -11,7 +11,9 @@ namespace tavimo {
 class BookSession;
 
 // Opens the import dialog (mode: 0 from an institution, 1 a statement file, 2 an e-money
-// history) and reads `path` first when one is given. True when something was booked.
-bool runStatementImport(BookSession& book, const QString& path, int mode, QWidget* parent);
+// history) and reads `path` first when one is given (`handedOver`: another copy of the program
+// passed it on). True when something was booked.
+bool runStatementImport(BookSession& book, const QString& path, int mode, QWidget* parent,
+                        bool handedOver = false);
 
 } // namespace tavimo

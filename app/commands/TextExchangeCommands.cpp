@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
 
 namespace tavimo {
@@ -69,6 +70,11 @@ void showChangedBook(MainWindow& window) {
     window.moveToDate(window.book()->currentDate());
 }
 
+// "…に書き出しました" in the status bar once the file is whole.
+void announceWritten(MainWindow& window, const QString& path) {
+    window.announce(QFileInfo(path).fileName() + QStringLiteral("に書き出しました"));
+}
+
 } // namespace
 
 void makeTextExchangeActions(MainWindow& window) {
@@ -87,7 +93,7 @@ void makeTextExchangeActions(MainWindow& window) {
     }
     make("importCreateNewAction", u"家計簿データ(テキスト形式)をインポートして新規作成(&N)",
          [&window] { importCreateNewCommand(window); });
-    make("exportCsvAction", u"CSV形式でエクスポート", [&window] { exportSummaryCsvCommand(window); });
+    make("exportCsvAction", u"CSV形式でエクスポート(&C)", [&window] { exportSummaryCsvCommand(window); });
 }
 
 void exportTextCommand(MainWindow& window, TextFileKind kind) {
@@ -98,8 +104,9 @@ void exportTextCommand(MainWindow& window, TextFileKind kind) {
                                             window.book()->folder(), name, kTextFilter, true);
     if (path.isEmpty()) return;
     Ledger& book = window.book()->ledger();
-    withProgress(window, QStringLiteral("エクスポートしています..."),
-                 [&] { return exportTextFile(book, kind, toMString(path)); });
+    if (withProgress(window, QStringLiteral("エクスポートしています..."),
+                     [&] { return exportTextFile(book, kind, toMString(path)); }))
+        announceWritten(window, path);
     // The events export mends note references that point nowhere.
     if (kind == TextFileKind::Events && !window.book()->isReadOnly()) window.bookChanged();
 }
@@ -159,15 +166,18 @@ void exportSummaryCsvCommand(MainWindow& window) {
     auto* page = dynamic_cast<SummaryPage*>(window.page(Page::Summary));
     if (!window.book() || !window.book()->isOpen() || !page || !page->isVisible() || !page->csvAvailable())
         return;
-    const QString path = prompts().saveFile(
-        &window, QStringLiteral("一覧表のエクスポート"), window.book()->folder(),
-        page->listTitle() + QStringLiteral("の一覧"), QStringLiteral("CSVファイル(*.csv)|*.csv"), true);
+    QString path = prompts().saveFile(&window, QStringLiteral("一覧表のエクスポート"),
+                                      window.book()->folder(), page->listTitle() + QStringLiteral("の一覧"),
+                                      QStringLiteral("CSVファイル(*.csv)|*.csv"), true);
     if (path.isEmpty()) return;
+    path = withExtensionWhenNone(path, QStringLiteral("csv"));
     const std::string bytes = page->csvBytes();
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !out.flush())
         MsgBox(u"指定したファイルに書き込めませんでした。");
+    else
+        announceWritten(window, path);
 }
 
 } // namespace tavimo

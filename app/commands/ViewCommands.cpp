@@ -84,8 +84,8 @@ bool ListTooltips::eventFilter(QObject* watched, QEvent* event) {
     auto* viewport = qobject_cast<QWidget*>(watched);
     auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
     if (!view || view->viewport() != viewport) return false;
-    // A view that explains its cells itself (the summary table) keeps its tips.
-    if (view->property("ownTooltips").toBool()) return false;
+    // A view that tells its own tips (the calendar's days) is left to them.
+    if (view->property(kOwnTooltipsProperty).toBool()) return false;
     if (hintsOn_ && !hintsOn_()) return false;
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = view->indexAt(help->pos());

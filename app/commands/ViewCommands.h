@@ -33,6 +33,9 @@ signals:
     void fontSettingsRequested();
 };
 
+// Set true on an item view whose tool tips the view gives itself.
+inline constexpr char kOwnTooltipsProperty[] = "ownTooltips";
+
 // The tool tips of lists: a cell whose text does not fit its column shows the whole text over
 // the cell. `hintsOn` tells whether tool tips are shown at all.
 class ListTooltips : public QObject {

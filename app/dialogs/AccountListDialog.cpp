@@ -230,7 +230,7 @@ void AccountListDialog::deleteAccount() {
     if (!account) return;
     const int row = accountTable->currentRow();
     storeOrder();
-    if (deleteAccountFromList(book_, account)) reload(row);
+    if (tavimo::deleteAccount(book_, account)) reload(row);
 }
 
 void AccountListDialog::moveData() {

@@ -4,6 +4,7 @@
 #include "app/shell/QtText.h"
 #include "foundation/LineInput.h"
 #include "foundation/MsgBox.h"
+#include "foundation/TextHelpers.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -531,7 +532,9 @@ void BookSettingsDialog::storeIndicators() {
                              ? indicatorAccounts_[size_t(account)]->value
                              : 0);
         bool number = false;
-        setting.target = c.targetEdit->text().trimmed().toDouble(&number);
+        setting.target = QString::fromStdU16String(asciiNumberText(toMString(c.targetEdit->text()).view()))
+                             .trimmed()
+                             .toDouble(&number);
         if (!number) {
             MsgBox(u"家計インジケーター、目標設定額\n金額または数量に数値変換できない文字が含まれているか、空"
                    u"欄になっています。"

@@ -1,5 +1,6 @@
 #include "app/dialogs/CalculatorWindow.h"
 
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
 
@@ -125,6 +126,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
 
     auto act = [this](QPushButton* b, auto&& what) {
         connect(b, &QPushButton::clicked, this, [this, what] {
+            touched_ = true;
             what();
             refresh();
         });
@@ -158,16 +160,26 @@ CalculatorWindow::~CalculatorWindow() {
     forgetTarget();
 }
 
-void CalculatorWindow::open(QLineEdit* field, std::optional<QPoint> at, bool above) {
+void CalculatorWindow::prepare(QLineEdit* field) {
     if (isVisible()) hide(); // hands back to the previous field as hiding does
-    calc_.reset();
     target_ = field;
+    loadFromField();
     if (field) {
-        calc_.load(Calculator::integerOf(toMString(field->text()).view()), true);
         field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, &CalculatorWindow::loadFromField);
     }
-    refresh();
     adjustSize();
+}
+
+void CalculatorWindow::loadFromField() {
+    calc_.reset();
+    if (target_) calc_.load(Calculator::integerOf(toMString(target_->text()).view()), true);
+    touched_ = false;
+    refresh();
+}
+
+void CalculatorWindow::open(QLineEdit* field, std::optional<QPoint> at, bool above) {
+    prepare(field);
     QPoint topLeft;
     if (at)
         topLeft = *at;
@@ -175,27 +187,51 @@ void CalculatorWindow::open(QLineEdit* field, std::optional<QPoint> at, bool abo
         topLeft = field->mapToGlobal(QPoint(0, field->height()));
     if (above) topLeft.ry() -= height();
     placeAt(topLeft);
-    show();
-    raise();
-    // Platforms that activate every window shown would take the keys away from the field.
-    if (field && QGuiApplication::focusWindow() == windowHandle()) field->window()->activateWindow();
+}
+
+void CalculatorWindow::openBeside(QLineEdit* field, const QRect& panel) {
+    prepare(field);
+    // Before its first showing the calculator's frame is unknown: the field's window has the
+    // same kind of frame.
+    QSize size = frameGeometry().size();
+    if (field && size == this->size())
+        size += field->window()->frameGeometry().size() - field->window()->size();
+    QScreen* screen = QGuiApplication::screenAt(panel.center());
+    if (!screen) screen = field ? field->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : panel;
+    const QPoint candidates[] = {{panel.right() + 1, panel.top()},
+                                 {panel.left() - size.width(), panel.top()},
+                                 {panel.left(), panel.bottom() + 1},
+                                 {panel.left(), panel.top() - size.height()}};
+    QPoint topLeft = candidates[0];
+    for (const QPoint& at : candidates) {
+        const QRect place(at, size);
+        // Beside means not over the panel; the height may still be moved into the screen.
+        if (place.left() >= work.left() && place.right() <= work.right() &&
+            (at.y() == panel.top() || (place.top() >= work.top() && place.bottom() <= work.bottom()))) {
+            topLeft = at;
+            break;
+        }
+    }
+    placeAt(topLeft);
 }
 
 void CalculatorWindow::placeAt(QPoint topLeft) {
-    QScreen* screen = QGuiApplication::screenAt(topLeft);
-    if (!screen) screen = target_ ? target_->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width() + 1)));
-        topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
-    }
     move(topLeft);
+    keepInsideScreen(this);
+    show();
+    raise();
+    // Platforms that activate every window shown would take the keys away from the field.
+    if (target_ && QGuiApplication::focusWindow() == windowHandle()) target_->window()->activateWindow();
 }
 
 void CalculatorWindow::refresh() {
     const QString text = toQString(std::u16string_view(calc_.display()));
     display->setText(text);
     display->setToolTip(text);
+    // Read out as it changes; the field the result goes to says what it will receive.
+    display->setAccessibleName(QStringLiteral("計算結果 ") + text);
+    if (target_) target_->setAccessibleDescription(QStringLiteral("電卓 ") + text);
     resultMark->setVisible(calc_.resultShown());
     enterButton->setEnabled(calc_.canEnter());
     const QString mode =
@@ -218,7 +254,11 @@ void CalculatorWindow::escape() {
 }
 
 void CalculatorWindow::forgetTarget() {
-    if (target_) target_->removeEventFilter(this);
+    if (target_) {
+        target_->removeEventFilter(this);
+        target_->setAccessibleDescription(QString());
+        disconnect(target_, &QLineEdit::textEdited, this, &CalculatorWindow::loadFromField);
+    }
     target_ = nullptr;
 }
 
@@ -240,6 +280,10 @@ bool CalculatorWindow::handleKey(QKeyEvent* event) {
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
     if (mods || key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+    // The field's own editing: moving in it always, and Backspace until the calculator has
+    // something of its own to take back.
+    if (key == Qt::Key_Left || key == Qt::Key_Right || (key == Qt::Key_Backspace && !touched_)) return false;
+    touched_ = true;
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         calc_.digit(key - Qt::Key_0);
     } else {

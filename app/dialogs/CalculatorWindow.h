@@ -1,6 +1,8 @@
 // The calculator: one small always-on-top adding machine for the whole program, shown beside the
 // amount or quantity field that opened it. While it is shown, the keys typed into that field go
-// to the calculator; Enter hands the result back to the field, Esc closes without it.
+// to the calculator; Enter hands the result back to the field, Esc closes without it. Keys that
+// edit the field itself (with Ctrl, the arrows, Backspace before anything is typed here) stay
+// with the field, and an edit of the field starts the calculator over from its value.
 #pragma once
 
 #include "foundation/Calculator.h"
@@ -28,6 +30,9 @@ public:
     // Opens for `field`: cleared, the field's whole number loaded as a result, placed at `at`
     // (moved up by its own height when `above`), or under the field's lower left corner.
     void open(QLineEdit* field, std::optional<QPoint> at = std::nullopt, bool above = false);
+    // Opens for `field` beside `panel` (global coordinates): to its right, else to its left,
+    // else below or above it, always inside the screen, so that the panel stays in view.
+    void openBeside(QLineEdit* field, const QRect& panel);
     QLineEdit* target() const { return target_; }
     const Calculator& calculator() const { return calc_; }
 
@@ -66,9 +71,13 @@ private:
     void escape();
     void forgetTarget();
     void placeAt(QPoint topLeft);
+    void prepare(QLineEdit* field);
+    void loadFromField();
 
     Calculator calc_;
     QPointer<QLineEdit> target_;
+    // Something was typed or pressed here since the value was taken from the field.
+    bool touched_ = false;
 };
 
 } // namespace tavimo

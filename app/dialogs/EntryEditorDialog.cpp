@@ -17,6 +17,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/MemoHistory.h"
+#include "ledger/ReceiptTax.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -377,7 +380,9 @@ void EntryEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (!testAttribute(Qt::WA_Moved)) placeDialog(this);
-    searchGoodsButton->setFocus(Qt::OtherFocusReason);
+    // The amount is what is changed most; the goods are a Shift+Tab away.
+    openingFocus_ = true;
+    (moneyEdit->isEnabled() ? moneyEdit : valueEdit)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- goods ----
@@ -534,7 +539,8 @@ QLineEdit* EntryEditorDialog::calculatorField() const {
 void EntryEditorDialog::fieldEntered(QLineEdit* field) {
     QWidget* panel = field->parentWidget();
     panel->setBackgroundRole(QPalette::Highlight);
-    if (!calculatorOn_) return;
+    // The field's first focus comes when the window is first active, not when the user came.
+    if (std::exchange(openingFocus_, false) || !calculatorOn_) return;
     CalculatorWindow* calculator = CalculatorWindow::shared();
     // The field takes the focus back when the calculator opened for it.
     if (calculator->isVisible() && calculator->target() == field) return;
@@ -647,9 +653,7 @@ void EntryEditorDialog::accept() {
     int64_t total = composed.amount;
     int32_t tax = 0;
     if (taxShown_) {
-        bool ok = false;
-        tax = taxEdit->text().trimmed().toInt(&ok);
-        if (!ok) tax = 0;
+        tax = int32_t(taxFieldValue(toMString(taxEdit->text()).view()));
         if (tax < 0 || tax > total) {
             taxEdit->setFocus(Qt::OtherFocusReason);
             return;

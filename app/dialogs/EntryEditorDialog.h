@@ -143,6 +143,8 @@ private:
     int32_t tag_ = 0;
     bool memoChanged_ = false;
     bool calculatorOn_ = false;
+    // The focus the dialog opens with: the calculator waits for the user to come to the field.
+    bool openingFocus_ = false;
     TemplateSettings charge_;
 };
 

@@ -319,6 +319,9 @@ void PlanDialog::showDates() {
     endButton->setText(toQString(formatDate(end_, u"/L")));
     periodStartButton->setText(toQString(formatDate(periodStart_, u"/L")));
     periodEndButton->setText(toQString(formatDate(periodEnd_, u"/L")));
+    // Named by their role, they tell the date they show as their description.
+    for (QAbstractButton* b : {startButton, endButton, periodStartButton, periodEndButton})
+        b->setAccessibleDescription(b->text());
 }
 
 void PlanDialog::enableControls() {

@@ -1,5 +1,6 @@
 #include "app/dialogs/SelectionListWindow.h"
 
+#include "app/dialogs/LineInputDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
 #include "ledger/Ledger.h"
@@ -206,8 +207,36 @@ void SelectionListWindow::chooseRow(int row) {
     accept();
 }
 
+std::optional<QString> SelectionListWindow::askShop(const QString& title, const QString& name, int& group) {
+    // The groups a shop can go into: none, then each shop group.
+    QStringList names;
+    std::vector<int> numbers;
+    for (const GroupChoice& c : choices_) {
+        if (c.choice == kUngroupedShopsChoice) continue;
+        names << toQString(c.text);
+        numbers.push_back(std::max(0, c.choice));
+    }
+    LineInputDialog input(title, name, int(kListNameUnits), QString(), names, true, this);
+    const auto preset = std::find(numbers.begin(), numbers.end(), group);
+    input.groupBox->setCurrentIndex(preset == numbers.end() ? 0 : int(preset - numbers.begin()));
+    std::optional<QString> answer = input.ask();
+    const int chosen = input.chosenGroup();
+    group = chosen >= 0 && size_t(chosen) < numbers.size() ? numbers[size_t(chosen)] : 0;
+    if (answer && answer->isEmpty()) return std::nullopt;
+    return answer;
+}
+
 void SelectionListWindow::makeNew() {
-    RecordTag* made = newListItemInGroup(book_, kind_, currentGroupNumber());
+    RecordTag* made = nullptr;
+    if (kind_ == kKindShop) {
+        int group = currentGroupNumber();
+        const std::optional<QString> name = askShop(QStringLiteral("お店の名前を入力"), QString(), group);
+        if (!name) return;
+        const MString text = toMString(*name);
+        made = newListItemInGroup(book_, kind_, group, text.view());
+    } else {
+        made = newListItemInGroup(book_, kind_, currentGroupNumber());
+    }
     if (!made) return;
     changed_ = true;
     if (kind_ == kKindShop && groupChoice_ == kUngroupedShopsChoice &&
@@ -239,10 +268,18 @@ void SelectionListWindow::renameSelected() {
     }
     RecordTag* item = rows_[size_t(row)].item;
     const bool group = rows_[size_t(row)].group;
-    if (!renameListItem(book_, item)) return;
+    if (kind_ == kKindShop && !group) {
+        if (!renameShop(item)) return;
+    } else if (!renameListItem(book_, item)) {
+        return;
+    }
     changed_ = true;
     rebuildListOfKind(book_, kind_);
-    if (group) {
+    if (kind_ == kKindShop && !group && groupChoice_ != kAllShopsChoice &&
+        groupChoice_ != groupChoiceOfShop(book_, item->slot)) {
+        // The shop left the shown group: all shops are shown.
+        chooseGroupNumber(kAllShopsChoice, item->slot);
+    } else if (group) {
         const int choice = groupChoice_;
         choices_ = shopGroupChoices(book_);
         groupBox->clear();
@@ -253,6 +290,25 @@ void SelectionListWindow::renameSelected() {
         refill(item->slot, row);
     }
     itemList->setFocus();
+}
+
+bool SelectionListWindow::renameShop(RecordTag* shop) {
+    const uint8_t* b = book_.record(shop);
+    if (!b) return false;
+    QString name = toQString(listItemName(b));
+    int group = listItemGroupNumber(b);
+    // Asked again while the name belongs to another shop.
+    for (;;) {
+        const std::optional<QString> answer = askShop(QStringLiteral("お店の編集"), name, group);
+        if (!answer) return false;
+        const MString text = toMString(*answer);
+        if (!renameListItemTo(book_, shop, text.view())) {
+            name = *answer;
+            continue;
+        }
+        setShopGroup(book_, shop, group);
+        return true;
+    }
 }
 
 void SelectionListWindow::moveSelected(bool up) {

@@ -8,6 +8,7 @@
 #include "ledger/SelectionList.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +19,7 @@ class QWidget;
 namespace tavimo {
 
 class Ledger;
+struct RecordTag;
 
 class SelectionListWindow : public QDialog {
     Q_OBJECT
@@ -73,6 +75,11 @@ private:
     void moveSelected(bool up);
     void chooseRow(int row);
     void updateButtons();
+    // The line input for a shop's name with its group chooser preset to `group`; `group` returns
+    // the group chosen (0 none). None on cancel or an empty name.
+    std::optional<QString> askShop(const QString& title, const QString& name, int& group);
+    // "修正" on a shop: its name and group.
+    bool renameShop(RecordTag* shop);
 
     Ledger& book_;
     int32_t kind_;

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ConversionListDialog.h"
 #include "app/dialogs/ConversionRuleDialog.h"
+#include "app/dialogs/EncodingChoice.h"
 #include "app/dialogs/StatementSourceDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
@@ -29,11 +30,14 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavimo {
 
@@ -92,10 +96,17 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     sourceUpButton = makeButton(QStringLiteral("上へ移動"), "sourceUpButton", institutionPage);
     sourceDownButton = makeButton(QStringLiteral("下へ移動"), "sourceDownButton", institutionPage);
     recreateSourcesButton = makeButton(QStringLiteral("再作成"), "recreateSourcesButton", institutionPage);
+    QLabel* institutionEncodingLabel = nullptr;
+    institutionEncodingBox =
+        makeEncodingChoice("institutionEncodingBox", institutionPage, institutionEncodingLabel);
     auto* sourceButtons = new QVBoxLayout;
     for (QPushButton* b : {connectButton, newSourceButton, changeSourceButton, deleteSourceButton,
                            sourceUpButton, sourceDownButton, recreateSourcesButton})
         sourceButtons->addWidget(b);
+    auto* institutionEncoding = new QHBoxLayout;
+    institutionEncoding->addWidget(institutionEncodingLabel);
+    institutionEncoding->addWidget(institutionEncodingBox, 1);
+    sourceButtons->insertLayout(1, institutionEncoding);
     sourceButtons->addStretch();
     auto* institutionLayout = new QHBoxLayout(institutionPage);
     institutionLayout->addWidget(sourceList, 1);
@@ -109,18 +120,20 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     fileTypeBox->setAccessibleName(typeLabel->text());
     fileTypeBox->addItems({QStringLiteral("OFX"), QStringLiteral("CSV")});
     typeLabel->setBuddy(fileTypeBox);
-    auto* encodingLabel = new QLabel(QStringLiteral("文字コード"), filePage);
-    encodingBox = new QComboBox(filePage);
-    encodingBox->setObjectName(QStringLiteral("encodingBox"));
-    encodingBox->setAccessibleName(encodingLabel->text());
-    encodingBox->addItem(QStringLiteral("シフトJIS"), int(EncodingAnsi));
-    encodingBox->addItem(QStringLiteral("UTF-8"), int(EncodingUtf8));
-    encodingBox->addItem(QStringLiteral("UTF-16"), int(EncodingUtf16LE));
-    encodingLabel->setBuddy(encodingBox);
+    auto* fileSourceLabel = new QLabel(QStringLiteral("金融機関"), filePage);
+    fileSourceBox = new QComboBox(filePage);
+    fileSourceBox->setObjectName(QStringLiteral("fileSourceBox"));
+    fileSourceBox->setAccessibleName(fileSourceLabel->text());
+    fileSourceBox->setMinimumContentsLength(12);
+    fileSourceLabel->setBuddy(fileSourceBox);
+    QLabel* encodingLabel = nullptr;
+    encodingBox = makeEncodingChoice("encodingBox", filePage, encodingLabel);
     openButton = makeButton(QStringLiteral("ファイルを開く"), "openButton", filePage);
     auto* fileLayout = new QHBoxLayout(filePage);
     fileLayout->addWidget(typeLabel);
     fileLayout->addWidget(fileTypeBox);
+    fileLayout->addWidget(fileSourceLabel);
+    fileLayout->addWidget(fileSourceBox);
     fileLayout->addWidget(encodingLabel);
     fileLayout->addWidget(encodingBox);
     fileLayout->addWidget(openButton);
@@ -133,9 +146,13 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     prepaidCardButton =
         makeButton(QStringLiteral("Edy、nanaco、WAONの取込"), "prepaidCardButton", emoneyPage);
     openHistoryButton = makeButton(QStringLiteral("履歴ファイルを開く"), "openHistoryButton", emoneyPage);
+    QLabel* historyEncodingLabel = nullptr;
+    historyEncodingBox = makeEncodingChoice("historyEncodingBox", emoneyPage, historyEncodingLabel);
     auto* emoneyLayout = new QHBoxLayout(emoneyPage);
     emoneyLayout->addWidget(transitCardButton);
     emoneyLayout->addWidget(prepaidCardButton);
+    emoneyLayout->addWidget(historyEncodingLabel);
+    emoneyLayout->addWidget(historyEncodingBox);
     emoneyLayout->addWidget(openHistoryButton);
     emoneyLayout->addStretch();
 
@@ -149,6 +166,8 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     // The lines take the height; the pages only as much as their controls need.
     modePages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     modePages->tabBar()->setAccessibleName(modePages->accessibleName());
+    // The page tabs come right after the account, before the controls of the page they show.
+    QWidget::setTabOrder(accountBox, modePages->tabBar());
 
     fileLabel = new QLabel(this);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));
@@ -217,14 +236,26 @@ StatementImportDialog::StatementImportDialog(Ledger& book, Mode mode, QWidget* p
     connect(recreateSourcesButton, &QPushButton::clicked, this, &StatementImportDialog::recreateSources);
     connect(transitCardButton, &QPushButton::clicked, this, [this] { runCardReader(kTransitCards); });
     connect(prepaidCardButton, &QPushButton::clicked, this, [this] { runCardReader(kPrepaidCards); });
-    // A new account: the lines already booked are those of that account.
+    // A new account: its own definition, and the lines already booked are those of that account.
     connect(accountBox, &QComboBox::currentIndexChanged, this, [this] {
+        showLinkedSource();
         if (read_) autoSelect();
     });
+    for (QComboBox* box : {institutionEncodingBox, encodingBox, historyEncodingBox})
+        connect(box, &QComboBox::currentIndexChanged, this, &StatementImportDialog::encodingChosen);
+    connect(sourceList, &QListWidget::currentRowChanged, this, [this](int row) {
+        sourceChosen(row >= 0 && size_t(row) < sources_.size() ? sources_[size_t(row)] : nullptr);
+    });
+    connect(fileSourceBox, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && size_t(index) < csvSources_.size()) sourceChosen(csvSources_[size_t(index)]);
+    });
+    connect(fileTypeBox, &QComboBox::currentIndexChanged, this,
+            [this](int type) { fileSourceBox->setEnabled(type == kTypeCsv && !csvSources_.empty()); });
 
-    fillAccounts();
     ensureStatementSources(book_);
     fillSources(nullptr);
+    fillAccounts();
+    showLinkedSource();
     enableBooking(false);
     fillLines();
 }
@@ -250,15 +281,25 @@ RecordTag* StatementImportDialog::targetAccount() const {
 
 void StatementImportDialog::fillSources(RecordTag* select) {
     sources_ = statementSources(book_);
+    csvSources_.clear();
+    const QSignalBlocker quiet(sourceList);
     sourceList->clear();
+    fileSourceBox->clear();
     int selected = sources_.empty() ? -1 : 0;
     for (size_t i = 0; i < sources_.size(); ++i) {
         const StatementSource s = readStatementSource(book_, sources_[i]);
-        sourceList->addItem(toQString(s.name) + (s.fileType == kSourceFileCsv ? QStringLiteral("(CSV)")
-                                                                              : QStringLiteral("(OFX)")));
+        const bool csv = s.fileType == kSourceFileCsv;
+        sourceList->addItem(toQString(s.name) + (csv ? QStringLiteral("(CSV)") : QStringLiteral("(OFX)")));
+        if (csv) {
+            csvSources_.push_back(sources_[i]);
+            fileSourceBox->addItem(toQString(s.name));
+        }
         if (sources_[i] == select) selected = int(i);
     }
     sourceList->setCurrentRow(selected);
+    sourceChosen(selectedSource());
+    if (std::find(sources_.begin(), sources_.end(), usedSource_) == sources_.end()) usedSource_ = nullptr;
+    fileSourceBox->setEnabled(fileTypeBox->currentIndex() == kTypeCsv && !csvSources_.empty());
     for (QPushButton* b :
          {connectButton, changeSourceButton, deleteSourceButton, sourceUpButton, sourceDownButton})
         b->setEnabled(!sources_.empty());
@@ -269,14 +310,41 @@ RecordTag* StatementImportDialog::selectedSource() const {
     return row >= 0 && size_t(row) < sources_.size() ? sources_[size_t(row)] : nullptr;
 }
 
-bool StatementImportDialog::csvDefinition(StatementSource& definition) const {
-    // Only the institutions' page reads by a definition; a CSV of the file page is an e-money
-    // history or asks for its bank.
-    if (modePages->currentIndex() != FromInstitution) return false;
-    RecordTag* source = selectedSource();
-    if (!source) return false;
-    definition = readStatementSource(book_, source);
-    return definition.fileType == kSourceFileCsv;
+RecordTag* StatementImportDialog::csvSource() const {
+    RecordTag* source = nullptr;
+    if (modePages->currentIndex() == FromInstitution) {
+        source = selectedSource();
+    } else if (modePages->currentIndex() == StatementFile && fileTypeBox->currentIndex() == kTypeCsv) {
+        const int index = fileSourceBox->currentIndex();
+        if (index >= 0 && size_t(index) < csvSources_.size()) source = csvSources_[size_t(index)];
+    }
+    return source && readStatementSource(book_, source).fileType == kSourceFileCsv ? source : nullptr;
+}
+
+void StatementImportDialog::encodingChosen(int index) {
+    for (QComboBox* box : {institutionEncodingBox, encodingBox, historyEncodingBox}) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(index);
+    }
+}
+
+void StatementImportDialog::sourceChosen(RecordTag* source) {
+    const auto row = std::find(sources_.begin(), sources_.end(), source);
+    if (row != sources_.end() && sourceList->currentRow() != int(row - sources_.begin())) {
+        const QSignalBlocker quiet(sourceList);
+        sourceList->setCurrentRow(int(row - sources_.begin()));
+    }
+    const auto csv = std::find(csvSources_.begin(), csvSources_.end(), source);
+    if (csv != csvSources_.end()) fileSourceBox->setCurrentIndex(int(csv - csvSources_.begin()));
+}
+
+void StatementImportDialog::showLinkedSource() {
+    RecordTag* account = targetAccount();
+    RecordTag* linked = account ? statementSourceOf(book_, account) : nullptr;
+    if (!linked) return;
+    sourceChosen(linked);
+    // A bank read from CSV files: the file page is ready for its file.
+    if (readStatementSource(book_, linked).fileType == kSourceFileCsv) fileTypeBox->setCurrentIndex(kTypeCsv);
 }
 
 void StatementImportDialog::connectToInstitution() {
@@ -344,8 +412,7 @@ void StatementImportDialog::chooseFile() {
     QString title = QStringLiteral("インポートするファイルを開く");
     QString filter =
         QStringLiteral("CSVファイル(*.csv)|*.csv|OFXファイル(*.ofx)|*.ofx|全てのファイル(*.*)|*.*");
-    StatementSource definition;
-    const bool csv = modePages->currentIndex() == FromInstitution ? csvDefinition(definition)
+    const bool csv = modePages->currentIndex() == FromInstitution ? csvSource() != nullptr
                                                                   : fileTypeBox->currentIndex() == kTypeCsv;
     if (modePages->currentIndex() != EmoneyHistory) {
         title += csv ? QStringLiteral("(CSV形式)") : QStringLiteral("(OFX形式)");
@@ -356,9 +423,17 @@ void StatementImportDialog::chooseFile() {
     if (!path.isEmpty()) openFile(path);
 }
 
-void StatementImportDialog::openFile(const QString& path) {
+void StatementImportDialog::openFile(const QString& path, bool handedOver) {
+    // A file that arrives from another start of the program was not chosen here: say which it
+    // is, even when it cannot be read.
+    const QString handedNote =
+        handedOver ? QStringLiteral("\n  （別に起動したタビモ家計簿から渡されたファイルです）") : QString();
+    if (handedOver)
+        fileLabel->setText(QStringLiteral("  取込ファイル: ") + QDir::toNativeSeparators(path) + handedNote);
+    RecordTag* source = csvSource();
     StatementSource definition;
-    hasDefinition_ = csvDefinition(definition);
+    if (source) definition = readStatementSource(book_, source);
+    hasDefinition_ = source != nullptr;
     sourceDefinitionName_ = hasDefinition_ ? toQString(definition.name) : QString();
     const int encoding = encodingBox->currentData().toInt();
     StatementOpen opened =
@@ -367,6 +442,12 @@ void StatementImportDialog::openFile(const QString& path) {
         MsgBox(opened.message);
         return;
     }
+    // The account keeps the definition it was read by; an OFX definition chosen counts too.
+    usedSource_ = source ? source
+                  : modePages->currentIndex() == FromInstitution && opened.read.format == StatementFormat::Ofx
+                      ? selectedSource()
+                      : nullptr;
+    if (opened.decodeFault) MsgBox(kStatementDecodeWarning);
     if (opened.read.format == StatementFormat::Emoney)
         modePages->setCurrentIndex(EmoneyHistory);
     else if (opened.read.format == StatementFormat::Ofx && modePages->currentIndex() == StatementFile)
@@ -386,6 +467,7 @@ void StatementImportDialog::openFile(const QString& path) {
                     metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, 700);
     if (format_ == StatementFormat::Ofx && !opened.read.sourceText.empty())
         label += u'\n' + toQString(opened.read.sourceText);
+    label += handedNote;
     fileLabel->setText(label);
     fillLines();
 
@@ -523,6 +605,9 @@ void StatementImportDialog::book() {
     for (const BookedLine& b : result.booked)
         if (b.line < inBook_.size()) inBook_[b.line] = true;
     if (!result.booked.empty()) {
+        // The next import into this account starts from the same definition.
+        if (usedSource_ && statementSourceOf(book_, account) != usedSource_)
+            linkStatementSource(book_, account, usedSource_);
         booked_ = true;
         closeButton->setText(kCloseCaption);
         closeButton->setAccessibleName(kCloseCaption);

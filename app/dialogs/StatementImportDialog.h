@@ -44,8 +44,9 @@ public:
 
     StatementImportDialog(Ledger& book, Mode mode = StatementFile, QWidget* parent = nullptr);
 
-    // Reads the file as the open button does after the file was chosen.
-    void openFile(const QString& path);
+    // Reads the file as the open button does after the file was chosen; `handedOver` when
+    // another copy of the program passed it on, which the file label says.
+    void openFile(const QString& path, bool handedOver = false);
     // Something was booked while the dialog was open.
     bool booked() const { return booked_; }
     const std::vector<BankData>& lines() const { return lines_; }
@@ -61,8 +62,11 @@ public:
     QPushButton* sourceUpButton = nullptr;
     QPushButton* sourceDownButton = nullptr;
     QPushButton* recreateSourcesButton = nullptr;
+    QComboBox* institutionEncodingBox = nullptr;
     QComboBox* fileTypeBox = nullptr;
+    QComboBox* fileSourceBox = nullptr; // the CSV definition of the file page
     QComboBox* encodingBox = nullptr;
+    QComboBox* historyEncodingBox = nullptr;
     QPushButton* openButton = nullptr;
     QPushButton* transitCardButton = nullptr;
     QPushButton* prepaidCardButton = nullptr;
@@ -100,8 +104,14 @@ private:
     void fillAccounts();
     void fillSources(RecordTag* select);
     RecordTag* selectedSource() const;
-    // The definition a CSV file is read by, none when there is none.
-    bool csvDefinition(StatementSource& definition) const;
+    // The CSV definition a CSV file is read by on the page shown, none when there is none.
+    RecordTag* csvSource() const;
+    // Every page's code-page choice shows the one chosen last.
+    void encodingChosen(int index);
+    // The source list and the file page's choice show the same definition.
+    void sourceChosen(RecordTag* source);
+    // The definition the target account imports from is chosen.
+    void showLinkedSource();
     void fillLines();
     void markBooked();
     void enableBooking(bool on);
@@ -110,6 +120,8 @@ private:
     Ledger& book_;
     std::vector<RecordTag*> accounts_;
     std::vector<RecordTag*> sources_;
+    std::vector<RecordTag*> csvSources_; // the file page's choice
+    RecordTag* usedSource_ = nullptr;    // the definition the lines were read by
     std::vector<BankData> lines_;
     std::vector<bool> inBook_; // marked as already booked, or booked here
     StatementFormat format_ = StatementFormat::Ofx;

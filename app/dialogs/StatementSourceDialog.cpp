@@ -1,5 +1,6 @@
 #include "app/dialogs/StatementSourceDialog.h"
 
+#include "app/dialogs/EncodingChoice.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
@@ -7,6 +8,7 @@
 #include "foundation/TextHelpers.h"
 #include "ledger/Ledger.h"
 #include "statements/BankCsvReader.h"
+#include "statements/StatementBooking.h"
 #include "statements/StatementErrors.h"
 
 #include <QAbstractButton>
@@ -77,6 +79,8 @@ StatementSourceDialog::StatementSourceDialog(Ledger& book, RecordTag* source, QW
     (original_.fileType == kSourceFileOfx && source_ ? ofxButton : csvButton)->setChecked(true);
 
     sampleButton = makeButton(QStringLiteral("設定するCSVファイルを開く"), "sampleButton", this);
+    QLabel* encodingLabel = nullptr;
+    encodingBox = makeEncodingChoice("encodingBox", this, encodingLabel);
     auto* headerLabel = new QLabel(QStringLiteral("見出し行"), this);
     headerLineBox = new QSpinBox(this);
     headerLineBox->setObjectName(QStringLiteral("headerLineBox"));
@@ -121,6 +125,8 @@ StatementSourceDialog::StatementSourceDialog(Ledger& book, RecordTag* source, QW
     typeRow->addWidget(csvButton);
     typeRow->addWidget(ofxButton);
     typeRow->addStretch();
+    typeRow->addWidget(encodingLabel);
+    typeRow->addWidget(encodingBox);
     typeRow->addWidget(sampleButton);
     form->addRow(QStringLiteral("ファイル形式"), typeRow);
     auto* bottom = new QHBoxLayout;
@@ -153,8 +159,9 @@ void StatementSourceDialog::showEvent(QShowEvent* event) {
 
 void StatementSourceDialog::typeChanged() {
     const bool csv = csvButton->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(sampleButton), static_cast<QWidget*>(headerLineBox),
-                       static_cast<QWidget*>(sampleTable), static_cast<QWidget*>(testButton)})
+    for (QWidget* w : {static_cast<QWidget*>(sampleButton), static_cast<QWidget*>(encodingBox),
+                       static_cast<QWidget*>(headerLineBox), static_cast<QWidget*>(sampleTable),
+                       static_cast<QWidget*>(testButton)})
         w->setEnabled(csv);
     for (QComboBox* box : columnBoxes)
         box->setEnabled(csv);
@@ -207,7 +214,8 @@ void StatementSourceDialog::chooseSample() {
 }
 
 void StatementSourceDialog::openSample(const QString& path) {
-    sample_ = readCsvSample(toMString(path));
+    sample_ = readCsvSample(toMString(path),
+                            statementTextEncoding(toMString(path), encodingBox->currentData().toInt()));
     if (!sample_.readable || sample_.lines.empty()) {
         MsgBox(u"ファイルの読込ができませんでした。");
         return;
@@ -239,7 +247,9 @@ void StatementSourceDialog::headerLineChanged() {
 void StatementSourceDialog::test() {
     if (samplePath_.isEmpty()) return;
     const StatementSource s = definition();
-    const StatementRead read = readBankCsv(toMString(samplePath_), s);
+    const MString path = toMString(samplePath_);
+    const StatementRead read =
+        readBankCsv(path, s, statementTextEncoding(path, encodingBox->currentData().toInt()));
     const MString error = statementErrorMessage(read);
     if (!error.empty()) {
         MsgBox(error);

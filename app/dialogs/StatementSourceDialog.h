@@ -42,6 +42,7 @@ public:
     QRadioButton* csvButton = nullptr;
     QRadioButton* ofxButton = nullptr;
     QPushButton* sampleButton = nullptr;
+    QComboBox* encodingBox = nullptr; // the sample file's code page
     QSpinBox* headerLineBox = nullptr;
     std::array<QComboBox*, FieldCount> columnBoxes{};
     QTableWidget* sampleTable = nullptr;

@@ -1,4 +1,5 @@
 #include "app/models/SummaryTableModel.h"
+#include "app/shell/Accessibility.h"
 
 #include "app/shell/QtText.h"
 
@@ -73,6 +74,9 @@ QVariant SummaryTableModel::headerData(int section, Qt::Orientation orientation,
             label += QStringLiteral("  ");
         return label + toQString(row.label);
     }
+    // A screen reader reads the name alone; whether the row opens is said apart from it.
+    if (role == Qt::AccessibleTextRole) return toQString(row.label).trimmed();
+    if (role == Qt::AccessibleDescriptionRole && row.openable) return rowOpenState(row.open);
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }

@@ -1,15 +1,19 @@
 #include "app/pages/BudgetPage.h"
+#include "app/shell/Accessibility.h"
 
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "foundation/DateFormat.h"
 #include "foundation/DateParse.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "ledger/BudgetOps.h"
 #include "ledger/Ledger.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -102,6 +106,10 @@ BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
     layout->addWidget(budgetLabel);
 }
 
+int BudgetPage::dateUnit() const {
+    return kPeriodYear;
+}
+
 void BudgetPage::refresh() {
     closeEdit();
     rebuild();
@@ -124,8 +132,13 @@ void BudgetPage::clear() {
     budgetGrid->setRowCount(0);
 }
 
+bool BudgetPage::finishEdits() {
+    return commitEdit();
+}
+
 bool BudgetPage::editing() const {
-    return budgetEdit->isVisible();
+    // Open also while the page itself is not on show.
+    return !budgetEdit->isHidden();
 }
 
 void BudgetPage::rebuild() {
@@ -158,6 +171,10 @@ void BudgetPage::fill() {
         }
         QTableWidgetItem* titleItem = cell(title, Qt::AlignLeft);
         titleItem->setBackground(colours[1]);
+        // Read without the marks: the name, and whether the row opens, apart.
+        titleItem->setData(Qt::AccessibleTextRole, toQString(data.title).remove(u'■').trimmed());
+        if (!total && data.expandable)
+            titleItem->setData(Qt::AccessibleDescriptionRole, rowOpenState(data.expanded));
         budgetGrid->setItem(r, kTitleColumn, titleItem);
         const QColor fill = total                                                   ? colours[1]
                             : data.node && data.node->depth() <= kCategoryDepth     ? colours[3]
@@ -193,6 +210,15 @@ void BudgetPage::sizeColumns() {
     if ((client - titleWidth) / 13 - 1 > standard) {
         width = (client - titleWidth) / 13 - 1;
         titleWidth = client - 13 * width;
+    } else {
+        // A small window: the names keep their width and stay in sight, the figures share the
+        // rest (their cells shrink the text to fit) rather than scroll the names away.
+        int widest = 0;
+        for (int r = 0; r < budgetGrid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = budgetGrid->item(r, kTitleColumn))
+                widest = std::max(widest, metrics.horizontalAdvance(item->text()) + 4 + 8);
+        titleWidth = std::min(titleWidth, std::max(widest, client / 4));
+        width = std::max(metrics.horizontalAdvance(QStringLiteral("0,000")), (client - titleWidth) / 13);
     }
     budgetGrid->setColumnWidth(kTitleColumn, titleWidth);
     for (int c = kYearColumn; c < kColumnCount; ++c)
@@ -252,7 +278,7 @@ void BudgetPage::openEdit(int row, int column) {
 }
 
 void BudgetPage::closeEdit() {
-    if (!budgetEdit->isVisible()) return;
+    if (!editing()) return;
     editChanged_ = false;
     // The grid takes the focus before the field hides: a hidden focus widget would pass it on
     // to the next cell. Focus leaving the field now commits nothing.
@@ -264,8 +290,8 @@ void BudgetPage::closeEdit() {
 }
 
 bool BudgetPage::commitEdit() {
-    if (!budgetEdit->isVisible() || committing_) return true;
-    if (!editChanged_) {
+    if (!editing() || committing_) return true;
+    if (!editChanged_ || !host_.book() || host_.book()->isReadOnly()) {
         closeEdit();
         return true;
     }
@@ -299,7 +325,7 @@ void BudgetPage::setEditActionsEnabled(bool enabled) {
 
 bool BudgetPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == budgetEdit) {
-        if (event->type() == QEvent::FocusOut && budgetEdit->isVisible() && !committing_) {
+        if (event->type() == QEvent::FocusOut && editing() && !committing_) {
             commitEdit();
             return false;
         }

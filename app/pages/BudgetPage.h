@@ -26,6 +26,9 @@ public:
 
     void refresh() override;
     void clear() override;
+    bool finishEdits() override;
+    // The financial year.
+    int dateUnit() const override;
 
     const BudgetGrid& grid() const { return grid_; }
     // The cell's edit field is open.

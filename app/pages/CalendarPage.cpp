@@ -1,6 +1,7 @@
 #include "app/pages/CalendarPage.h"
 
 #include "app/commands/EditCommands.h"
+#include "app/commands/ViewCommands.h"
 
 #include "app/dialogs/DiaryDialog.h"
 #include "app/dialogs/PlanDialog.h"
@@ -8,7 +9,9 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "foundation/DateFormat.h"
+#include "ledger/DiaryNotes.h"
 #include "ledger/EventOps.h"
 #include "ledger/EventRecord.h"
 #include "ledger/Ledger.h"
@@ -44,6 +47,8 @@ constexpr int kAnniversaryRole = Qt::UserRole + 3;
 constexpr int kAnniversaryColourRole = Qt::UserRole + 4;
 constexpr int kDayLineRole = Qt::UserRole + 5;
 constexpr int kWeatherRole = Qt::UserRole + 6;
+// The text column of the six-month layout: its text on the left, the term and weather right.
+constexpr int kSixMonthTextRole = Qt::UserRole + 7;
 const QColor kHolidayNameColour(220, 0, 0);
 const QColor kMoreColour(0, 0, 255);
 
@@ -62,44 +67,59 @@ QColor fromRgb(uint32_t word) {
     return QColor(int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF));
 }
 
-// Draws the day line: the day number in bold on the left, the seasonal term, holiday names and
-// anniversary on the right.
+QFont smallFont(const QFont& font) {
+    QFont small = font;
+    small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
+    return small;
+}
+
+// Where a day's weather mark stands: at the right of its cell, inside the 4-pixel inset.
+QRect markRect(const QRect& cell, const QFont& font) {
+    const QRect area = cell.adjusted(4, 0, -4, 0);
+    const int side = std::min(area.height() - 2, QFontMetrics(smallFont(font)).height() + 2);
+    return QRect(area.right() - side, area.top() + (area.height() - side) / 2, side, side);
+}
+
+// Draws the day line (the day number in bold on the left; the seasonal term, holiday names and
+// anniversary on the right) and the six-month text column (its text on the left, the term on
+// the right); both end with the diary's weather mark.
 class DayLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (!index.data(kDayLineRole).toBool()) {
+        const bool dayLine = index.data(kDayLineRole).toBool();
+        if (!dayLine && !index.data(kSixMonthTextRole).toBool()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
         painter->save();
-        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        const bool selected = !dayLine && (option.state & QStyle::State_Selected);
+        painter->fillRect(option.rect, selected ? option.palette.highlight()
+                                                : index.data(Qt::BackgroundRole).value<QBrush>());
+        const QColor textColour = selected ? option.palette.highlightedText().color()
+                                           : index.data(Qt::ForegroundRole).value<QBrush>().color();
         const QRect area = option.rect.adjusted(4, 0, -4, 0);
-        QFont bold = option.font;
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
-        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        const int numberWidth =
-            QFontMetrics(bold).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6;
-        QFont small = option.font;
-        small.setPointSizeF(std::max(6.0, option.font.pointSizeF() * 0.85));
+        QFont left = option.font;
+        left.setBold(dayLine);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The right-hand pieces leave the day number whole, or a third of a text column.
+        const int reserved = dayLine ? QFontMetrics(left).horizontalAdvance(text) + 6 : area.width() / 3;
+        const QFont small = smallFont(option.font);
         painter->setFont(small);
         const QFontMetrics metrics(small);
-        // Right to left: anniversary, holidays, term.
+        // Right to left: weather, anniversary, holidays, term.
         int right = area.right();
         if (const QString mark = index.data(kWeatherRole).toString(); !mark.isEmpty()) {
-            const int side = std::min(area.height() - 2, metrics.height() + 2);
-            const QRect box(right - side, area.top() + (area.height() - side) / 2, side, side);
+            const QRect box = markRect(option.rect, option.font);
             painter->setPen(QColor(0, 120, 200));
             painter->drawRoundedRect(box, 2, 2);
             painter->drawText(box, Qt::AlignCenter, mark);
-            right -= side + 4;
+            right = box.left() - 4;
         }
-        auto drawRight = [&](const QString& text, const QColor& colour) {
-            if (text.isEmpty() || right - area.left() <= numberWidth) return;
-            const QString shown = metrics.elidedText(text, Qt::ElideRight, right - area.left() - numberWidth);
+        auto drawRight = [&](const QString& piece, const QColor& colour) {
+            if (piece.isEmpty() || right - area.left() <= reserved) return;
+            const QString shown = metrics.elidedText(piece, Qt::ElideRight, right - area.left() - reserved);
             const int width = metrics.horizontalAdvance(shown);
             painter->setPen(colour);
             painter->drawText(QRect(right - width, area.top(), width, area.height()), Qt::AlignVCenter,
@@ -110,6 +130,12 @@ public:
                   index.data(kAnniversaryColourRole).value<QColor>());
         drawRight(index.data(kHolidayRole).toString(), kHolidayNameColour);
         drawRight(index.data(kTermRole).toString(), index.data(kTermColourRole).value<QColor>());
+        painter->setFont(left);
+        painter->setPen(textColour);
+        const int leftWidth = dayLine ? area.width() : std::max(0, right - area.left());
+        painter->drawText(QRect(area.left(), area.top(), leftWidth, area.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          dayLine ? text : QFontMetrics(left).elidedText(text, Qt::ElideRight, leftWidth));
         if (option.state & QStyle::State_HasFocus) {
             painter->setPen(QPen(option.palette.highlight().color(), 1, Qt::DotLine));
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
@@ -149,6 +175,12 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
     tool(editButton, "editButton", QStringLiteral("編集"), false);
     tool(newButton, "newButton", QStringLiteral("新規"), false);
     tool(removeButton, "removeButton", QStringLiteral("削除"), false);
+    bar->addSpacing(12);
+    toolBar_ = bar;
+    countdownButton = commandButton("countdownAction", QStringLiteral("今日"));
+    eventListButton = commandButton("eventListAction", QStringLiteral("予定一覧"));
+    diaryButton = commandButton("eventDiaryAction", QStringLiteral("日記"));
+    settingsButton = commandButton("bookSettingsAction", QStringLiteral("設定"));
     bar->addStretch(1);
     tool(memoUpButton, "memoUpButton", QStringLiteral("月メモ画面拡大"), false);
     tool(memoDownButton, "memoDownButton", QStringLiteral("月メモ画面縮小"), false);
@@ -170,6 +202,7 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setItemDelegate(new DayLineDelegate(grid));
     grid->setMouseTracking(true);
+    grid->setProperty(kOwnTooltipsProperty, true);
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
     layout->addWidget(grid, 1);
@@ -179,6 +212,8 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
     memoEdit->setObjectName(QStringLiteral("memoEdit"));
     memoEdit->setAccessibleName(QStringLiteral("月のメモ"));
     memoEdit->setPlaceholderText(QStringLiteral("月のメモ"));
+    // Tab goes on to the next control, as from the grid it lies on.
+    memoEdit->setTabChangesFocus(true);
     memoEdit->installEventFilter(this);
     connect(memoEdit, &QPlainTextEdit::textChanged, this, [this] {
         if (memoLoaded_) memoChanged_ = true;
@@ -206,15 +241,42 @@ CalendarPage::CalendarPage(PageHost& host, QWidget* parent)
         placeMemo();
     });
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { selectionMoved(); });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] {
-        const CalendarDay* day = selectedDay();
-        if (day && day->diary && layout_ == Layout::Month && selectedLine() == 0)
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        const CalendarDay* day = dayAt(row, column);
+        if (armedDiary_ && day && day->diary == armedDiary_)
             editDiary();
         else
             openCellEditor();
     });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QTableWidget::customContextMenuRequested, this, &CalendarPage::showPopup);
+}
+
+QToolButton* CalendarPage::commandButton(const char* actionName, const QString& caption) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(
+        QString::fromLatin1(actionName).replace(QStringLiteral("Action"), QStringLiteral("Button")));
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar_->addWidget(button);
+    QAction* action = host_.action(QString::fromLatin1(actionName));
+    if (!action) {
+        button->setAccessibleName(caption);
+        button->setEnabled(false);
+        return button;
+    }
+    // Read by the command it runs; the button shows the short word.
+    QString full = action->text();
+    if (const qsizetype paren = full.lastIndexOf(QStringLiteral("(&")); paren > 0) full.truncate(paren);
+    full.remove(QLatin1Char('&'));
+    button->setAccessibleName(full);
+    button->setToolTip(full);
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    connect(button, &QToolButton::clicked, action, [action] {
+        if (action->isEnabled()) action->trigger();
+    });
+    return button;
 }
 
 BookSession* CalendarPage::book() const {
@@ -234,6 +296,7 @@ void CalendarPage::refresh() {
 
 void CalendarPage::clear() {
     closeCellEditor();
+    armedDiary_ = nullptr;
     memoLoaded_ = false;
     memoChanged_ = false;
     memoEdit->clear();
@@ -243,17 +306,29 @@ void CalendarPage::clear() {
     sixMonths_ = SixMonthCalendar{};
 }
 
+bool CalendarPage::finishEdits() {
+    commitCellEditor();
+    commitMemo();
+    return true;
+}
+
+int CalendarPage::dateUnit() const {
+    return layout_ == Layout::Month ? kPeriodMonth : kPeriodCalendarHalfYear;
+}
+
 void CalendarPage::setLayout(Layout layout) {
     commitCellEditor();
     layout_ = layout;
     monthButton->setChecked(layout == Layout::Month);
     sixMonthButton->setChecked(layout == Layout::SixMonths);
     rebuild();
+    host_.datePeriodChanged();
     grid->setFocus();
 }
 
 void CalendarPage::rebuild() {
     closeCellEditor();
+    armedDiary_ = nullptr;
     commitMemo();
     BookSession* session = book();
     if (!session) {
@@ -402,12 +477,16 @@ void CalendarPage::buildSixMonths() {
             number->setTextAlignment(Qt::AlignCenter);
             QTableWidgetItem* weekday = makeItem(toQString(day.weekday), background, text);
             weekday->setTextAlignment(Qt::AlignCenter);
-            QString shown = toQString(day.text);
+            QTableWidgetItem* content = makeItem(toQString(day.text), background, text);
+            content->setData(kSixMonthTextRole, true);
+            content->setData(kTermRole, toQString(day.day.solarTerm));
+            content->setData(kTermColourRole, fromRgb(seasonColour(day.day.date.month())));
             if (day.day.diary && !settings.byte(BookSettingsBlock::kDiaryIconHidden))
-                shown += QStringLiteral(" [") + weatherMark(day.day.weatherIcon) + QLatin1Char(']');
-            QTableWidgetItem* content = makeItem(shown, background, text);
-            content->setData(Qt::AccessibleTextRole, toQString(formatDate(day.day.date, u"WL")) +
-                                                         QLatin1Char(' ') + toQString(day.text));
+                content->setData(kWeatherRole, weatherMark(day.day.weatherIcon));
+            QString spoken =
+                toQString(formatDate(day.day.date, u"WL")) + QLatin1Char(' ') + toQString(day.text);
+            if (!day.day.solarTerm.empty()) spoken += QLatin1Char(' ') + toQString(day.day.solarTerm);
+            content->setData(Qt::AccessibleTextRole, spoken);
             grid->setItem(d, c, number);
             grid->setItem(d, c + 1, weekday);
             grid->setItem(d, c + 2, content);
@@ -602,7 +681,7 @@ void CalendarPage::openCellEditor() {
 void CalendarPage::closeCellEditor() {
     editedDay_ = MDate();
     editedPlan_ = nullptr;
-    if (cellEditor->isVisible()) {
+    if (!cellEditor->isHidden()) {
         grid->setFocus();
         cellEditor->hide();
     }
@@ -610,7 +689,7 @@ void CalendarPage::closeCellEditor() {
 
 void CalendarPage::commitCellEditor() {
     BookSession* session = book();
-    if (!session || editedDay_.isNull() || !cellEditor->isVisible()) {
+    if (!session || editedDay_.isNull() || cellEditor->isHidden()) {
         closeCellEditor();
         return;
     }
@@ -707,12 +786,22 @@ void CalendarPage::showPopup(const QPoint& at) {
 }
 
 void CalendarPage::editDiary() {
+    commitCellEditor();
+    armedDiary_ = nullptr;
     BookSession* session = book();
     const CalendarDay* day = selectedDay();
     if (!session || session->isReadOnly() || !day) return;
+    const MDate date = day->date;
+    RecordTag* note = day->diary;
     PlacedDialog<DiaryDialog> dialog(session->ledger(), this);
-    if (dialog.edit(day->date, day->diary)) changed();
+    if (dialog.edit(date, note)) changed();
     grid->setFocus();
+}
+
+QRect CalendarPage::weatherMarkRect(int row, int column) const {
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item || item->data(kWeatherRole).toString().isEmpty()) return QRect();
+    return markRect(grid->visualItemRect(item), grid->font());
 }
 
 bool CalendarPage::dropOn(int row, int column) {
@@ -743,6 +832,11 @@ QString CalendarPage::tooltipAt(int row, int column) const {
     const CalendarDay* day = dayAt(row, column);
     BookSession* session = book();
     if (!day || !session) return QString();
+    if (armedDiary_ && day->diary == armedDiary_) {
+        MString text = diaryNoteFrom(session->ledger(), armedDiary_).text;
+        text.lineBreaksToMarker(true, u"\n");
+        return toQString(text);
+    }
     return toQString(calendarDayTooltip(session->ledger(), *day, MDate::today()));
 }
 
@@ -799,7 +893,10 @@ bool CalendarPage::eventFilter(QObject* watched, QEvent* event) {
             pressAt_ = mouse->position().toPoint();
             dragged_ = nullptr;
             const QModelIndex index = grid->indexAt(pressAt_);
+            armedDiary_ = nullptr;
             if (mouse->button() == Qt::LeftButton && index.isValid()) {
+                if (weatherMarkRect(index.row(), index.column()).contains(pressAt_))
+                    if (const CalendarDay* day = dayAt(index.row(), index.column())) armedDiary_ = day->diary;
                 grid->setCurrentCell(index.row(), index.column());
                 if (continuousButton->isChecked() &&
                     (layout_ == Layout::SixMonths ? index.column() % 3 == 2 : index.row() % 4 != 0)) {

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableWidget;
@@ -31,6 +32,9 @@ public:
 
     void refresh() override;
     void clear() override;
+    bool finishEdits() override;
+    // The month, or the half-year of the six-month layout.
+    int dateUnit() const override;
 
     // EditableList
     Kind listKind() const override { return Kind::Calendar; }
@@ -54,6 +58,12 @@ public:
     int memoWeek() const { return memoWeek_; }
     // Opens the in-cell editor on the selected plan line (month) or text column (six months).
     void openCellEditor();
+    // The diary of the selected day in its dialog; nothing without a selected day.
+    void editDiary();
+    // Where the weather mark of the cell's day stands (empty when it shows none).
+    QRect weatherMarkRect(int row, int column) const;
+    // The diary a click on its weather mark armed: the tooltip shows it, a double click opens it.
+    RecordTag* armedDiary() const { return armedDiary_; }
 
     QToolButton* monthButton = nullptr;      // 月間
     QToolButton* sixMonthButton = nullptr;   // 6ヶ月
@@ -61,6 +71,11 @@ public:
     QToolButton* editButton = nullptr;
     QToolButton* newButton = nullptr;
     QToolButton* removeButton = nullptr;
+    // The window's commands: count-down, the plan list, the diary and the book's settings.
+    QToolButton* countdownButton = nullptr;
+    QToolButton* eventListButton = nullptr;
+    QToolButton* diaryButton = nullptr;
+    QToolButton* settingsButton = nullptr;
     QToolButton* memoUpButton = nullptr;   // 月メモ画面拡大
     QToolButton* memoDownButton = nullptr; // 月メモ画面縮小
     QTableWidget* grid = nullptr;
@@ -88,8 +103,8 @@ private:
     void changed();
     void showPopup(const QPoint& at);
     void createPlan();
-    // The diary of the selected day (double click on a day line that has one).
-    void editDiary();
+    // A tool button that runs the window's command `actionName` and follows its enabling.
+    QToolButton* commandButton(const char* actionName, const QString& caption);
     void editEvent(RecordTag* event);
     bool dropOn(int row, int column);
     QString tooltipAt(int row, int column) const;
@@ -97,6 +112,7 @@ private:
     void enableButtons();
 
     PageHost& host_;
+    QHBoxLayout* toolBar_ = nullptr;
     Layout layout_ = Layout::Month;
     MonthCalendar month_;
     SixMonthCalendar sixMonths_;
@@ -111,6 +127,7 @@ private:
     MDate editedDay_;
     // A drag from a plan or user's day off.
     RecordTag* dragged_ = nullptr;
+    RecordTag* armedDiary_ = nullptr;
     QPoint pressAt_;
 };
 

@@ -9,6 +9,8 @@
 #include "ledger/BookSettings.h"
 #include "ledger/Ledger.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -23,15 +25,19 @@
 #include <QHorizontalBarSeries>
 #include <QHorizontalPercentBarSeries>
 #include <QHorizontalStackedBarSeries>
+#include <QIcon>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -45,6 +51,9 @@ namespace {
 const char16_t* const kExplanation = u"※操作説明\n　[凡例をクリック]\n・内訳グラフを表示します。\n"
                                      u"　[グラフをクリック]\n・金額を表示します。\n"
                                      u"　[グラフをダブルクリック]\n・内訳グラフを表示します。";
+// How long the bars grow and the pie opens when the book asks for animation.
+constexpr int kAnimationMilliseconds = 200;
+
 const char16_t* const kAnimationHint =
     u"アニメーションは、お使いになっているパソコンの画像処理能力に依存します。"
     u"表示が遅いと感じられる場合は、機能をオフにしてご使用ください。";
@@ -166,6 +175,20 @@ void ChartPage::buildControls() {
     chartView->setObjectName(QStringLiteral("chartView"));
     chartView->setAccessibleName(QStringLiteral("グラフ"));
     chartColumn->addWidget(chartView, 1);
+    // The legend again as a list under the chart, for the keyboard and screen readers: a few
+    // lines high, it scrolls.
+    auto* legendLabel = new QLabel(QStringLiteral("凡例"), this);
+    legendList = new QListWidget(this);
+    legendList->setObjectName(QStringLiteral("legendList"));
+    legendList->setAccessibleName(legendLabel->text());
+    legendList->setFlow(QListView::LeftToRight);
+    legendList->setWrapping(true);
+    legendList->setMaximumHeight(legendList->fontMetrics().height() * 4);
+    legendLabel->setBuddy(legendList);
+    auto* legendRow = new QHBoxLayout;
+    legendRow->addWidget(legendLabel);
+    legendRow->addWidget(legendList, 1);
+    chartColumn->addLayout(legendRow);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(side);
@@ -185,6 +208,7 @@ void ChartPage::buildControls() {
     setTabOrder(upButton, smallTopButton);
     setTabOrder(smallTopButton, smallUpButton);
     setTabOrder(smallUpButton, chartView);
+    setTabOrder(chartView, legendList);
 
     connect(kindGroup, &QButtonGroup::idClicked, this, [this](int id) { setKind(ChartKind(id)); });
     connect(modeGroup, &QButtonGroup::idClicked, this, [this](int id) { setMode(ChartMode(id)); });
@@ -206,6 +230,11 @@ void ChartPage::buildControls() {
     connect(chartView, &ChartView::upRequested, this,
             [this] { QTimer::singleShot(0, this, [this] { goUp(); }); });
     connect(chartView, &ChartView::menuRequested, this, [this](QPoint at) { showMenu(at); });
+    connect(legendList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { enterItem(legendList->row(item)); });
+    for (QWidget* w : {static_cast<QWidget*>(legendList), static_cast<QWidget*>(chartView)})
+        new QShortcut(
+            QKeySequence(Qt::Key_Backspace), w, [this] { goUp(); }, Qt::WidgetShortcut);
     showEnabled(false);
 }
 
@@ -240,6 +269,8 @@ void ChartPage::clear() {
     QChart* old = chartView->chart();
     chartView->setChart(new QChart);
     delete old;
+    legendList->clear();
+    chartView->setAccessibleDescription(QString());
     chartView->setOverItem(false);
     showEnabled(false);
 }
@@ -256,6 +287,8 @@ void ChartPage::draw() {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->setAnimationOptions(animationBox->isChecked() ? QChart::SeriesAnimations : QChart::NoAnimation);
+    // Short enough that the chart is there before the next key: the toolkit's second is felt.
+    chart->setAnimationDuration(kAnimationMilliseconds);
     if (mode() == ChartMode::Year)
         drawYear(chart);
     else
@@ -263,6 +296,39 @@ void ChartPage::draw() {
     QChart* old = chartView->chart();
     chartView->setChart(chart);
     delete old;
+    describe();
+}
+
+void ChartPage::describe() {
+    const bool year = mode() == ChartMode::Year;
+    const std::vector<ChartItem>& items = year ? year_.series : month_.slices;
+    std::vector<int64_t> totals;
+    int64_t whole = 0;
+    for (const ChartItem& item : items) {
+        int64_t sum = 0;
+        for (size_t i = 0; i < (year ? item.values.size() : std::min<size_t>(1, item.values.size())); ++i)
+            sum += item.values[i];
+        totals.push_back(sum);
+        whole += sum;
+    }
+    const QLocale japanese(QLocale::Japanese);
+    QStringList lines;
+    lines << toQString(year ? year_.title : month_.title);
+    if (year && !year_.monthLabels.empty())
+        lines << toQString(year_.monthLabels.back()) + u'～' + toQString(year_.monthLabels.front());
+    const int row = legendList->currentRow();
+    legendList->clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        QString line = toQString(items[i].label) + u' ' + japanese.toString(qlonglong(totals[i])) + u'円';
+        if (whole > 0)
+            line += QStringLiteral(" (%1%)").arg(double(totals[i]) * 100.0 / double(whole), 0, 'f', 1);
+        lines << line;
+        QPixmap swatch(12, 12);
+        swatch.fill(chartColour(items[i].colour));
+        legendList->addItem(new QListWidgetItem(QIcon(swatch), line));
+    }
+    if (legendList->count() > 0) legendList->setCurrentRow(std::clamp(row, 0, legendList->count() - 1));
+    chartView->setAccessibleDescription(lines.join(u'\n'));
 }
 
 void ChartPage::drawYear(QChart* chart) {
@@ -313,6 +379,8 @@ void ChartPage::drawYear(QChart* chart) {
     auto* months = new QBarCategoryAxis;
     for (const MString& label : year_.monthLabels)
         months->append(toQString(label));
+    // "4月" fits however small the chart; cut, every label read "…".
+    months->setTruncateLabels(false);
     chart->addAxis(months, Qt::AlignLeft);
     series->attachAxis(months);
     auto* amounts = new QValueAxis;

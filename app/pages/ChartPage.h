@@ -16,6 +16,7 @@ class QCheckBox;
 class QChart;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -45,6 +46,8 @@ private:
     void drawYear(QChart* chart);
     void drawMonth(QChart* chart);
     void showEnabled(bool canGoUp);
+    // What a screen reader reads of the shown chart: its description and the legend list.
+    void describe();
     // Walks into the node of the item at `index` of the shown chart; later, out of the chart's
     // own signal, since the chart is rebuilt.
     void enterItem(int index);
@@ -75,6 +78,8 @@ private:
     QToolButton* smallTopButton = nullptr;
     QToolButton* smallUpButton = nullptr;
     ChartView* chartView = nullptr;
+    // The legend as a list the keyboard reaches: Enter walks into an item, Backspace back up.
+    QListWidget* legendList = nullptr;
     QMenu* chartMenu = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/ColumnFit.h"
 #include "foundation/MsgBox.h"
 #include "ledger/CategoryColumn.h"
 #include "ledger/EntryOps.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -52,6 +54,14 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QString& access
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     return sheetCell(text, align);
+}
+
+// "キャベツ 198 円を記帳しました" in the status bar, for those who do not see the list grow.
+void announceBooked(PageHost& host, Ledger& book, const EntryFields& f) {
+    const GoodsNode* goods = book.goods().find(f.goods);
+    const QString name = goods ? toQString(goods->name()) : QString();
+    host.announce(name + u' ' + QLocale(QLocale::Japanese).toString(f.amount) +
+                  QStringLiteral(" 円を記帳しました"));
 }
 
 } // namespace
@@ -84,6 +94,11 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     connect(categoryList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!goodsView_) goodsList->verticalScrollBar()->setValue(value);
     });
+    // A column filled anew gets its range later, once laid out: the totals then take the
+    // categories' place again.
+    connect(goodsList->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (!goodsView_) goodsList->verticalScrollBar()->setValue(categoryList->verticalScrollBar()->value());
+    });
     left->addLayout(columns, 1);
     summaryRows = makeTable(this, "summaryRows", QStringLiteral("月の収支"), 2);
     summaryRows->setRowCount(3);
@@ -114,12 +129,8 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
         {QStringLiteral("日付"), QStringLiteral("費目"), QStringLiteral("品名"), QStringLiteral("金額"),
          QStringLiteral("口座"), QStringLiteral("お店"), QStringLiteral("タグ・メモ")});
     dayList->horizontalHeader()->setStretchLastSection(true);
-    dayList->setColumnWidth(0, 50);
-    dayList->setColumnWidth(1, 90);
-    dayList->setColumnWidth(2, 150);
-    dayList->setColumnWidth(3, 90);
-    dayList->setColumnWidth(4, 110);
-    dayList->setColumnWidth(5, 100);
+    // Names and amounts keep their width at every font size; the memo gives way first.
+    keepColumnsFitted(dayList, kColumns - 1, {2, 3, 4}); // goods, amount, account
     dayList->setToolTip(QStringLiteral("Shiftキーを押しながらクリックすると、その項目だけを修正できます。"));
     dayList->setContextMenuPolicy(Qt::CustomContextMenu);
     dayList->installEventFilter(this);
@@ -146,10 +157,13 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     connect(historyButton, &QPushButton::clicked, this, [this] {
         BookSession* session = host_.book();
         if (!session || session->isReadOnly()) return;
+        const size_t pending = session->pendingReceipt().size();
         if (HistoryInputDialog::open(*session, {panel->shop(), panel->account(), panel->goods(), false},
                                      window())) {
             host_.bookChanged();
             rebuildAfterEdit(nullptr);
+            // Lines put into the receipt are shown where they wait.
+            if (session->pendingReceipt().size() > pending) host_.showPage(Page::Input, InputSheet::Receipt);
         }
     });
     connect(totalsButton, &QPushButton::clicked, this, [this] {
@@ -190,15 +204,19 @@ void DayInputSheet::refresh() {
     BookSession* book = host_.book();
     if (!book) return;
     panel->setBook(book);
-    goodsView_ = false;
     categoryList->setCurrentCell(-1, -1);
-    buildTotals(true);
+    showTotalsView();
     buildDayList();
     categoryList->setFocus();
     if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
 }
 
 void DayInputSheet::clear() {
+    // An open memo cell belongs to the rows that go: dropped.
+    if (memoCell_) {
+        memoCell_->setProperty("cancelled", true);
+        storeMemoCell();
+    }
     rows_.clear();
     touched_.clear();
     categories_.clear();
@@ -211,6 +229,11 @@ void DayInputSheet::clear() {
             summaryRows->setItem(r, c, cell(QString()));
     panel->setBook(nullptr);
     totalsStart_ = MDate();
+}
+
+bool DayInputSheet::finishEdits() {
+    storeMemoCell();
+    return true;
 }
 
 void DayInputSheet::buildTotals(bool force) {
@@ -236,6 +259,8 @@ void DayInputSheet::buildTotals(bool force) {
     for (size_t i = 0; i < totals.rows.size(); ++i)
         goodsList->setItem(int(i), 0,
                            cell(toQString(totals.rows[i].total), Qt::AlignRight | Qt::AlignVCenter));
+    // The totals column was the goods column a moment ago, scrolled on its own.
+    goodsList->verticalScrollBar()->setValue(categoryList->verticalScrollBar()->value());
     for (int r = 0; r < 3; ++r) {
         summaryRows->setItem(r, 0, cell(toQString(totals.summary[r].label)));
         QTableWidgetItem* value = cell(toQString(totals.summary[r].value), Qt::AlignRight | Qt::AlignVCenter);
@@ -348,6 +373,7 @@ void DayInputSheet::bookEntry() {
     RecordTag* entry = storeEntry(book->ledger(), nullptr, composed->fields, memo);
     if (!entry) return;
     book->buffers().put(book->ledger(), entry, RecordBuffers::AfterAddition);
+    announceBooked(host_, book->ledger(), composed->fields);
     QWidget* back = goodsView_ && goodsList->currentRow() >= 0 ? static_cast<QWidget*>(goodsList)
                                                                : static_cast<QWidget*>(panel->goodsEdit);
     panel->reset();

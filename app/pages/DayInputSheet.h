@@ -30,6 +30,7 @@ public:
 
     void refresh() override;
     void clear() override;
+    bool finishEdits() override;
 
     // ---- EditableList ----
     Kind listKind() const override { return Kind::DayList; }

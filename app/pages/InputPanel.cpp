@@ -188,6 +188,12 @@ void InputPanel::reset(bool choices) {
     showChoices();
 }
 
+void InputPanel::setChoices(int32_t account, int32_t shop) {
+    account_ = account;
+    shop_ = shop;
+    showChoices();
+}
+
 void InputPanel::setMode(InputStyle mode) {
     mode_ = mode;
     moneyButton->setText(firstCaption(mode));
@@ -401,7 +407,8 @@ void InputPanel::openCalculator(QLineEdit* field) {
     if (!calcButton->isChecked() || openingCalculator_ || (calc->isVisible() && calc->target() == field))
         return;
     openingCalculator_ = true;
-    calc->open(field, mapToGlobal(QPoint(0, height())));
+    // Beside the panel, so that the goods and the fields being typed stay in view.
+    calc->openBeside(field, QRect(mapToGlobal(QPoint(0, 0)), size()));
     openingCalculator_ = false;
 }
 

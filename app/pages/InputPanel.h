@@ -34,6 +34,8 @@ public:
     // Back to the book's default mode, quantity "1", empty memo and goods, no tag; with
     // `choices` the account and shop are forgotten too.
     void reset(bool choices = false);
+    // The account and shop chosen for the next entry (0: none).
+    void setChoices(int32_t account, int32_t shop);
 
     // The goods picked for the entry (the field shows its name); `focusAmount` moves on to the
     // amount field.

@@ -33,8 +33,12 @@ public:
     virtual EditableList* activeList() const = 0;
     // Brings a page (and for the input page one of its sheets) to the front.
     virtual void showPage(Page which, InputSheet sheet = InputSheet::Day) = 0;
+    // The shown page now shows another period (its dateUnit): the date bar follows.
+    virtual void datePeriodChanged() {}
     // A command of the window's action list by its object name, or null.
     virtual QAction* action(const QString& objectName) const = 0;
+    // Tells the user what a command did, in the status bar that screen readers read out.
+    virtual void announce(const QString& text) { (void)text; }
 };
 
 } // namespace tavimo

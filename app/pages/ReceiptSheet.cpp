@@ -619,10 +619,18 @@ void ReceiptSheet::showTaxPanel() {
 void ReceiptSheet::applyTax() {
     BookSession* book = host_.book();
     const std::vector<RecordTag*>* all = lines();
+    if (!book || !all) {
+        taxPanel->hide();
+        return;
+    }
+    if (!spreadReceiptTax(book->ledger(), *all, taxFieldValue(toMString(taxEdit->text()).view()),
+                          book->currentDate())) {
+        // Refused with its message: the user corrects the tax.
+        taxEdit->setFocus();
+        taxEdit->selectAll();
+        return;
+    }
     taxPanel->hide();
-    if (!book || !all) return;
-    spreadReceiptTax(book->ledger(), *all, taxFieldValue(toMString(taxEdit->text()).view()),
-                     book->currentDate());
     changed(lineList->currentRow() + 1);
     writeButton->setFocus();
 }
@@ -651,9 +659,9 @@ void ReceiptSheet::writeReceipt() {
     book->commit();
     rebuildLines(1);
     host_.bookChanged();
-    // The account stays for the next receipt (the panel keeps its shop too: it has no way to
-    // forget the shop alone).
+    // The next receipt is paid the same way, likely at another shop.
     panel->reset();
+    panel->setChoices(account_, 0);
     updateChoices();
     categoryGrid->setFocus();
 }

@@ -45,6 +45,12 @@ SettingsPage::SettingsPage(PageHost& host, QWidget* parent)
              QStringLiteral("environmentSettingsAction"));
     passwordButton = make(QStringLiteral("パスワードの設定"), QStringLiteral("passwordButton"),
                           QStringLiteral("家計簿ファイルのパスワード"), QStringLiteral("passwordAction"));
+    webStatementButton = make(QStringLiteral("電子明細表のWeb取込"), QStringLiteral("webStatementButton"),
+                              QStringLiteral("金融機関のホームページから取り込んだ明細表を記帳"),
+                              QStringLiteral("importWebStatementAction"));
+    emoneyHistoryButton = make(QStringLiteral("電子マネーの履歴取込"), QStringLiteral("emoneyHistoryButton"),
+                               QStringLiteral("交通系カードや電子マネーの利用履歴を記帳"),
+                               QStringLiteral("importEmoneyAction"));
     connect(shopManagerButton, &QPushButton::clicked, this, &SettingsPage::manageShops);
 
     auto* grid = new QGridLayout;

@@ -24,6 +24,8 @@ public:
     QPushButton* bookSettingsButton = nullptr;
     QPushButton* environmentSettingsButton = nullptr;
     QPushButton* passwordButton = nullptr;
+    QPushButton* webStatementButton = nullptr;
+    QPushButton* emoneyHistoryButton = nullptr;
 
 private:
     void manageShops();

@@ -1,4 +1,5 @@
 #include "app/pages/ShoppingListPage.h"
+#include "app/shell/Accessibility.h"
 
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
@@ -79,17 +81,36 @@ void showNothingFound(QTableWidget* grid, int goodsColumn) {
     grid->item(1, goodsColumn)->setText(kNothingFound);
 }
 
-// The note editor commits on Enter or when another cell is chosen, not when the focus merely
-// leaves: a window closing with the editor open would otherwise commit into a book already closed.
+// The note editor commits on Enter, when another cell is chosen, or when the page finishes its
+// edits (before it is left and before the book goes); not when the focus merely leaves: a window
+// closing with the editor open would otherwise commit into a book already closed.
 class NoteDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor_ = editor;
+        return editor;
+    }
+    // Stores the open editor's text and closes it.
+    void finish() {
+        QWidget* editor = editor_;
+        editor_ = nullptr;
+        if (!editor) return;
+        emit commitData(editor);
+        emit closeEditor(editor);
+    }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) return false;
         return QStyledItemDelegate::eventFilter(editor, event);
     }
+
+private:
+    mutable QPointer<QWidget> editor_;
 };
 
 QComboBox* makeMailBox(const QString& name, const QString& caption, QWidget* parent) {
@@ -285,6 +306,12 @@ void ShoppingListPage::refresh() {
         modeButtons[size_t(mode)]->setChecked(true);
 }
 
+bool ShoppingListPage::finishEdits() {
+    if (auto* notes = dynamic_cast<NoteDelegate*>(listGrid->itemDelegateForColumn(kNoteColumn)))
+        notes->finish();
+    return true;
+}
+
 void ShoppingListPage::clear() {
     candidates_.clear();
     listed_.clear();
@@ -385,7 +412,11 @@ void ShoppingListPage::setOpen(int row, bool open) {
                            : open                ? QStringLiteral("▼")
                                                  : QStringLiteral("▶");
     const QString indent(std::max(0, goods->depth() - 4) * 2, u'\u3000');
-    candidateGrid->item(row, 1)->setText(indent + marker + toQString(goods->name()));
+    QTableWidgetItem* item = candidateGrid->item(row, 1);
+    item->setText(indent + marker + toQString(goods->name()));
+    // Read without the marks: the name, and whether the row opens, apart.
+    item->setData(Qt::AccessibleTextRole, toQString(goods->name()));
+    if (goods->hasChildren()) item->setData(Qt::AccessibleDescriptionRole, rowOpenState(open));
 }
 
 void ShoppingListPage::showOpenRows() {

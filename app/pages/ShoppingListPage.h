@@ -29,6 +29,7 @@ public:
 
     void refresh() override;
     void clear() override;
+    bool finishEdits() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

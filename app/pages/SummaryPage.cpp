@@ -7,6 +7,7 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
@@ -411,6 +412,20 @@ void SummaryPage::showView(SummaryView view) {
     if (haveBook()) buildView();
     // Only some views have a print layout.
     if (PrintCommands* print = PrintCommands::of(host_)) print->updateEnabling();
+    host_.datePeriodChanged();
+}
+
+int SummaryPage::dateUnit() const {
+    switch (view_) {
+    case SummaryView::ByDay:
+        return kPeriodBookingMonth;
+    case SummaryView::SixMonths:
+        return kPeriodHalfYear;
+    case SummaryView::TwelveMonths:
+        return kPeriodYear;
+    default:
+        return kPeriodDay;
+    }
 }
 
 void SummaryPage::buildView() {

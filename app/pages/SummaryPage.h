@@ -41,6 +41,8 @@ public:
     ~SummaryPage() override;
 
     void refresh() override;
+    // The tables' periods: the booking month, half a year or the year; a day for the lists.
+    int dateUnit() const override;
     void clear() override;
 
     SummaryView view() const { return view_; }

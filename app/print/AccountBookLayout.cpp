@@ -72,20 +72,19 @@ PrintTable accountBookTable(Ledger& book, MDate current, int usableHeight, int d
                 previous = MDate();
             }
             const MDate date = MDate(uint32_t(entry.entry->key)).dateOnly();
-            const int32_t value = entryAmount(body);
-            const std::u16string amount = str(formatNumber(value, u"#,### "));
+            // The columns follow the way the entry moves this account's balance.
+            const ListedMove move = listedMove(*entry.entry, entryAccountSlot, account->slot, ownGoods);
+            const std::u16string amount = str(formatNumber(move.amount, u"#,### "));
             std::vector<std::u16string> cells{str(formatNumber(++number, u"#")),
                                               date == previous ? u"〃" : str(formatDate(date, u"DJ"))};
             previous = date;
-            if (movedIn) {
-                balance += value;
-                cells.insert(cells.end(), {u"(口座移動)", str(book.accountNameOf(entryAccountSlot)) + u"より",
-                                           amount, u""});
-            } else {
-                balance += entry.income ? value : -value;
-                cells.insert(cells.end(), {str(entry.category), str(entry.goods), entry.income ? amount : u"",
-                                           entry.income ? u"" : amount});
-            }
+            balance += balanceEffect(*entry.entry, entryAccountSlot, account->slot, ownGoods);
+            if (movedIn)
+                cells.insert(cells.end(),
+                             {u"(口座移動)", str(book.accountNameOf(entryAccountSlot)) + u"より"});
+            else
+                cells.insert(cells.end(), {str(entry.category), str(entry.goods)});
+            cells.insert(cells.end(), {move.in ? amount : u"", move.in ? u"" : amount});
             cells.push_back(str(formatNumber(int64_t(balance), u"#,### ")));
             cells.push_back(entry.shop == MString(u" ") ? u"" : str(entry.shop));
             cells.push_back(str(entry.note));

@@ -2,8 +2,10 @@
 
 #include "foundation/DateFormat.h"
 #include "foundation/NumberPattern.h"
+#include "ledger/Balances.h"
 #include "ledger/DayList.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 
 namespace tavimo::print {
@@ -68,10 +70,14 @@ PrintTable dayBookTable(Ledger& book, MDate date, int usableHeight, int dpi) {
             table.row(RowKind::ColumnTitles, columnTitles);
         }
         const uint8_t* body = book.record(entry.entry);
-        const std::u16string amount =
-            body ? str(formatNumber(entryAmount(body), u"#,### ")) : std::u16string();
+        // An adjustment stands in the column of the way it moves the balance, by its size.
+        const ListedMove move = listedMove(*entry.entry);
+        const int64_t shown = !body                                       ? 0
+                              : entry.entry->kind == kIdBalanceAdjustment ? move.amount
+                                                                          : entryAmount(body);
+        const std::u16string amount = body ? str(formatNumber(shown, u"#,### ")) : std::u16string();
         table.row(RowKind::Data, {str(formatNumber(++number, u"#")), str(entry.category), str(entry.goods),
-                                  entry.income ? amount : u"", entry.income ? u"" : amount,
+                                  move.in ? amount : u"", move.in ? u"" : amount,
                                   entry.account.empty() ? u"口座不明" : str(entry.account),
                                   entry.shop == MString(u" ") ? u"" : str(entry.shop), str(entry.note)});
     }

@@ -2,13 +2,15 @@
 
 #include "app/print/DrawingSurface.h"
 #include "app/print/PageCanvas.h"
+#include "app/print/PdfTextLayer.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace tavimo::print {
 
@@ -75,16 +77,24 @@ int printOn(QPrinter& printer, PrintSettings& settings, const PageDrawing& draw)
 int writePdf(const QString& path, const QString& title, PrintSettings& settings, const PageDrawing& draw) {
     const QPageLayout page = pdfPageLayout();
     settings.refresh(pdfReport(page, kPdfResolution));
-    QPdfWriter writer(path);
-    writer.setResolution(kPdfResolution);
-    writer.setPageLayout(page);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("タビモ家計簿"));
-    QPainter painter;
-    if (!painter.begin(&writer)) return -1;
-    const int pages = drawPages(painter, writer, settings, draw);
-    if (!painter.end()) return -1;
-    return QFile::exists(path) ? pages : -1;
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    int pages = 0;
+    {
+        QPdfWriter writer(&written);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(page);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("タビモ家計簿"));
+        QPainter painter;
+        if (!painter.begin(&writer)) return -1;
+        pages = drawPages(painter, writer, settings, draw);
+        if (!painter.end()) return -1;
+    }
+    const QByteArray pdf = mendTextLayer(written.data());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) return -1;
+    return pages;
 }
 
 } // namespace tavimo::print

@@ -1,6 +1,8 @@
 #include "app/shell/Application.h"
 
 #include "app/dialogs/LineInputDialog.h"
+#include "app/shell/Accessibility.h"
+#include "app/shell/DialogPlacement.h"
 #include "app/shell/EndSignals.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/QtMessageBox.h"
@@ -30,6 +32,8 @@ bool installQtTranslation(const QString& folder) {
 ShellApplication::ShellApplication(int& argc, char** argv)
     : QApplication(argc, argv), endProgram([](int code) { std::_Exit(code); }) {
     installQtTranslation();
+    installAccessibility();
+    installDialogPlacement(this);
 }
 
 bool ShellApplication::notify(QObject* receiver, QEvent* event) {

@@ -50,11 +50,16 @@ bool BookSession::unlock(QString& password) {
 }
 
 bool BookSession::create(const QString& path) {
-    return book_->newLedger(toMString(path));
+    if (!book_->newLedger(toMString(path))) return false;
+    book_->startHistory();
+    return true;
 }
 
 bool BookSession::loadLedger() {
-    return book_->openLedger(MDate::today());
+    if (!book_->openLedger(MDate::today())) return false;
+    // Every change from the open on can be taken back step by step.
+    book_->startHistory();
+    return true;
 }
 
 bool BookSession::save() {
@@ -65,8 +70,12 @@ bool BookSession::commit() {
     return book_->commit(true);
 }
 
+std::vector<RecordTag*>& BookSession::pendingReceipt() {
+    return book_->pendingReceipt();
+}
+
 void BookSession::discardPendingReceipt() {
-    if (!pendingReceipt_.empty()) discardPendingReceiptLines(*book_, pendingReceipt_);
+    if (!pendingReceipt().empty()) discardPendingReceiptLines(*book_, pendingReceipt());
 }
 
 void BookSession::close(bool backup) {

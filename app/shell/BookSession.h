@@ -85,7 +85,7 @@ public:
     RecordBuffers& buffers() { return buffers_; }
 
     // ---- the pending receipt of receipt input: lines made in memory, not yet in the file ----
-    std::vector<RecordTag*>& pendingReceipt() { return pendingReceipt_; }
+    std::vector<RecordTag*>& pendingReceipt();
     // Gives the pending lines back (their memos and goods marks too).
     void discardPendingReceipt();
 
@@ -104,7 +104,6 @@ public:
 private:
     std::unique_ptr<Ledger> book_;
     RecordBuffers buffers_;
-    std::vector<RecordTag*> pendingReceipt_;
 };
 
 // Overwrites the characters of a text that held a password.

@@ -1,6 +1,8 @@
 #include "app/shell/DialogPlacement.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -30,17 +32,54 @@ void placeDialog(QWidget* dialog) {
     if (!screen && parent) screen = parent->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect work = screen->availableGeometry();
-    const QRect area = owner ? owner->frameGeometry() : work;
+    const QRect area = owner ? owner->frameGeometry() : screen->availableGeometry();
     const QSize size = dialog->frameGeometry().size();
-    int left = area.left() + (area.width() - size.width()) / 2;
-    int top = area.top() + (area.height() - size.height()) / 2;
-    // Never off the screen, and the title bar always reachable.
-    left = std::max(work.left(), std::min(left, work.right() + 1 - size.width()));
-    top = std::max(work.top(), std::min(top, work.bottom() + 1 - size.height()));
-    dialog->move(left, top);
+    dialog->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2);
+    keepInsideScreen(dialog);
     // Not a place the user chose: the next showing places the dialog afresh.
     dialog->setAttribute(Qt::WA_Moved, false);
+}
+
+void keepInsideScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (!screen) screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect work = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    const QSize border = frame.size() - window->geometry().size();
+    if (frame.width() > work.width() || frame.height() > work.height()) {
+        window->resize(std::min(window->width(), work.width() - border.width()),
+                       std::min(window->height(), work.height() - border.height()));
+        frame = window->frameGeometry();
+    }
+    // Never off the screen, and the title bar always reachable.
+    const int left = std::max(work.left(), std::min(frame.left(), work.right() + 1 - frame.width()));
+    const int top = std::max(work.top(), std::min(frame.top(), work.bottom() + 1 - frame.height()));
+    if (left != frame.left() || top != frame.top()) window->move(left, top);
+}
+
+namespace {
+class DialogKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow() && dialog->isVisible() && !dialog->isMaximized() &&
+                !dialog->isFullScreen())
+                keepInsideScreen(dialog);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void installDialogPlacement(QApplication* application) {
+    application->installEventFilter(new DialogKeeper(application));
 }
 
 } // namespace tavimo

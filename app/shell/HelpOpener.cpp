@@ -1,9 +1,12 @@
 #include "app/shell/HelpOpener.h"
 
+#include "app/shell/GuidePages.h"
 #include "app/shell/WebAddresses.h"
 #include "foundation/MsgBox.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
@@ -50,13 +53,22 @@ HelpOpener& HelpOpener::instance() {
 void HelpOpener::open(const QString& key) {
     const std::unique_ptr<QSettings> store = source_ ? source_() : std::make_unique<QSettings>();
     const QString base = helpAddress(*store);
-    if (base.isEmpty()) {
-        MsgBox(u"ヘルプのアドレスが設定されていません。");
-        return;
-    }
     // Keys are made by the program: letters, digits and "_" only.
     QString safeKey = key;
     safeKey.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    if (base.isEmpty()) {
+        // Without a help address the guide installed with the program answers.
+        const QString guide = guideFolder_.isEmpty() ? findGuideFolder() : guideFolder_;
+        const QUrl local = QFileInfo(QDir(guide).filePath(QStringLiteral("index.html"))).isFile()
+                               ? localGuideAddress(guide, safeKey)
+                               : QUrl();
+        if (local.isEmpty()) {
+            MsgBox(u"ヘルプのアドレスが設定されていません。");
+            return;
+        }
+        QDesktopServices::openUrl(local);
+        return;
+    }
     const QString page = helpPageAddress(base, safeKey.isEmpty() ? QStringLiteral("index") : safeKey);
     if (!isOpenableAddress(page)) {
         MsgBox(u"ヘルプのアドレスを開くことができません。");

@@ -1,5 +1,6 @@
-// The one way to the online help: a help key becomes the address of its page under the help
-// address the user set, opened in the default browser. Without an address the user is told so.
+// The one way to the help: a help key becomes the address of its page under the help address
+// the user set, opened in the default browser. Without an address, the key's page of the user
+// guide installed with the program is opened; without either the user is told so.
 #pragma once
 
 // Qt first: moc reads the standard library's C++20 headers only after Qt's own.
@@ -27,6 +28,8 @@ public:
     // The program's opener; it reads the addresses from the store the main window gives it.
     static HelpOpener& instance();
     void setStoreSource(StoreSource source) { source_ = std::move(source); }
+    // The folder of the local guide; empty (the default) looks beside the program.
+    void setGuideFolder(const QString& folder) { guideFolder_ = folder; }
 
 public slots:
     void open(const QString& key);
@@ -36,6 +39,7 @@ public slots:
 
 private:
     StoreSource source_;
+    QString guideFolder_;
 };
 
 } // namespace tavimo

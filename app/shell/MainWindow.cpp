@@ -5,6 +5,7 @@
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/InputCommands.h"
+#include "app/commands/PageCommands.h"
 #include "app/commands/PrintCommands.h"
 #include "app/commands/TextExchangeCommands.h"
 
@@ -26,6 +27,7 @@
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
 #include "app/shell/SingleInstance.h"
+#include "app/widgets/DateBarPeriod.h"
 #include "app/widgets/WatchBarPanel.h"
 #include "foundation/DateFormat.h"
 #include "foundation/FileSystem.h"
@@ -56,8 +58,11 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -162,6 +167,15 @@ QRect centredGeometry(const QRect& monitor, const QSize& minimum) {
                  monitor.top() + floorHalf(monitor.height() - height), width, height);
 }
 
+QRect fittedPlacement(const QRect& frame, const QRect& area) {
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(area.size()));
+    if (fitted.right() > area.right()) fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+    if (fitted.top() < area.top()) fitted.moveTop(area.top());
+    return fitted;
+}
+
 // ---- construction ----
 
 MainWindow::MainWindow(QWidget* parent) : MainWindow(defaultShellContext(), parent) {}
@@ -180,7 +194,13 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     buildPages();
     mainLayout_->addWidget(topPanel);
     mainLayout_->addWidget(pageTabs, 1);
-    setCentralWidget(central);
+    pageScroller = new QScrollArea(this);
+    pageScroller->setObjectName(QStringLiteral("pageScroller"));
+    pageScroller->setFrameShape(QFrame::NoFrame);
+    pageScroller->setWidgetResizable(true);
+    pageScroller->setFocusPolicy(Qt::NoFocus);
+    pageScroller->setWidget(central);
+    setCentralWidget(pageScroller);
     // Tool tips of every window pass here, so that the hints switch covers the dialogs too.
     qApp->installEventFilter(this);
     qApp->installEventFilter(new ListTooltips([this] { return hintsShown_; }, this));
@@ -190,7 +210,8 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     helpCommands_ = new HelpCommands(*this, noticeLink);
     setAcceptDrops(true);
     if (context_.instance)
-        connect(context_.instance, &SingleInstance::fileReceived, this, &MainWindow::receiveFile);
+        connect(context_.instance, &SingleInstance::fileReceived, this,
+                [this](const QString& path) { receiveFile(path, true); });
     // Hidden until the start-up routine has chosen a book (or found none).
     setWindowTitle(kNoFileTitle);
     pageTabs->hide();
@@ -238,23 +259,21 @@ void MainWindow::buildActions() {
          &MainWindow::updateGoodsFile);
     make(backupRestoreAction, "backupRestoreAction", QStringLiteral("バックアップファイルの復元(&R)"),
          &MainWindow::restoreBackup);
-    make(viewSummaryAction, "viewSummaryAction", QStringLiteral("[一覧] ページ(&L)"),
-         &MainWindow::showSummaryPage);
-    make(viewChartAction, "viewChartAction", QStringLiteral("[グラフ] ページ(&G)"),
-         &MainWindow::showChartPage);
-    make(viewCalendarAction, "viewCalendarAction", QStringLiteral("[カレンダー] ページ(&C)"),
-         &MainWindow::showCalendarPage);
-    make(viewShoppingListAction, "viewShoppingListAction", QStringLiteral("[買物リスト] ページ(&S)"),
-         &MainWindow::showShoppingListPage);
+    pageCommands_ = new PageCommands(*this, this);
+    viewSummaryAction = pageCommands_->pageActions[size_t(Page::Summary)];
+    viewChartAction = pageCommands_->pageActions[size_t(Page::Chart)];
+    viewCalendarAction = pageCommands_->pageActions[size_t(Page::Calendar)];
+    viewShoppingListAction = pageCommands_->pageActions[size_t(Page::Shopping)];
     make(centreWindowAction, "centreWindowAction", QStringLiteral("画面中央に表示(&W)"),
          &MainWindow::centreWindow);
-    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示"),
+    make(viewMonthAction, "viewMonthAction", QStringLiteral("一覧を月単位で表示(&M)"),
          &MainWindow::switchMonthView);
     viewMonthAction->setCheckable(true);
     make(passwordAction, "passwordAction", QStringLiteral("パスワードの設定(&P)"), &MainWindow::setPassword);
     make(fixedInputAction, "fixedInputAction", QStringLiteral("固定費データを自動記入する(&W)"),
          &MainWindow::enterFixedCharges);
-    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集"), &MainWindow::editFixedCharges);
+    make(fixedEditAction, "fixedEditAction", QStringLiteral("固定費の編集(&F)"),
+         &MainWindow::editFixedCharges);
     fixedEditAction->setToolTip(QStringLiteral("自動記入リストの表示・編集"));
     fixedEditAction->setStatusTip(QStringLiteral(
         "毎月の決まった支出などを「固定費」として登録しておくと自動記入させることができます。"));
@@ -268,6 +287,11 @@ void MainWindow::buildActions() {
     eventCreateAction->setStatusTip(QStringLiteral(
         "「予定・休日」を作成します。件名のほか、時間、メモなど詳細情報の記入ができます。件名だけを入力したい"
         "場合は、カレンダーで該当日をダブルクリックすれば編集できるようになります。"));
+    make(eventDiaryAction, "eventDiaryAction", QStringLiteral("日記・メモの編集(&D)"),
+         &MainWindow::editDiary);
+    eventDiaryAction->setToolTip(QStringLiteral("日記・メモの記入"));
+    eventDiaryAction->setStatusTip(QStringLiteral(
+        "日記を記入します。「日記は必要のない」という方でも付箋のようなメモとして活用できます。"));
     make(accountListAction, "accountListAction", QStringLiteral("口座の管理(&A)"),
          &MainWindow::manageAccounts);
     make(accountBalancesAction, "accountBalancesAction", QStringLiteral("現在の口座残高(&B)"),
@@ -284,12 +308,16 @@ void MainWindow::buildActions() {
          [this] { helpCommands_->checkUpdate(); });
     make(aboutAction, "aboutAction", QStringLiteral("バージョン情報(&V)"),
          [this] { helpCommands_->showAbout(); });
-    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方"), [this] {
+    make(pageHelpAction, "pageHelpAction", QStringLiteral("このページの使い方(&P)"), [this] {
         helpCommands_->showPageHelp(book_ ? pages_[size_t(pageTabs->currentIndex())]->helpNumber() : 0);
     });
     pageHelpAction->setShortcut(QKeySequence::HelpContents);
     make(importStatementAction, "importStatementAction",
-         QStringLiteral("オンラインバンク明細表の取り込み(&N)"), &MainWindow::importStatement);
+         QStringLiteral("オンラインバンク明細表の取り込み(&B)"), &MainWindow::importStatement);
+    make(importWebStatementAction, "importWebStatementAction", QStringLiteral("電子明細表のWeb取込(&W)"),
+         &MainWindow::importWebStatement);
+    make(importEmoneyAction, "importEmoneyAction", QStringLiteral("電子マネーの履歴取込(&M)"),
+         &MainWindow::importEmoneyHistory);
 
     fileOpenAction->setIconText(QStringLiteral("開く"));
     fileSaveAction->setIconText(QStringLiteral("更新"));
@@ -345,6 +373,8 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     PrintCommands::of(*this)->fillMenu(file);
     file->addAction(importStatementAction);
+    file->addAction(importWebStatementAction);
+    file->addAction(importEmoneyAction);
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
     goods->addAction(goodsCreateAction);
     goods->addAction(goodsCreateMyDocumentsAction);
@@ -374,16 +404,14 @@ void MainWindow::buildMenus() {
     findChild<InputCommands*>(QStringLiteral("inputCommands"))->fillMenu(edit);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    view->addAction(viewSummaryAction);
-    view->addAction(viewChartAction);
-    view->addAction(viewCalendarAction);
-    view->addAction(viewShoppingListAction);
+    pageCommands_->fillMenu(view);
     view->addSeparator();
     view->addAction(viewMonthAction);
     view->addSeparator();
     view->addAction(eventListAction);
     view->addAction(countdownAction);
     view->addAction(eventCreateAction);
+    view->addAction(eventDiaryAction);
     view->addAction(accountBalancesAction);
     view->addSeparator();
     view->addAction(centreWindowAction);
@@ -484,14 +512,14 @@ void MainWindow::buildTopPanel() {
     connect(fontButtons, &FontSizeButtons::fontSettingsRequested, this, [this] {
         if (QAction* settings = action(QStringLiteral("environmentSettingsAction"))) settings->trigger();
     });
-    connect(previousMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, -1); });
+    connect(previousMonthButton, &QToolButton::clicked, this, [this] { stepPeriod(-1); });
     connect(previousDayButton, &QToolButton::clicked, this, [this] { moveDate(-1, 0); });
     connect(nextDayButton, &QToolButton::clicked, this, [this] { moveDate(1, 0); });
-    connect(nextMonthButton, &QToolButton::clicked, this, [this] { moveDate(0, 1); });
+    connect(nextMonthButton, &QToolButton::clicked, this, [this] { stepPeriod(1); });
     connect(dateButton, &QToolButton::clicked, this, [this] {
         if (!book_) return;
         DatePickerPopup::shared(this)->open(dateButton, book_->currentDate(), &book_->ledger(),
-                                            dateButton->property("tag").toInt(), false,
+                                            datePickerMode(dateUnit()), false,
                                             [this](MDate date) { moveToDate(date); });
     });
     connect(todayButton, &QToolButton::clicked, this, [this] { moveToDate(MDate::today()); });
@@ -532,9 +560,13 @@ void MainWindow::buildPages() {
         inputSheets->addWidget(sheets_[i]);
     }
     layout->addWidget(inputSheets, 1);
-    connect(dayInputButton, &QPushButton::clicked, this, [this] { showPage(Page::Input, InputSheet::Day); });
-    connect(receiptInputButton, &QPushButton::clicked, this,
-            [this] { showPage(Page::Input, InputSheet::Receipt); });
+    // Toggled rather than clicked: a screen reader's press action toggles the button.
+    connect(dayInputButton, &QPushButton::toggled, this, [this](bool on) {
+        if (on) showPage(Page::Input, InputSheet::Day);
+    });
+    connect(receiptInputButton, &QPushButton::toggled, this, [this](bool on) {
+        if (on) showPage(Page::Input, InputSheet::Receipt);
+    });
     dayInputButton->setChecked(true);
     connect(pageTabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
     pageHelpButton = new QToolButton(pageTabs);
@@ -559,6 +591,11 @@ QAction* MainWindow::action(const QString& objectName) const {
     return findChild<QAction*>(objectName);
 }
 
+void MainWindow::announce(const QString& text) {
+    // Long enough to be read out; the next announcement replaces it.
+    statusBar()->showMessage(text, 15000);
+}
+
 void MainWindow::moveToDate(MDate date) {
     if (!book_) return;
     book_->setCurrentDate(date);
@@ -569,8 +606,11 @@ void MainWindow::moveToDate(MDate date) {
 void MainWindow::bookChanged() {
     updateWatchBars();
     if (!book_ || book_->isReadOnly()) return;
+    // One command, one step of the undo history.
+    book_->ledger().checkpoint();
     book_->commit();
     showDate();
+    if (EditCommands* commands = EditCommands::of(*this)) commands->updateEnabling();
 }
 
 void MainWindow::updateWatchBars() {
@@ -673,7 +713,7 @@ bool MainWindow::startUp(const QStringList& arguments, const QString& workingFol
     }
 
     updateFileHistory();
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    fitMinimumToScreen();
     if (book_) {
         refreshTitle();
         QCoreApplication::processEvents();
@@ -874,17 +914,49 @@ void MainWindow::placeWindow() {
     const BookSettingsBlock& s = book_->settings();
     const QPoint topLeft(s.windowLeft(), s.windowTop());
     setWindowState(Qt::WindowNoState);
-    if (QScreen* monitor = QGuiApplication::screenAt(topLeft)) {
-        resize(s.windowWidth(), s.windowHeight());
-        moveFrameTo(topLeft);
-        const QRect work = monitor->availableGeometry();
-        if (topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
-            topLeft.x() > work.right())
-            centreWindow();
-    } else {
+    QScreen* monitor = QGuiApplication::screenAt(topLeft);
+    const QRect work = monitor ? monitor->availableGeometry() : QRect();
+    if (!monitor || topLeft.y() < work.top() || topLeft.y() > work.bottom() || topLeft.x() < work.left() ||
+        topLeft.x() > work.right()) {
         centreWindow();
+    } else {
+        // A placement stored on a larger screen (or at a larger scale) is fitted into this one.
+        fitMinimumToScreen();
+        const QSize extra = frameExtra();
+        const QRect frame =
+            fittedPlacement(QRect(topLeft, QSize(s.windowWidth(), s.windowHeight()) + extra), work);
+        resize((frame.size() - extra).expandedTo(minimumSize()));
+        moveFrameTo(frame.topLeft());
     }
     setWindowState(s.maximised() ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+QSize MainWindow::frameExtra() const {
+    const QSize measured = frameGeometry().size() - geometry().size();
+    if (!measured.isEmpty()) return measured;
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    return {2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border};
+}
+
+void MainWindow::fitMinimumToScreen() {
+    QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room =
+        monitor ? monitor->availableGeometry().size() - frameExtra() : QSize(kMinimumWidth, kMinimumHeight);
+    setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).boundedTo(room));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // What the menu, tool and status bars take stays the same; the pages get the rest of an
+    // 800 x 600 window at least.
+    if (!pageScroller || !pageScroller->widget()) return;
+    const QSize chrome = size() - pageScroller->size();
+    QSize least = QSize(kMinimumWidth, kMinimumHeight) - chrome;
+    // At 800 x 600 and above the pages follow the window (a page taller than its room scrolls
+    // up and down only).
+    if (width() >= kMinimumWidth) least.setWidth(0);
+    if (height() >= kMinimumHeight) least.setHeight(0);
+    pageScroller->widget()->setMinimumSize(least.expandedTo(QSize(0, 0)));
 }
 
 void MainWindow::storePlacement() {
@@ -925,6 +997,9 @@ void MainWindow::showStartPage() {
         break;
     case 41:
     case 42:
+        static_cast<CalendarPage*>(pages_[size_t(Page::Calendar)])
+            ->setLayout(book_->settings().startPage() == 42 ? CalendarPage::Layout::SixMonths
+                                                            : CalendarPage::Layout::Month);
         showPage(Page::Calendar);
         break;
     default:
@@ -935,9 +1010,15 @@ void MainWindow::showStartPage() {
 
 void MainWindow::showPage(Page which, InputSheet sheet) {
     const bool sheetChanges = which == Page::Input && inputSheets->currentIndex() != int(sheet);
+    // The sheet left keeps what was typed into it; a refused text keeps it on show.
+    if (book_ && sheetChanges && pageTabs->currentIndex() == int(Page::Input) &&
+        !sheets_[size_t(inputSheets->currentIndex())]->finishEdits())
+        return;
     if (which == Page::Input) {
         inputSheets->setCurrentIndex(int(sheet));
-        (sheet == InputSheet::Day ? dayInputButton : receiptInputButton)->setChecked(true);
+        QPushButton* shown = sheet == InputSheet::Day ? dayInputButton : receiptInputButton;
+        const QSignalBlocker quiet(shown);
+        shown->setChecked(true);
     }
     if (pageTabs->currentIndex() != int(which))
         pageTabs->setCurrentIndex(int(which)); // refreshes through pageChanged
@@ -947,12 +1028,26 @@ void MainWindow::showPage(Page which, InputSheet sheet) {
 
 void MainWindow::pageChanged(int index) {
     if (index < 0 || !book_) return;
+    if (shownPage_ >= 0 && shownPage_ != index) {
+        // The page left keeps what was typed into it; a refused text keeps it on show.
+        PageFrame* left = pages_[size_t(shownPage_)];
+        bool finished = left->finishEdits();
+        if (shownPage_ == int(Page::Input))
+            finished = sheets_[size_t(inputSheets->currentIndex())]->finishEdits() && finished;
+        if (!finished) {
+            const QSignalBlocker quiet(pageTabs);
+            pageTabs->setCurrentIndex(shownPage_);
+            return;
+        }
+    }
+    shownPage_ = index;
     activeList_ = nullptr;
     pageHelpButton->setVisible(pageHelpButtonNumber(Page(index)) != 0);
     pages_[size_t(index)]->refresh();
     if (PrintCommands* print = PrintCommands::of(*this)) print->updateEnabling();
     if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
     updateWatchBars();
+    showDate();
 }
 
 void MainWindow::enableFileActions(bool readOnly) {
@@ -964,15 +1059,17 @@ void MainWindow::enableFileActions(bool readOnly) {
 void MainWindow::enableBookActions() {
     const bool open = book_ != nullptr;
     const bool writable = open && !book_->isReadOnly();
-    for (QAction* action :
-         {viewSummaryAction, viewChartAction, viewCalendarAction, viewShoppingListAction, viewMonthAction})
-        action->setEnabled(open);
+    pageCommands_->enable(open);
+    viewMonthAction->setEnabled(open);
     accountBalancesAction->setEnabled(open);
     passwordAction->setEnabled(writable);
     eventListAction->setEnabled(open);
     countdownAction->setEnabled(open);
     eventCreateAction->setEnabled(writable);
+    eventDiaryAction->setEnabled(writable);
     importStatementAction->setEnabled(writable);
+    importWebStatementAction->setEnabled(writable);
+    importEmoneyAction->setEnabled(writable);
     goodsUpdateAction->setEnabled(writable);
 }
 
@@ -1010,15 +1107,29 @@ void MainWindow::clearViews() {
     if (book_) pageChanged(pageTabs->currentIndex());
 }
 
+bool MainWindow::finishOpenEdits() {
+    if (!book_) return true;
+    bool finished = true;
+    for (PageFrame* p : pages_)
+        finished = p->finishEdits() && finished;
+    for (PageFrame* p : sheets_)
+        finished = p->finishEdits() && finished;
+    return finished;
+}
+
 void MainWindow::leaveBook() {
     if (!book_) return;
+    finishOpenEdits();
     pageTabs->hide();
     clearViews();
 }
 
 void MainWindow::closeBook() {
     setWindowTitle(kNoFileTitle);
-    dayInputButton->setChecked(true);
+    {
+        const QSignalBlocker quiet(dayInputButton);
+        dayInputButton->setChecked(true);
+    }
     inputSheets->setCurrentIndex(int(InputSheet::Day));
     pageTabs->hide();
     dateBar->hide();
@@ -1026,15 +1137,27 @@ void MainWindow::closeBook() {
     fileNewAction->setEnabled(true);
     backupRestoreAction->setEnabled(true);
     if (book_) {
+        finishOpenEdits();
         book_->close(true);
         book_.reset();
     }
+    shownPage_ = -1;
     enableBookActions();
     updateWatchBars();
 }
 
 bool MainWindow::closeCheck() {
     if (!book_) return true;
+    // What is typed but not confirmed goes into the book first. At the session's end a text
+    // that would be refused is dropped without a message: nobody is there to correct it.
+    if (endingBySignal_) {
+        const MsgBoxHandler shown =
+            installMsgBoxHandler([](const MString&, const MString&, int) { return 0; });
+        finishOpenEdits();
+        installMsgBoxHandler(shown);
+    } else if (!finishOpenEdits()) {
+        return false;
+    }
     bool mayClose = true;
     // The session's end is not asked about: the book is stored either way.
     if (!endingBySignal_ && book_->settings().confirmClose() &&
@@ -1059,6 +1182,7 @@ bool MainWindow::closeCheck() {
 
 void MainWindow::endSession() {
     if (!book_) return;
+    finishOpenEdits();
     saveSettings();
     book_->close(true);
     book_.reset();
@@ -1093,7 +1217,7 @@ void MainWindow::endBySignal() {
 
 // ---- hand-over from a second copy ----
 
-void MainWindow::receiveFile(const QString& path) {
+void MainWindow::receiveFile(const QString& path, bool fromOtherCopy) {
     // The path comes from outside this process: only an existing book or statement file is taken.
     const QFileInfo file(path);
     const QString extension = file.suffix().toUpper();
@@ -1108,7 +1232,7 @@ void MainWindow::receiveFile(const QString& path) {
         if (active && active != this && qobject_cast<QDialog*>(active)) dialog = active;
     }
     if (auto* import = qobject_cast<StatementImportDialog*>(dialog); import && !isBook) {
-        import->openFile(file.absoluteFilePath());
+        import->openFile(file.absoluteFilePath(), fromOtherCopy);
         return;
     }
     if (dialog && dialog != this) {
@@ -1119,7 +1243,7 @@ void MainWindow::receiveFile(const QString& path) {
         return;
     }
     if (!book_ && !isBook) return;
-    if (!isBook) importRequest_ = {true, file.absoluteFilePath(), true};
+    if (!isBook) importRequest_ = {true, file.absoluteFilePath(), fromOtherCopy};
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -1144,9 +1268,22 @@ void MainWindow::receiveFile(const QString& path) {
 }
 
 void MainWindow::importStatement() {
+    runImport(StatementImportDialog::StatementFile);
+}
+
+void MainWindow::importWebStatement() {
+    runImport(StatementImportDialog::FromInstitution);
+}
+
+void MainWindow::importEmoneyHistory() {
+    runImport(StatementImportDialog::EmoneyHistory);
+}
+
+void MainWindow::runImport(int mode) {
     if (!book_) return;
     const QString path = importRequest_.pending ? importRequest_.path : QString();
-    const bool booked = runStatementImport(*book_, path, StatementImportDialog::StatementFile, this);
+    const bool booked =
+        runStatementImport(*book_, path, mode, this, importRequest_.pending && importRequest_.fromOtherCopy);
     importRequest_ = {};
     if (booked) {
         bookChanged();
@@ -1162,7 +1299,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     event->acceptProposedAction();
-    receiveFile(urls.first().toLocalFile());
+    receiveFile(urls.first().toLocalFile(), false);
 }
 
 // ---- view commands ----
@@ -1171,22 +1308,10 @@ void MainWindow::centreWindow() {
     setWindowState(Qt::WindowNoState);
     QScreen* monitor = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!monitor) return;
+    fitMinimumToScreen();
     const QRect place = centredGeometry(monitor->geometry(), minimumSize());
     resize(place.size());
     moveFrameTo(place.topLeft());
-}
-
-void MainWindow::showSummaryPage() {
-    showPage(Page::Summary);
-}
-void MainWindow::showChartPage() {
-    showPage(Page::Chart);
-}
-void MainWindow::showCalendarPage() {
-    showPage(Page::Calendar);
-}
-void MainWindow::showShoppingListPage() {
-    showPage(Page::Shopping);
 }
 
 void MainWindow::setPassword() {
@@ -1209,6 +1334,15 @@ void MainWindow::editFixedCharges() {
     if (FixedChargesDialog::manage(*book_, this)) bookChanged();
 }
 
+void MainWindow::editDiary() {
+    if (!book_ || book_->isReadOnly()) return;
+    if (pageTabs->currentIndex() == int(Page::Calendar)) {
+        if (auto* calendar = dynamic_cast<CalendarPage*>(page(Page::Calendar))) calendar->editDiary();
+        return;
+    }
+    editDiaryOfCurrentDate(*this, this);
+}
+
 void MainWindow::switchMonthView() {
     if (!book_) return;
     book_->settings().setMonthSoFar(viewMonthAction->isChecked());
@@ -1221,16 +1355,27 @@ void MainWindow::moveDate(int days, int months) {
     moveToDate(months ? date.addMonths(months) : date.addDays(days));
 }
 
+int MainWindow::dateUnit() const {
+    if (!pageTabs || pageTabs->currentIndex() < 0) return kPeriodDay;
+    return pages_[size_t(pageTabs->currentIndex())]->dateUnit();
+}
+
+void MainWindow::stepPeriod(int direction) {
+    if (!book_) return;
+    moveDate(0, direction * monthsPerStep(dateUnit()));
+}
+
 void MainWindow::showDate() {
     if (!book_) return;
     const MDate date = book_->currentDate();
-    // A day off of the calendar is named instead of its weekday.
-    const DayInfo* day = book_->ledger().dayInfo(date);
-    const MString name =
-        day && !day->daysOff.empty() ? day->daysOff.front().title() : MString(weekdayName(date.weekday()));
-    const QString caption = toQString(formatDate(date, u"WL")) + u'(' + toQString(name) + u')';
+    const int unit = dateUnit();
+    const QString caption = datePeriodCaption(book_->ledger(), date, unit);
     dateButton->setText(caption);
     dateButton->setAccessibleName(caption);
+    dateButton->setProperty("tag", unit);
+    // Days are stepped only where a day is shown.
+    previousDayButton->setVisible(unit == kPeriodDay);
+    nextDayButton->setVisible(unit == kPeriodDay);
     const bool today = date.sameDay(MDate::today());
     todayButton->setEnabled(!today);
     todayButton->setToolTip(

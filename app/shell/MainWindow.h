@@ -23,6 +23,7 @@ class QLabel;
 class QMenuBar;
 class QVBoxLayout;
 class QSettings;
+class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -34,6 +35,7 @@ namespace tavimo {
 class BookSession;
 class FontSizeButtons;
 class HelpCommands;
+class PageCommands;
 class PageFrame;
 class SingleInstance;
 class WatchBarPanel;
@@ -55,6 +57,10 @@ ShellContext defaultShellContext();
 // width 1.62 of the height or 0.8 of the monitor width when that is narrower; the minimum size
 // wins over both.
 QRect centredGeometry(const QRect& monitor, const QSize& minimum);
+
+// A window frame fitted into a screen's free area: no larger than the area, moved in as little
+// as it takes (a placement stored on a larger screen keeps its corner where it can).
+QRect fittedPlacement(const QRect& frame, const QRect& area);
 
 // A statement file waiting for the statement import.
 struct ImportRequest {
@@ -90,11 +96,14 @@ public:
     void refreshTitle();
     void closeBook();
     bool closeCheck();
+    // Every page and sheet stores what its open editors hold. False when a text was refused.
+    bool finishOpenEdits();
     void clearViews();
     void updateFileHistory(const QString& path = QString());
     void enableFileActions(bool readOnly);
     // A book or statement file handed over by a second copy.
-    void receiveFile(const QString& path);
+    // `fromOtherCopy`: handed over by a second start of the program (else dropped on the window).
+    void receiveFile(const QString& path, bool fromOtherCopy = true);
     void applyLook();
     // The window's placement into the book settings block (nothing when minimised).
     void storePlacement();
@@ -135,6 +144,10 @@ public:
     void setActiveList(EditableList* list) override { activeList_ = list; }
     EditableList* activeList() const override { return activeList_; }
     QAction* action(const QString& objectName) const override;
+    void datePeriodChanged() override { showDate(); }
+    // The date bar's period unit: that of the page on show.
+    int dateUnit() const;
+    void announce(const QString& text) override;
 
 public slots:
     void openFile();
@@ -147,10 +160,6 @@ public slots:
     void createGoodsFileInSharedDocuments();
     void updateGoodsFile();
     void restoreBackup();
-    void showSummaryPage();
-    void showChartPage();
-    void showCalendarPage();
-    void showShoppingListPage();
     void centreWindow();
     void switchMonthView();
     void setPassword();
@@ -167,6 +176,11 @@ public slots:
     void editBookSettingsOn(int tab);
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
+    // The same started on the page of the institutions' web sites, or of e-money histories.
+    void importWebStatement();
+    void importEmoneyHistory();
+    // The diary of the calendar's selected day, or elsewhere of the book's current date.
+    void editDiary();
     // The session ends the program (logout, kill): open dialogs are answered "no" or cancelled,
     // then the window closes by the ordinary path without the close question, and the program
     // ends.
@@ -179,6 +193,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A statement file (or a book) dropped on the window is taken as if handed over.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -193,6 +208,11 @@ private:
     void prepareDataFolder();
     void chooseFont();
     void placeWindow();
+    // The smallest window the screen's free area allows, 800 x 600 where it is that large; the
+    // pages keep the room they have at 800 x 600 and scroll in a smaller window.
+    void fitMinimumToScreen();
+    // What the frame adds to the window's size: measured once framed, else the style's guess.
+    QSize frameExtra() const;
     // Puts the window's frame (not its client area) at `at`, as the book's placement means it.
     void moveFrameTo(const QPoint& at);
     // Once the window is shown and framed: its frame to the place moveFrameTo asked for.
@@ -201,6 +221,8 @@ private:
     void pageChanged(int index);
     void enableBookActions();
     void moveDate(int days, int months);
+    // "前月"/"翌月": one step of the shown period, back (-1) or on (1).
+    void stepPeriod(int direction);
     void showDate();
     // The orderly end with a book open: settings written, book saved, closed and backed up.
     void endSession();
@@ -208,6 +230,8 @@ private:
     void leaveBook();
     // The budget watch bars follow the book.
     void updateWatchBars();
+    // The import dialog on page `mode` (0 institutions, 1 statement files, 2 e-money histories).
+    void runImport(int mode);
 
     // ---- actions ----
     QAction* fileOpenAction = nullptr;
@@ -233,11 +257,14 @@ private:
     QAction* eventListAction = nullptr;
     QAction* countdownAction = nullptr;
     QAction* eventCreateAction = nullptr;
+    QAction* eventDiaryAction = nullptr;
     QAction* accountListAction = nullptr;
     QAction* accountBalancesAction = nullptr;
     QAction* environmentSettingsAction = nullptr;
     QAction* bookSettingsAction = nullptr;
     QAction* importStatementAction = nullptr;
+    QAction* importWebStatementAction = nullptr;
+    QAction* importEmoneyAction = nullptr;
     QAction* helpAction = nullptr;
     QAction* pageHelpAction = nullptr;
     QAction* webSiteAction = nullptr;
@@ -256,6 +283,7 @@ private:
     QToolButton* todayButton = nullptr;
     QTabWidget* pageTabs = nullptr;
     QToolButton* pageHelpButton = nullptr; // the help of the page shown
+    QScrollArea* pageScroller = nullptr;   // the top panel and the pages, scrolled below 800 x 600
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;
@@ -263,6 +291,7 @@ private:
     QPushButton* noticeLink = nullptr; // the update notice
     FontSizeButtons* fontButtons = nullptr;
     HelpCommands* helpCommands_ = nullptr;
+    PageCommands* pageCommands_ = nullptr;
 
     ShellContext context_;
     AppSettings settings_;
@@ -270,6 +299,7 @@ private:
     ImportRequest importRequest_;
     std::array<PageFrame*, 8> pages_{};
     std::array<PageFrame*, 2> sheets_{};
+    int shownPage_ = -1; // the page built last: its edits are finished when it is left
     EditableList* activeList_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QVBoxLayout* mainLayout_ = nullptr;

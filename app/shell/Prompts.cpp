@@ -22,6 +22,12 @@ QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    // A name typed without extension takes the filter's, before the overwrite question is asked.
+    if (mode == QFileDialog::AcceptSave) {
+        const QString first = filter.section(u'|', 1, 1);
+        if (first.startsWith(QStringLiteral("*.")) && first != QStringLiteral("*.*"))
+            dialog.setDefaultSuffix(first.mid(2));
+    }
     if (!name.isEmpty()) dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dialog.selectedFiles();

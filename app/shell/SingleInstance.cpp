@@ -1,28 +1,60 @@
 #include "app/shell/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cctype>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavimo {
 
 namespace {
-constexpr char kClassName[] = "MainWindow";
 constexpr int kHeaderBytes = 8;
 // A copy that connects and then says nothing is dropped after this long.
 constexpr int kIdleMs = 5000;
+// Keeps a key part short and free of path characters.
+QString namePart(const QByteArray& value, const char* none) {
+    if (value.isEmpty()) return QString::fromLatin1(none);
+    QString out;
+    for (char c : value.left(40))
+        out += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-') ? QChar::fromLatin1(c)
+                                                                                     : QChar(u'_');
+    return out;
+}
 } // namespace
 
+bool SingleInstance::isPrivateFolder(const QString& path) {
+    if (path.isEmpty()) return false;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+QString SingleInstance::privateFolder(const QString& path) {
+    // mkdir fails on anything already there, which is then checked as it stands.
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return isPrivateFolder(path) ? path : QString();
+}
+
+QString SingleInstance::keyedName(const QByteArray& session, const QByteArray& display) {
+    return QStringLiteral("tavimo-") + namePart(session, "nosession") + u'-' + namePart(display, "nodisplay");
+}
+
 QString SingleInstance::defaultName() {
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return QDir(runtime).filePath(QString::fromLatin1(kClassName));
-    return QString::fromLatin1(kClassName) + u'-' + QString::number(getuid());
+    QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qgetenv("DISPLAY");
+    const QString name = keyedName(qgetenv("XDG_SESSION_ID"), display);
+    QString folder = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (!isPrivateFolder(folder))
+        folder = privateFolder(QDir::tempPath() + QStringLiteral("/tavimo-") + QString::number(::getuid()));
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
@@ -30,6 +62,7 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::findRunningCopy() {
+    if (name_.isEmpty()) return false;
     QLocalSocket probe;
     probe.connectToServer(name_);
     otherCopy_ = probe.waitForConnected(500);
@@ -38,7 +71,7 @@ bool SingleInstance::findRunningCopy() {
 }
 
 bool SingleInstance::listen() {
-    if (otherCopy_) return false;
+    if (otherCopy_ || name_.isEmpty()) return false;
     if (!server_) {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -69,7 +102,7 @@ QByteArray SingleInstance::frame(const QString& path) {
 }
 
 bool SingleInstance::handOver(const QString& path, int timeoutMs) {
-    if (path.isEmpty() || path.size() * 2 > kMaxPathBytes) return false;
+    if (name_.isEmpty() || path.isEmpty() || path.size() * 2 > kMaxPathBytes) return false;
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(timeoutMs)) return false;

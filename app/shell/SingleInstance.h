@@ -1,5 +1,5 @@
-// One running copy per user: the first copy serves a local socket, a second copy finds it there
-// and hands over the book or statement file it was started with.
+// One running copy per desktop session and display: the first copy serves a local socket, a
+// second copy finds it there and hands over the book or statement file it was started with.
 #pragma once
 
 #include <QObject>
@@ -13,9 +13,17 @@ namespace tavimo {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // A per-user name: in the user's runtime folder when there is one, else a name with the
-    // user id that the system keeps in its temporary folder, open to this user only.
+    // The name for this desktop session and display, in a folder only this user can enter: the
+    // runtime folder, else a private folder made in the temporary folder. Empty when neither
+    // is safe (the program then runs on its own).
     static QString defaultName();
+    // Whether `path` is a real folder (no link) of this user that nobody else may enter.
+    static bool isPrivateFolder(const QString& path);
+    // `path` made with mode 0700 when missing; empty unless it is then a private folder.
+    static QString privateFolder(const QString& path);
+    // The socket's file name for a session and a display: copies of other sessions or
+    // displays never meet.
+    static QString keyedName(const QByteArray& session, const QByteArray& display);
 
     explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;

@@ -136,7 +136,7 @@ private slots:
         editor.nameEdit->clear();
         typeText(editor.nameEdit, QStringLiteral("財布"));
         editor.balanceEdit->clear();
-        typeText(editor.balanceEdit, QStringLiteral("１２"));
+        typeText(editor.balanceEdit, QStringLiteral("１２円"));
         click(editor.okButton);
         QVERIFY(editor.isVisible()); // a bad number keeps the balance as it was
         QVERIFY(test::messageTexts(s.messages).last().startsWith(QStringLiteral("数値変換できない文字")));

@@ -185,7 +185,7 @@ private slots:
 
         struct Case {
             QString typed, message;
-        } refused[] = {{QStringLiteral("12,000"), kNotANumber}, {QStringLiteral("-3"), kNegative}};
+        } refused[] = {{QStringLiteral("12,00"), kNotANumber}, {QStringLiteral("-3"), kNegative}};
         for (const Case& c : refused) {
             messages.clear();
             typeBudget(page, c.typed);
@@ -334,7 +334,7 @@ private slots:
         QAction* enter = test::child<QAction>(window, QStringLiteral("fixedInputAction"));
         QCOMPARE(enter->text(), QStringLiteral("固定費データを自動記入する(&W)"));
         QCOMPARE(test::child<QAction>(window, QStringLiteral("fixedEditAction"))->text(),
-                 QStringLiteral("固定費の編集"));
+                 QStringLiteral("固定費の編集(&F)"));
         enter->trigger(); // declined
         QVERIFY(!book.firstEntry());
         enter->trigger();

@@ -3,9 +3,11 @@
 #include "ShellTestSupport.h"
 #include "app/dialogs/CalculatorWindow.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -55,6 +57,52 @@ private slots:
         // Above the given point when asked.
         calc->open(page.amount, QPoint(400, 500), true);
         QCOMPARE(calc->pos(), QPoint(400, 500 - calc->height()));
+    }
+
+    // Next to the panel that holds the field, never over it, and whole on the screen.
+    void opensBesideThePanelInsideTheScreen() {
+        CalculatorPage page;
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        struct Case {
+            QRect panel;
+            const char* where;
+        } cases[] = {{QRect(work.left(), work.top() + 20, 300, 120), "right"},
+                     {QRect(work.right() - 299, work.top() + 20, 300, 120), "left"},
+                     {QRect(work.left(), work.bottom() - 119, work.width(), 120), "above"},
+                     {QRect(work.left(), work.top(), work.width(), 120), "below"},
+                     {QRect(work.left(), work.bottom() - 20, 300, 20), "right, raised into the screen"}};
+        for (const Case& c : cases) {
+            calc->openBeside(page.amount, c.panel);
+            const QRect placed = calc->frameGeometry();
+            QVERIFY2(work.contains(placed), c.where);
+            QVERIFY2(!placed.intersects(c.panel), c.where);
+        }
+    }
+
+    // Keys that edit the field reach it until the calculator has something of its own; an edit
+    // of the field starts the calculator over from the field.
+    void fieldEditingKeysReachTheField() {
+        CalculatorPage page;
+        QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+        page.amount->setFocus();
+        page.amount->setText(QStringLiteral("1500"));
+        calc->open(page.amount);
+        QTest::keyClick(page.amount, Qt::Key_Backspace);
+        QCOMPARE(page.amount->text(), QStringLiteral("150"));
+        QCOMPARE(calc->display->text(), QStringLiteral("150. "));
+        QTest::keyClick(page.amount, Qt::Key_Left);
+        QCOMPARE(page.amount->cursorPosition(), 2);
+        QTest::keyClick(page.amount, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page.amount->selectedText(), QStringLiteral("150"));
+        QVERIFY(calc->isVisible());
+
+        // Once typed here, Backspace takes back the calculator's own digits.
+        QTest::keyClicks(page.amount, "72");
+        QTest::keyClick(page.amount, Qt::Key_Backspace);
+        QCOMPARE(calc->display->text(), QStringLiteral("7  "));
+        QCOMPARE(page.amount->text(), QStringLiteral("150"));
+        QTest::keyClick(page.amount, Qt::Key_Return);
+        QCOMPARE(page.amount->text(), QStringLiteral("7"));
     }
 
     void enterHandsTheResultBackToTheField() {

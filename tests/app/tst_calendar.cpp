@@ -10,6 +10,7 @@
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/CalendarPage.h"
 #include "app/shell/BookSession.h"
+#include "app/shell/QtText.h"
 #include "ledger/DiaryNotes.h"
 #include "ledger/EventLists.h"
 #include "ledger/EventOps.h"
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -395,7 +397,9 @@ private slots:
         }
     }
 
-    void aDayWithADiaryShowsItsWeatherAndOpensItOnADoubleClick() {
+    // The weather mark arms the diary: the tooltip then shows its text and a double click opens
+    // it. A double click beside the mark opens nothing on the day line.
+    void aDiaryOpensFromItsWeatherMarkInBothLayouts() {
         Shell shell(MDate::make(2026, 5, 6));
         CalendarPage& page = *shell.page;
         QVERIFY(storeDiaryNote(shell.book(), MDate::make(2026, 5, 6), nullptr, u"", u"雨の連休", 10).stored);
@@ -404,19 +408,128 @@ private slots:
         QCOMPARE(textAt(shell.grid, dayLine, Qt::UserRole + 6), QStringLiteral("雨"));
         shoot(&shell.window, QStringLiteral("calendar-diary"));
         QVERIFY(textAt(shell.grid, cellOf(page, MDate::make(2026, 5, 7), 0), Qt::UserRole + 6).isEmpty());
-        QString shownText;
-        test::whenDialogShows([&shownText](QWidget* dialog) {
+        QStringList opened;
+        const auto answer = [&opened](QWidget* dialog) {
+            auto* diary = qobject_cast<DiaryDialog*>(dialog);
+            opened << (diary ? diary->textEdit->toPlainText() : dialog->objectName());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        };
+        test::whenDialogShows(answer);
+        QWidget* viewport = shell.grid->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(shell.grid, dayLine));
+        QApplication::processEvents();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!page.cellEditor->isVisible());
+        QVERIFY(!page.armedDiary());
+
+        const QPoint mark = page.weatherMarkRect(dayLine.y(), dayLine.x()).center();
+        const auto tipAt = [viewport](QPoint at) {
+            QHelpEvent tip(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &tip);
+            return QToolTip::text();
+        };
+        // Unarmed the day tells its date; armed, the diary its text.
+        QVERIFY(tipAt(mark).startsWith(QStringLiteral("2026年05月06日")));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, mark);
+        QVERIFY(page.armedDiary());
+        QCOMPARE(tipAt(mark), QStringLiteral("雨の連休"));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, mark);
+        QTRY_COMPARE(opened, QStringList({"雨の連休"}));
+
+        // Six months: the mark stands in the day's text column, at its right, not in its text.
+        QTest::mouseClick(page.sixMonthButton, Qt::LeftButton);
+        int monthIndex = 0;
+        QVERIFY(page.sixMonths().find(MDate::make(2026, 5, 6), monthIndex));
+        const int textColumn = monthIndex * 3 + 2;
+        QCOMPARE(shell.grid->item(5, textColumn)->data(Qt::UserRole + 6).toString(), QStringLiteral("雨"));
+        QVERIFY(!shell.grid->item(5, textColumn)->text().contains(QStringLiteral("雨")));
+        test::whenDialogShows(answer);
+        const QPoint sixMark = page.weatherMarkRect(5, textColumn).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, sixMark);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, sixMark);
+        QTRY_COMPARE(opened, QStringList({"雨の連休", "雨の連休"}));
+    }
+
+    // The six-month text column carries the day's seasonal term, drawn at its right.
+    void sixMonthsShowTheSeasonalTerms() {
+        Shell shell(MDate::make(2026, 5, 6));
+        CalendarPage& page = *shell.page;
+        QTest::mouseClick(page.sixMonthButton, Qt::LeftButton);
+        int terms = 0;
+        for (size_t m = 0; m < page.sixMonths().months.size(); ++m)
+            for (size_t d = 0; d < page.sixMonths().months[m].days.size(); ++d) {
+                const MString& term = page.sixMonths().months[m].days[d].day.solarTerm;
+                QTableWidgetItem* text = shell.grid->item(int(d), int(m) * 3 + 2);
+                QCOMPARE(text->data(Qt::UserRole).toString(), toQString(term));
+                if (!term.empty()) {
+                    ++terms;
+                    QVERIFY(text->data(Qt::AccessibleTextRole).toString().endsWith(toQString(term)));
+                }
+            }
+        QVERIFY(terms >= 6);
+        shoot(&shell.window, QStringLiteral("calendar-six-months-terms"));
+    }
+
+    // The tool bar's command buttons run the window's commands; the diary one on the selected
+    // day. Continuous add holds back editing, new and remove.
+    void toolBarButtonsRunTheirCommands() {
+        Shell shell(MDate::make(2026, 5, 6));
+        CalendarPage& page = *shell.page;
+        TAVIMO_VERIFY_CONTROLS_NAMED(shell.window);
+        const QPoint day = cellOf(page, MDate::make(2026, 5, 12), 1);
+        QTest::mouseClick(shell.grid->viewport(), Qt::LeftButton, {}, centreOf(shell.grid, day));
+        QCOMPARE(shell.window.book()->currentDate(), MDate::make(2026, 5, 12));
+
+        MDate diaryDate;
+        test::whenDialogShows([&diaryDate](QWidget* dialog) {
             auto* diary = qobject_cast<DiaryDialog*>(dialog);
             QVERIFY(diary);
-            shownText = diary->textEdit->toPlainText();
-            QTest::mouseClick(diary->cancelButton, Qt::LeftButton);
+            diaryDate = diary->date();
+            QTest::keyClicks(diary->textEdit, "memo");
+            QTest::mouseClick(diary->okButton, Qt::LeftButton);
         });
-        QTest::mouseClick(shell.grid->viewport(), Qt::LeftButton, {}, centreOf(shell.grid, dayLine));
-        QTest::mouseDClick(shell.grid->viewport(), Qt::LeftButton, {}, centreOf(shell.grid, dayLine));
-        QCOMPARE(shownText, QStringLiteral("雨の連休"));
-        QVERIFY(!page.cellEditor->isVisible());
-        QTest::mouseClick(page.sixMonthButton, Qt::LeftButton);
-        QVERIFY(shell.grid->item(5, 5)->text().endsWith(QStringLiteral("[雨]")));
+        QTest::mouseClick(page.diaryButton, Qt::LeftButton);
+        QCOMPARE(diaryDate, MDate::make(2026, 5, 12));
+        QCOMPARE(toQString(diaryNoteOf(shell.book(), MDate::make(2026, 5, 12)).text), QStringLiteral("memo"));
+        QVERIFY(!textAt(shell.grid, cellOf(page, MDate::make(2026, 5, 12), 0), Qt::UserRole + 6).isEmpty());
+
+        QStringList windows;
+        QString settingsTab;
+        for (QToolButton* button : {page.eventListButton, page.countdownButton, page.settingsButton}) {
+            test::whenDialogShows([&](QWidget* dialog) {
+                windows << QString::fromLatin1(dialog->metaObject()->className())
+                               .remove(QStringLiteral("tavimo::"));
+                if (windows.last() == QStringLiteral("BookSettingsDialog"))
+                    if (auto* tabs = dialog->findChild<QTabWidget*>())
+                        settingsTab = tabs->tabText(tabs->currentIndex());
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        QCOMPARE(windows, QStringList({"EventListWindow", "CountdownWindow", "BookSettingsDialog"}));
+        QCOMPARE(settingsTab, QStringLiteral("カレンダー画面"));
+
+        QTest::mouseClick(page.continuousButton, Qt::LeftButton);
+        QVERIFY(!page.newButton->isEnabled() && !page.editButton->isEnabled() &&
+                !page.removeButton->isEnabled());
+        QTest::mouseClick(page.continuousButton, Qt::LeftButton);
+        QVERIFY(page.newButton->isEnabled());
+    }
+
+    // Away from the calendar the diary command takes the book's date.
+    void theDiaryCommandOnAnotherPageTakesTheBooksDate() {
+        Shell shell(MDate::make(2026, 5, 6));
+        shell.window.showPage(Page::Input);
+        shell.window.moveToDate(MDate::make(2026, 6, 2));
+        test::whenDialogShows([](QWidget* dialog) {
+            auto* diary = qobject_cast<DiaryDialog*>(dialog);
+            QVERIFY(diary);
+            QTest::keyClicks(diary->textEdit, "rain");
+            QTest::mouseClick(diary->okButton, Qt::LeftButton);
+        });
+        test::trigger(shell.window, QStringLiteral("eventDiaryAction"));
+        QCOMPARE(toQString(diaryNoteOf(shell.book(), MDate::make(2026, 6, 2)).text), QStringLiteral("rain"));
     }
 
     void countdownListsMarkedPlansAndClearsThePassedOnes() {

@@ -177,6 +177,12 @@ private slots:
         TAVIMO_VERIFY_CONTROLS_NAMED(*page);
     }
 
+    void theAnimationAsTheBookAsksIsOverBeforeTheNextKey() {
+        QVERIFY(child<QCheckBox>(*page, QStringLiteral("animationBox"))->isChecked());
+        QCOMPARE(view->chart()->animationOptions(), QChart::SeriesAnimations);
+        QVERIFY(view->chart()->animationDuration() <= 250);
+    }
+
     void theModeButtonsSwitchChartsAndTheBookKeepsTheMode() {
         QTest::mouseClick(child<QPushButton>(*page, QStringLiteral("monthButton")), Qt::LeftButton);
         QCOMPARE(view->chart()->title(), QStringLiteral("6月の支出内訳グラフ(支出の部)"));

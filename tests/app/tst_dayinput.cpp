@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -131,12 +132,29 @@ private slots:
         QCOMPARE(s.cellText(0, 2), QStringLiteral("キャベツ"));
         QCOMPARE(s.cellText(0, 3), QStringLiteral("198 "));
         QCOMPARE(s.cellText(0, 4), QStringLiteral("現金支払"));
+        // Said where a screen reader reads it.
+        QCOMPARE(s.window.statusBar()->currentMessage(), QStringLiteral("キャベツ 198 円を記帳しました"));
         QCOMPARE(s.panel->accountButton->text(), QStringLiteral("現金支払"));
         QCOMPARE(s.sheet->dayList->rowCount(), 4); // entries + 3
         QVERIFY(s.panel->goodsEdit->text().isEmpty());
         QVERIFY(s.messages.empty());
         QCOMPARE(s.window.windowTitle().left(9), QStringLiteral("Tavimo - "));
         TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+    }
+
+    // An input method left on types full-width digits and commas: they book as typed.
+    void fullWidthAmountIsBooked() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.panel->moneyEdit->setFocus();
+        s.panel->moneyEdit->clear();
+        typeText(s.panel->moneyEdit, QStringLiteral("２，３８０"));
+        s.panel->valueEdit->setFocus();
+        s.panel->valueEdit->clear();
+        typeText(s.panel->valueEdit, QStringLiteral("２"));
+        QTest::mouseClick(s.panel->inputButton, Qt::LeftButton);
+        QVERIFY2(s.messages.empty(), qPrintable(toQString(MString(s.messages.last()))));
+        QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 2380, 2, QString()}}));
     }
 
     // A goods the user adds in the goods tree under 食費 and moves into お菓子 is found by the
@@ -398,7 +416,7 @@ private slots:
         emit s.sheet->dayList->customContextMenuRequested(cell.center());
         QVERIFY(captions.contains(QStringLiteral("予定・休日の新規作成(&A)")));
         QVERIFY(captions.contains(QStringLiteral("今日の家計簿を入力(&K)")));
-        QVERIFY(captions.contains(QStringLiteral("家計簿の履歴を表示")));
+        QVERIFY(captions.contains(QStringLiteral("家計簿の履歴を表示(&H)")));
         QVERIFY(!captions.contains(QStringLiteral("この日の家計簿をつける(&K)")));
     }
 

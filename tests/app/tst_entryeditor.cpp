@@ -416,7 +416,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QVERIFY(dialog.calcButton->isChecked());
         CalculatorWindow* calculator = CalculatorWindow::shared();
-        dialog.moneyEdit->setFocus();
+        // The dialog opens on the amount with the calculator closed; coming to the field opens it.
+        QCOMPARE(QApplication::focusWidget(), dialog.moneyEdit);
+        QVERIFY(!calculator->isVisible());
+        dialog.searchGoodsButton->setFocus();
+        QTest::keyClick(dialog.searchGoodsButton, Qt::Key_Tab);
         QVERIFY(calculator->isVisible());
         QCOMPARE(calculator->target(), dialog.moneyEdit);
         for (const char* key : {"+", "2", "0"})

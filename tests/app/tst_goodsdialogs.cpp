@@ -5,6 +5,7 @@
 #include "app/dialogs/ConversionRuleDialog.h"
 #include "app/dialogs/GoodsPickerDialog.h"
 #include "app/dialogs/GoodsSearchDialog.h"
+#include "app/dialogs/LineInputDialog.h"
 #include "app/dialogs/PriceEditorDialog.h"
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/dialogs/ShopManagerDialog.h"
@@ -20,12 +21,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -122,7 +125,6 @@ private slots:
     void shopMadeInTheShownGroupIsChosenWithEnter() {
         Book b;
         ScriptedMessages messages;
-        ScriptedLineInput input({QStringLiteral("駅前ベーカリー")});
         SelectionListWindow window(b.book, kKindShop);
         window.openOn(0);
         window.show();
@@ -139,8 +141,19 @@ private slots:
 
         click(window.editButton);
         QVERIFY(window.editBar->isVisible());
+        // The name is asked with the group chooser, preset to the group shown.
+        QString prompt, presetGroup;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* input = qobject_cast<LineInputDialog*>(dialog);
+            QVERIFY(input && input->groupBox);
+            prompt = input->promptLabel->text();
+            presetGroup = input->groupBox->currentText();
+            typeText(input->textEdit, QStringLiteral("駅前ベーカリー"));
+            click(input->okButton);
+        });
         click(window.newButton);
-        QCOMPARE(input.titles, QStringList({"お店の名前を入力"}));
+        QCOMPARE(prompt, QStringLiteral("お店の名前を入力"));
+        QCOMPARE(presetGroup, QStringLiteral("スーパー"));
         QCOMPARE(rowsOf(window.itemList), QStringList({"-- 選択しない --", "スーパー", "　駅前ベーカリー"}));
         snapshot(&window, QStringLiteral("selection-list-shops"));
         QCOMPARE(window.itemList->currentRow(), 2);
@@ -153,6 +166,87 @@ private slots:
         RecordTag* group = b.book.groups().front();
         QCOMPARE(listItemGroupNumber(b.book.record(made)), listItemGroupNumber(b.book.record(group)));
         QVERIFY(messages.empty());
+    }
+
+    // "新規" puts the shop into the group chosen in the prompt, whatever the list shows; "修正"
+    // moves it to another group, and the list then shows all shops.
+    void aShopsGroupIsAskedWhenItIsMadeAndChangedWhenItIsRenamed() {
+        Book b;
+        ScriptedMessages messages;
+        const int supermarkets = listItemGroupNumber(b.book.record(b.book.groups().front()));
+        SelectionListWindow window(b.book, kKindShop);
+        window.openOn(0);
+        window.setEditMode(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QStringList groups;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* input = qobject_cast<LineInputDialog*>(dialog);
+            QVERIFY(input && input->groupBox);
+            for (int i = 0; i < input->groupBox->count(); ++i)
+                groups << input->groupBox->itemText(i);
+            typeText(input->textEdit, QStringLiteral("青葉ストア"));
+            input->groupBox->setFocus();
+            QTest::keyClick(input->groupBox, Qt::Key_Down);
+            click(input->okButton);
+        });
+        click(window.newButton);
+        // No group, then the groups; "** 未分類のお店 **" is no group to put a shop in.
+        QCOMPARE(groups.mid(0, 2), QStringList({"-- 選択しない --", "スーパー"}));
+        QVERIFY(!groups.contains(QStringLiteral("** 未分類のお店 **")));
+        RecordTag* shop = b.book.listItemByName(u"青葉ストア", kKindShop);
+        QVERIFY(shop);
+        QCOMPARE(listItemGroupNumber(b.book.record(shop)), supermarkets);
+
+        window.openOn(shop->slot);
+        QCOMPARE(rowsOf(window.itemList), QStringList({"-- 選択しない --", "スーパー", "　青葉ストア"}));
+        QString shownName, shownGroup;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* input = qobject_cast<LineInputDialog*>(dialog);
+            QVERIFY(input && input->groupBox);
+            shownName = input->textEdit->text();
+            shownGroup = input->groupBox->currentText();
+            input->groupBox->setFocus();
+            QTest::keyClick(input->groupBox, Qt::Key_Up);
+            click(input->okButton);
+        });
+        click(window.renameButton);
+        QCOMPARE(shownName, QStringLiteral("青葉ストア"));
+        QCOMPARE(shownGroup, QStringLiteral("スーパー"));
+        QCOMPARE(listItemGroupNumber(b.book.record(shop)), 0);
+        QCOMPARE(window.groupBox->currentText(), QStringLiteral("-- 選択しない --"));
+        QCOMPARE(window.itemList->currentItem()->text(), QStringLiteral("青葉ストア"));
+        QVERIFY(messages.empty());
+    }
+
+    // Opened under a field at the right edge, the shop list grows in 編集 mode and stays whole
+    // on the screen.
+    void shopListInEditModeStaysInsideTheScreen() {
+        Book b;
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        auto* field = new QLineEdit(&owner);
+        owner.setGeometry(work.right() - 150, work.top() + 100, 150, 40);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        SelectionListWindow window(b.book, kKindShop, &owner);
+        window.setAnchor(field);
+        window.openOn(0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(work.contains(window.frameGeometry()));
+        const int narrow = window.frameGeometry().width();
+        click(window.editButton);
+        QVERIFY(window.editBar->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(window.frameGeometry().width() > narrow);
+        QVERIFY2(work.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().left())
+                                .arg(window.frameGeometry().top())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
     }
 
     void usedShopIsNotDeletedAndAnUnusedOneIsAfterYes() {

@@ -1,13 +1,19 @@
 // A second copy hands its book or statement file to the running copy.
 #include "ShellTestSupport.h"
+#include "app/dialogs/StatementImportDialog.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/SingleInstance.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStatusBar>
+
+#include <unistd.h>
 
 using namespace tavimo;
 using test::ScriptedMessages;
@@ -35,10 +41,12 @@ private slots:
 
         const QString statement = touch(home.root() + "/明細 3月.csv");
         ImportRequest seen;
-        QString dialogName;
+        QString dialogName, fileLabel;
         test::whenDialogShows([&](QWidget* dialog) {
             seen = window.importRequest();
             dialogName = dialog->objectName();
+            if (auto* form = qobject_cast<StatementImportDialog*>(dialog))
+                fileLabel = form->fileLabel->text();
             dialog->close();
         });
         SingleInstance second(running.name());
@@ -48,6 +56,9 @@ private slots:
         QVERIFY(seen.pending);
         QCOMPARE(seen.path, statement);
         QVERIFY(seen.fromOtherCopy);
+        // The dialog says which file came and that it came from the other copy.
+        QVERIFY2(fileLabel.contains(QStringLiteral("取込ファイル: ") + statement), qPrintable(fileLabel));
+        QVERIFY(fileLabel.contains(QStringLiteral("別に起動したタビモ家計簿から渡されたファイルです")));
         QVERIFY(!window.isMinimized());
         QVERIFY(!window.importRequest().pending);
         // A CSV file read without its bank's definition asks for the file type.
@@ -185,10 +196,73 @@ private slots:
         QTRY_COMPARE(received, QStringList({"/ok.csv"}));
     }
 
+    // The socket lies where only this user can reach it, one per desktop session and display.
+    void nameIsPrivateAndKeyedBySessionAndDisplay() {
+        test::TempDir temp;
+        const QString root = QString::fromStdString(temp.path().string());
+        const QString run = root + "/run";
+        QVERIFY(QDir().mkpath(run));
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_SESSION_ID"), qgetenv("DISPLAY"),
+                                    qgetenv("WAYLAND_DISPLAY"), qgetenv("TMPDIR")};
+        const auto restore = qScopeGuard([&] {
+            const char* names[] = {"XDG_RUNTIME_DIR", "XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY",
+                                   "TMPDIR"};
+            for (int i = 0; i < 5; ++i)
+                saved[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+        });
+        qunsetenv("WAYLAND_DISPLAY");
+        qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+        qputenv("XDG_SESSION_ID", "3");
+        qputenv("DISPLAY", ":44");
+        const QString first = SingleInstance::defaultName();
+        QCOMPARE(QFileInfo(first).absolutePath(), run);
+        qputenv("DISPLAY", ":45");
+        const QString otherDisplay = SingleInstance::defaultName();
+        qputenv("XDG_SESSION_ID", "7");
+        const QString otherSession = SingleInstance::defaultName();
+        QCOMPARE(QSet<QString>({first, otherDisplay, otherSession}).size(), 3);
+        qputenv("DISPLAY", "../../x");
+        QCOMPARE(QFileInfo(SingleInstance::defaultName()).absolutePath(), run);
+
+        // A copy on another display is not found and hands nothing over.
+        qputenv("DISPLAY", ":44");
+        SingleInstance running(SingleInstance::defaultName());
+        QVERIFY(running.listen());
+        qputenv("DISPLAY", ":45");
+        SingleInstance elsewhere(SingleInstance::defaultName());
+        QVERIFY(!elsewhere.findRunningCopy());
+
+        // A runtime folder others may enter, or none: a private folder of our own in the
+        // temporary folder, never one that is already there with other rights.
+        qputenv("TMPDIR", root.toLocal8Bit());
+        const QString fallback = root + "/tavimo-" + QString::number(getuid());
+        for (const QByteArray& runtime : {QByteArray(), QByteArray("/nonexistent")}) {
+            runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+            QCOMPARE(QFileInfo(SingleInstance::defaultName()).absolutePath(), fallback);
+            QVERIFY(SingleInstance::isPrivateFolder(fallback));
+        }
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                       QFile::ExeOther);
+        qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+        QCOMPARE(QFileInfo(SingleInstance::defaultName()).absolutePath(), fallback);
+        QVERIFY(QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::WriteOther | QFile::ExeOther));
+        QVERIFY(SingleInstance::defaultName().isEmpty());
+        QVERIFY(QDir(fallback).removeRecursively());
+        QVERIFY(QFile::link(run, fallback));
+        QVERIFY2(SingleInstance::defaultName().isEmpty(), "a link is never followed");
+        SingleInstance alone(SingleInstance::defaultName());
+        QVERIFY(!alone.findRunningCopy());
+        QVERIFY(!alone.listen());
+        QVERIFY(!alone.handOver("/x.csv"));
+    }
+
     void secondProcessHandsOverAndEnds() {
         ShellHome home;
         ShellHome otherHome;
         QDir(home.root()).mkpath("run");
+        QFile::setPermissions(home.root() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (home.root() + "/run").toLocal8Bit());
         SingleInstance running(SingleInstance::defaultName());
         qunsetenv("XDG_RUNTIME_DIR");

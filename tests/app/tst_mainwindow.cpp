@@ -1,13 +1,19 @@
 // The main window as such: its no-file state, start page, date bar, look, and exceptions that
 // reach the event loop.
 #include "ShellTestSupport.h"
+#include "app/pages/PageFrame.h"
+#include "app/dialogs/DatePickerPopup.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
+#include "app/widgets/DateBarPeriod.h"
+#include "ledger/Ledger.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,27 +49,42 @@ private slots:
     void startPageFromTheBook_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("page");
-        QTest::addColumn<int>("sheet"); // -1: the input sheets are not looked at
-        QTest::newRow("none") << 0 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
-        QTest::newRow("receipt") << 12 << int(MainWindow::Page::Input)
-                                 << int(MainWindow::InputSheet::Receipt);
-        QTest::newRow("month calendar") << 41 << int(MainWindow::Page::Calendar) << -1;
-        QTest::newRow("six months") << 42 << int(MainWindow::Page::Calendar) << -1;
-        QTest::newRow("other") << 99 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day);
+        QTest::addColumn<int>("sheet");              // -1: the input sheets are not looked at
+        QTest::addColumn<QString>("calendarButton"); // the calendar's layout button pressed
+        QTest::newRow("none") << 0 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day)
+                              << QString();
+        QTest::newRow("receipt") << 12 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Receipt)
+                                 << QString();
+        QTest::newRow("month calendar")
+            << 41 << int(MainWindow::Page::Calendar) << -1 << QStringLiteral("monthButton");
+        QTest::newRow("six months") << 42 << int(MainWindow::Page::Calendar) << -1
+                                    << QStringLiteral("sixMonthButton");
+        QTest::newRow("other") << 99 << int(MainWindow::Page::Input) << int(MainWindow::InputSheet::Day)
+                               << QString();
     }
     void startPageFromTheBook() {
         QFETCH(int, code);
         QFETCH(int, page);
         QFETCH(int, sheet);
+        QFETCH(QString, calendarButton);
         ShellHome home;
         ScriptedMessages messages;
         MainWindow window(home.context);
         QVERIFY(window.startUp({}, home.root()));
         QTest::mouseClick(test::child<QPushButton>(window, "receiptInputButton"), Qt::LeftButton);
+        // The calendar was last left in the other layout.
+        QWidget* calendar = window.page(MainWindow::Page::Calendar);
+        if (code == 41)
+            QTest::mouseClick(test::child<QToolButton>(*calendar, "sixMonthButton"), Qt::LeftButton);
         window.book()->settings().bytes[27] = uint8_t(code);
         window.refreshTitle();
         QCOMPARE(test::child<QTabWidget>(window, "pageTabs")->currentIndex(), page);
         if (sheet >= 0) QCOMPARE(test::child<QStackedWidget>(window, "inputSheets")->currentIndex(), sheet);
+        if (!calendarButton.isEmpty()) {
+            QVERIFY(test::child<QToolButton>(*calendar, calendarButton)->isChecked());
+            QCOMPARE(test::child<QTableWidget>(*calendar, "calendarGrid")->columnCount(),
+                     calendarButton == QStringLiteral("monthButton") ? 7 : 18);
+        }
     }
 
     void dateBarStepsByMonthAndDay() {
@@ -106,6 +127,92 @@ private slots:
         window.book()->setCurrentDate(MDate::make(date.year(), date.month(), date.day()).addDays(-1));
         QTest::mouseClick(test::child<QToolButton>(window, "nextDayButton"), Qt::LeftButton);
         QCOMPARE(test::child<QToolButton>(window, "dateButton")->text(), caption);
+    }
+
+    // The date bar shows and steps the period of the page on show: a day on the input page, the
+    // month and the half-year on the calendar, the financial year on the budget page.
+    void dateBarFollowsThePeriodOfThePage_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("viewButton"); // the page's view to press, if any
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QDate>("next");
+        QTest::addColumn<QString>("nextCaption");
+        QTest::addColumn<QString>("backCaption");
+        QTest::addColumn<int>("pickerMode");
+        // A new book's year starts in April.
+        QTest::newRow("day input") << int(Page::Input) << ""
+                                   << "2025年01月31日(金)" << QDate(2025, 2, 28) << "2025年02月28日(金)"
+                                   << "2025年01月28日(火)" << 1;
+        QTest::newRow("month calendar") << int(Page::Calendar) << ""
+                                        << "2025年01月" << QDate(2025, 2, 28) << "2025年02月"
+                                        << "2025年01月" << 10;
+        QTest::newRow("six-month calendar") << int(Page::Calendar) << "sixMonthButton"
+                                            << "2024年度下期" << QDate(2025, 7, 31) << "2025年度上期"
+                                            << "2024年度下期" << 60;
+        QTest::newRow("budget") << int(Page::Budget) << ""
+                                << "2024年度" << QDate(2026, 1, 31) << "2025年度"
+                                << "2024年度" << 12;
+        QTest::newRow("summary by day") << int(Page::Summary) << "dayViewButton"
+                                        << "2025年01月" << QDate(2025, 2, 28) << "2025年02月"
+                                        << "2025年01月" << 30;
+        QTest::newRow("summary six months") << int(Page::Summary) << "sixMonthViewButton"
+                                            << "2024年度下期" << QDate(2025, 7, 31) << "2025年度上期"
+                                            << "2024年度下期" << 6;
+        QTest::newRow("summary twelve months") << int(Page::Summary) << "twelveMonthViewButton"
+                                               << "2024年度" << QDate(2026, 1, 31) << "2025年度"
+                                               << "2024年度" << 12;
+    }
+    void dateBarFollowsThePeriodOfThePage() {
+        QFETCH(int, page);
+        QFETCH(QString, viewButton);
+        QFETCH(QString, caption);
+        QFETCH(QDate, next);
+        QFETCH(QString, nextCaption);
+        QFETCH(QString, backCaption);
+        QFETCH(int, pickerMode);
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        window.show();
+        window.book()->settings().bytes[BookSettingsBlock::kHalfYearNames] = 0; // 上期, 下期
+        window.moveToDate(MDate::make(2025, 1, 31));
+        auto* tabs = test::child<QTabWidget>(window, "pageTabs");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QCOMPARE(tabs->currentIndex(), page);
+        if (!viewButton.isEmpty())
+            QTest::mouseClick(test::child<QAbstractButton>(window, viewButton), Qt::LeftButton);
+        auto* date = test::child<QToolButton>(window, "dateButton");
+        QCOMPARE(date->text(), caption);
+        QCOMPARE(date->accessibleName(), caption);
+        QCOMPARE(test::child<QToolButton>(window, "nextDayButton")->isVisible(), pickerMode == 1);
+        QTest::mouseClick(test::child<QToolButton>(window, "nextMonthButton"), Qt::LeftButton);
+        QCOMPARE(window.book()->currentDate(), MDate::make(next.year(), next.month(), next.day()));
+        QCOMPARE(date->text(), nextCaption);
+        QTest::mouseClick(test::child<QToolButton>(window, "previousMonthButton"), Qt::LeftButton);
+        QCOMPARE(date->text(), backCaption);
+        // The date picker opens in the unit's mode: a year for the budget, else a day.
+        QTest::mouseClick(date, Qt::LeftButton);
+        auto* picker = DatePickerPopup::shared(&window);
+        QTRY_VERIFY(picker->isVisible());
+        QCOMPARE(picker->mode(), pickerMode);
+        picker->close();
+    }
+
+    void dateBarCaptionOfABookingMonth() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        Ledger& book = window.book()->ledger();
+        book.settings().bytes[BookSettingsBlock::kClosingDay] = 25;
+        QCOMPARE(datePeriodCaption(book, MDate::make(2025, 11, 26), kPeriodBookingMonth),
+                 QStringLiteral("2025年12月度"));
+        QCOMPARE(datePeriodCaption(book, MDate::make(2025, 11, 25), kPeriodBookingMonth),
+                 QStringLiteral("2025年11月度"));
+        QCOMPARE(datePickerMode(kPeriodBookingMonth), 30);
+        QCOMPARE(monthsPerStep(kPeriodCalendarHalfYear), 6);
+        QCOMPARE(monthsPerStep(kPeriodBookingMonth), 1);
     }
 
     void everyControlShownHasAnAccessibleName() {

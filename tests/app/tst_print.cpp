@@ -68,9 +68,7 @@ struct Shell {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         p.waitForFinished(30000);
-        // The font's glyphs for 日, 月, 入… are shared with the Kangxi radicals, and the PDF's
-        // text map may name the radical: compatibility folding reads them as the ideographs.
-        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        return QString::fromUtf8(p.readAllStandardOutput());
     }
 };
 
@@ -100,6 +98,20 @@ private slots:
         // The long memo wrapped over lines in its cell, every character still there as text.
         QVERIFY(withoutSpace(text).contains(withoutSpace(kLongMemo).left(8)));
         QVERIFY(shell.messages.empty());
+    }
+
+    // 日 月 木 入 口 支 目 金 食 share their glyphs with radicals: searching the PDF finds them.
+    void textLayerReadsBackWhatWasPrinted() {
+        Shell shell;
+        const QString kanji = QStringLiteral("日月木入口支目金食");
+        shell.add(kDay, kCabbage, 594, u"現金支払", 1, kanji.toStdU16String());
+        shell.window.moveToDate(kDay);
+        const QString text = shell.exportPdf(QStringLiteral("kanji.pdf"));
+        QVERIFY2(withoutSpace(text).contains(kanji), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("食費")));
+        QVERIFY(text.contains(QStringLiteral("■日別出納簿")));
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
     }
 
     void dayWithoutEntries() {

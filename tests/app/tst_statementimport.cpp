@@ -6,6 +6,7 @@
 #include "app/dialogs/StatementSourceDialog.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "foundation/CodePage.h"
 #include "ledger/Ledger.h"
 #include "statements/StatementSource.h"
 #include "tests/ledger/LedgerFixtures.h"
@@ -20,6 +21,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QUrl>
+
+#include <fstream>
 
 using namespace tavimo;
 using test::ScriptedMessages;
@@ -81,6 +84,38 @@ void screenshot(QWidget* window, const QString& name) {
 }
 
 const QString kBooked = QStringLiteral("データを取り込みました。");
+
+// A bank's download as its web site gives it: 日付, 摘要, お引出し, お預入れ, 残高.
+const std::u16string kBankCsv = u"日付,摘要,お引出し,お預入れ,残高\r\n"
+                                u"2025/04/01,カード　イオン,\"3,000\",,\"97,000\"\r\n"
+                                u"2025/04/25,給料　タビモ商事,,\"250,000\",\"347,000\"\r\n";
+
+// The bank's definition of that layout, made as the definition dialog makes it.
+RecordTag* addSunflowerBank(Ledger& book) {
+    StatementSource bank;
+    bank.name = MString(u"ひまわり銀行");
+    bank.headerLine = 0;
+    bank.dateColumn = 0;
+    bank.descriptionColumn = 1;
+    bank.outColumn = 2;
+    bank.inColumn = 3;
+    bank.balanceColumn = 4;
+    return addStatementSource(book, bank);
+}
+
+QString writeFile(const test::TempDir& dir, const std::string& bytes) {
+    const auto path = dir.file("明細.csv");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return QString::fromStdString(path.string());
+}
+
+void chooseByKeys(QComboBox* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < box->count() && box->currentText() != text; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentText(), text);
+}
 
 } // namespace
 
@@ -251,6 +286,123 @@ private slots:
         QCOMPARE(b.entryCount(), size_t(2));
     }
 
+    // On the 電子明細ファイル page a bank CSV is read by the definition chosen there, in UTF-8
+    // without a byte-order mark as in Shift_JIS; the account then keeps that definition.
+    void aBankCsvIsReadByTheDefinitionOnTheFilePage_data() {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("UTF-8 without a mark") << true;
+        QTest::newRow("Shift_JIS") << false;
+    }
+    void aBankCsvIsReadByTheDefinitionOnTheFilePage() {
+        QFETCH(bool, utf8);
+        Book b;
+        RecordTag* bank = addSunflowerBank(b.book);
+        test::TempDir dir;
+        const QString path = writeFile(dir, utf8 ? utf16ToUtf8(kBankCsv) : utf16ToCp932(kBankCsv));
+        ScriptedMessages messages({}, 1);
+        ScriptedPrompts prompts;
+        prompts.files = {path};
+        {
+            StatementImportDialog form(b.book);
+            form.show();
+            TAVIMO_VERIFY_CONTROLS_NAMED(form);
+            chooseAccount(form, QStringLiteral("メインの金融機関"));
+            QCOMPARE(form.modePages->currentIndex(), int(StatementImportDialog::StatementFile));
+            chooseByKeys(form.fileTypeBox, QStringLiteral("CSV"));
+            chooseByKeys(form.fileSourceBox, QStringLiteral("ひまわり銀行"));
+            QCOMPARE(form.encodingBox->currentText(), QStringLiteral("自動判別"));
+            QTest::mouseClick(form.openButton, Qt::LeftButton);
+            QCOMPARE(prompts.titles, QStringList({"インポートするファイルを開く(CSV形式)"}));
+            QVERIFY2(messages.empty(), qPrintable(test::messageTexts(messages).join(u'|')));
+            QCOMPARE(column(form.lineTable, StatementImportDialog::DescriptionColumn),
+                     QStringList({"カード　イオン", "給料　タビモ商事"}));
+            QCOMPARE(column(form.lineTable, StatementImportDialog::OutColumn), QStringList({"3,000 ", ""}));
+            QCOMPARE(column(form.lineTable, StatementImportDialog::InColumn), QStringList({"", "250,000 "}));
+            QTest::mouseClick(form.bookButton, Qt::LeftButton);
+            QVERIFY(test::messageTexts(messages).first().startsWith(QStringLiteral("ひまわり銀行(CSV)形式")));
+            QCOMPARE(b.entryCount(), size_t(2));
+        }
+        RecordTag* account = b.book.accountByName(u"メインの金融機関");
+        QCOMPARE(statementSourceOf(b.book, account), bank);
+
+        // The next import into the account starts from its bank on either page.
+        StatementImportDialog again(b.book);
+        again.show();
+        chooseAccount(again, QStringLiteral("メインの金融機関"));
+        QCOMPARE(again.fileTypeBox->currentText(), QStringLiteral("CSV"));
+        QCOMPARE(again.fileSourceBox->currentText(), QStringLiteral("ひまわり銀行"));
+        QCOMPARE(again.sourceList->currentItem()->text(), QStringLiteral("ひまわり銀行(CSV)"));
+    }
+
+    // The definition dialog reads its sample in what the bytes tell too, and finds the columns
+    // by their headings.
+    void theDefinitionDialogRecognisesTheColumnsOfEitherCodePage_data() {
+        aBankCsvIsReadByTheDefinitionOnTheFilePage_data();
+    }
+    void theDefinitionDialogRecognisesTheColumnsOfEitherCodePage() {
+        QFETCH(bool, utf8);
+        Book b;
+        test::TempDir dir;
+        ScriptedMessages messages;
+        ScriptedPrompts prompts;
+        prompts.files = {writeFile(dir, utf8 ? utf16ToUtf8(kBankCsv) : utf16ToCp932(kBankCsv))};
+        StatementSourceDialog source(b.book);
+        source.show();
+        QCOMPARE(source.encodingBox->currentText(), QStringLiteral("自動判別"));
+        QTest::mouseClick(source.sampleButton, Qt::LeftButton);
+        QCOMPARE(source.sampleTable->item(0, 1)->text(), QStringLiteral("摘要"));
+        // 日付, 摘要, (詳細), お預入れ, お引出し, 残高
+        const int expected[] = {0, 1, kNoColumn, 3, 2, 4};
+        for (int f = 0; f < StatementSourceDialog::FieldCount; ++f)
+            QCOMPARE(source.columnBoxes[size_t(f)]->currentData().toInt(), expected[f]);
+    }
+
+    // A file read in a code page it is not written in is shown with a warning; the choice is
+    // the same beside every open button.
+    void textThatDoesNotDecodeIsWarnedAbout() {
+        Book b;
+        addSunflowerBank(b.book);
+        test::TempDir dir;
+        const QString path = writeFile(dir, utf16ToCp932(kBankCsv));
+        ScriptedMessages messages({}, 1);
+        StatementImportDialog form(b.book);
+        form.show();
+        chooseByKeys(form.fileTypeBox, QStringLiteral("CSV"));
+        chooseByKeys(form.encodingBox, QStringLiteral("UTF-8"));
+        QCOMPARE(form.institutionEncodingBox->currentText(), QStringLiteral("UTF-8"));
+        QCOMPARE(form.historyEncodingBox->currentText(), QStringLiteral("UTF-8"));
+        form.openFile(path);
+        QCOMPARE(
+            test::messageTexts(messages),
+            QStringList(
+                {"ファイルの文字を正しく読み取れませんでした。\n\n文字コードの選択を確認してください。"}));
+        QCOMPARE(form.lineTable->rowCount(), 2);
+    }
+
+    // The window's two other ways in open the dialog on their own pages.
+    void webAndEmoneyImportsOpenTheirPages() {
+        test::ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        window.show();
+        QList<int> pages;
+        const auto note = [&pages](QWidget* dialog) {
+            auto* form = qobject_cast<StatementImportDialog*>(dialog);
+            QVERIFY(form);
+            pages << form->modePages->currentIndex();
+            QTest::mouseClick(form->closeButton, Qt::LeftButton);
+        };
+        test::whenDialogShows(note);
+        test::trigger(window, QStringLiteral("importWebStatementAction"));
+        test::whenDialogShows(note);
+        window.showPage(Page::Settings);
+        QTest::mouseClick(test::child<QPushButton>(window, QStringLiteral("emoneyHistoryButton")),
+                          Qt::LeftButton);
+        QCOMPARE(pages, QList<int>({int(StatementImportDialog::FromInstitution),
+                                    int(StatementImportDialog::EmoneyHistory)}));
+    }
+
     // Handed over by a second copy, then dropped on the window: the first time the three lines
     // are booked, the second time all three are marked as booked already.
     void aStatementGivenToTheWindowOpensTheImport() {
@@ -289,6 +441,8 @@ private slots:
             QVERIFY(form);
             chooseAccount(*form, QStringLiteral("メインの金融機関"));
             states = column(form->lineTable, StatementImportDialog::StateColumn);
+            // Dropped here, not handed over by another copy.
+            QVERIFY(!form->fileLabel->text().contains(QStringLiteral("別に起動")));
             screenshot(form, "statement-import-again");
             QTest::mouseClick(form->closeButton, Qt::LeftButton);
             done = true;

@@ -394,6 +394,12 @@ private slots:
             MDate::today().year() == 2025 ? QStringLiteral("05/03") : QStringLiteral("25/05/03");
         QCOMPARE(lines[2], QStringLiteral("2,%1,収入,給与,\"5,000 \",,\"4,450 \",,").arg(date));
 
+        // A name typed without extension gets ".csv".
+        s.prompts.files = {s.path("控え")};
+        test::trigger(s.window, "exportCsvAction");
+        QVERIFY(QFile::exists(s.path("控え.csv")));
+        QVERIFY(!QFile::exists(s.path("控え")));
+
         // The category view has no CSV.
         s.click("categoryViewButton");
         s.prompts.titles.clear();

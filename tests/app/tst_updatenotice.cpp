@@ -232,7 +232,10 @@ private slots:
         OpenedAddresses browser;
         MainWindow window(home.context);
         window.startUp({}, home.root());
+        // Without the guide installed beside the program (the guide's own test covers it).
+        HelpOpener::instance().setGuideFolder(home.root());
         test::trigger(window, "helpAction");
+        HelpOpener::instance().setGuideFolder(QString());
         QCOMPARE(test::messageTexts(messages), QStringList({"ヘルプのアドレスが設定されていません。"}));
         QVERIFY(browser.opened.isEmpty());
         {

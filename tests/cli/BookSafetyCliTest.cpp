@@ -52,7 +52,8 @@ TEST_F(BookSafetyCli, AChangeOnAFullDiskFailsAndLosesNothing) {
     };
     for (const auto& args : changes) {
         SCOPED_TRACE(args[0]);
-        const CliResult r = runWithRoom(args, fs::file_size(book));
+        // Room for the snapshot and its small seal, none for the save after them.
+        const CliResult r = runWithRoom(args, fs::file_size(book) + 256);
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(has(r.err, "ファイルへの書込に失敗しました。")) << r.err;
@@ -129,6 +130,37 @@ TEST_F(BookSafetyCli, CheckComparesTheDirectoryWithEveryBody) {
     }
     putFileBytes(book, sound);
     EXPECT_EQ(runCli({"check", book}).exitCode, 0);
+}
+
+// A close whose backup cannot be written says so and fails the command; the change itself stays.
+TEST_F(BookSafetyCli, ABackupThatCannotBeWrittenFailsTheCommand) {
+    fs::remove_all(path("tvBackup"));
+    putFileBytes(path("tvBackup"), {'x'}); // a file where the folder should be
+    const CliResult r = run({"add", book, "--date", "2025/4/25", "--goods", "パン", "--amount", "150"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("自動バックアップの作成に失敗しました。"), std::string::npos) << r.err;
+    EXPECT_NE(run({"list", book}).out.find("150"), std::string::npos);
+}
+
+// A reader names a damaged record and fails instead of printing it as data; the sound ones are
+// still listed, and no balance is summed over it.
+TEST_F(BookSafetyCli, ReadersNameDamagedRecordsAndFail) {
+    ASSERT_EQ(run({"add", book, "--date", "2025/4/25", "--goods", "パン", "--amount", "150"}).exitCode, 0);
+    ASSERT_EQ(run({"add", book, "--date", "2025/4/26", "--goods", "パン", "--amount", "300"}).exitCode, 0);
+    const int32_t slot = tamper(
+        book, [](int32_t kind, int32_t) { return kind >= 40000000; }, 16, [](uint32_t) { return 999u; });
+    ASSERT_GE(slot, 0);
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"list", book, "--from", "2025/4/1", "--to", "2025/4/30"};
+        if (json) args.push_back("--json");
+        const CliResult r = run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_TRUE(has(r.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << r.err;
+        EXPECT_EQ(has(r.out, "150") + has(r.out, "300"), 1) << r.out;
+    }
+    const CliResult balance = run({"balance", book, "--date", "2025/4/30"});
+    EXPECT_EQ(balance.exitCode, 1) << balance.out;
+    EXPECT_TRUE(has(balance.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << balance.err;
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST_F(EntryCli, BadInputIsRefusedAndLeavesTheBook) {
         {{"add", book, "--date", "2025/4/1", "--goods", "パン", "--amount", "3000000000"},
          1,
          "±20億を超える"},
-        {{"add", book, "--date", "2025/4/1", "--goods", "パン", "--amount", "１２"}, 1, "数値変換できない"},
+        {{"add", book, "--date", "2025/4/1", "--goods", "パン", "--amount", "１２円"}, 1, "数値変換できない"},
         {{"add", book, "--date", "2025/4/1", "--goods", "パン", "--amount", "1", "--account", "ない口座"},
          1,
          "no account named"},

@@ -170,11 +170,24 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{u"2000000000.0", 0, 2000000000, nullptr},
                     AmountCase{u"0002000000000", 0, 2000000000, nullptr}));
 
+// What an input method types: full-width digits, signs, commas and blanks read as ASCII, and
+// commas taken as thousands grouping.
+INSTANTIATE_TEST_SUITE_P(
+    FullWidthAndGrouped, ParseAmountCases,
+    testing::Values(AmountCase{u"２３８", 1, 238, nullptr}, AmountCase{u"－５００", 0, -500, nullptr},
+                    AmountCase{u"−５００", 0, -500, nullptr}, AmountCase{u"＋１２．５", 1, 12, nullptr},
+                    AmountCase{u"１，２３４", 1, 1234, nullptr}, AmountCase{u"1,000", 0, 1000, nullptr},
+                    AmountCase{u"12　", 0, 12, nullptr},
+                    AmountCase{u"-2,000,000,000", 0, -2000000000, nullptr},
+                    AmountCase{u"1,234.5", 0, 1234, nullptr}, AmountCase{u"12,34", 0, 0, &kNotANumber},
+                    AmountCase{u"1234,567", 0, 0, &kNotANumber}, AmountCase{u",123", 0, 0, &kNotANumber},
+                    AmountCase{u"1,", 0, 0, &kNotANumber}, AmountCase{u"1,,000", 0, 0, &kNotANumber},
+                    AmountCase{u"2,000,000,001", 0, 0, &kTooLarge}, AmountCase{u"－５", 1, -1, &kNegative}));
+
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseAmountCases,
     testing::Values(AmountCase{u"", 0, 0, &kNotANumber}, AmountCase{u"", 1, -1, &kNotANumber},
-                    AmountCase{u"１２", 1, -1, &kNotANumber}, AmountCase{u"1,000", 0, 0, &kNotANumber},
-                    AmountCase{u"\\100", -1, -1, &kNotANumber}, AmountCase{u"12　", 0, 0, &kNotANumber},
+                    AmountCase{u"\\100", -1, -1, &kNotANumber}, AmountCase{u"１２円", 0, 0, &kNotANumber},
                     AmountCase{u"1e3", 0, 0, &kNotANumber}, AmountCase{u".", 0, 0, &kNotANumber},
                     AmountCase{u"-", 0, 0, &kNotANumber}, AmountCase{u"1.2.3", 0, 0, &kNotANumber},
                     AmountCase{u"2000000000.5", 0, 0, &kTooLarge},

@@ -26,7 +26,8 @@ usr=$work/root/usr
 
 for file in bin/tavimo bin/tavimo-cli "share/tavimo/tv品名ファイル.msr" \
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml \
-  share/icons/hicolor/scalable/apps/$id.svg share/man/man1/tavimo-cli.1.gz share/man/man1/tavimo.1.gz; do
+  share/icons/hicolor/scalable/apps/$id.svg share/man/man1/tavimo-cli.1.gz share/man/man1/tavimo.1.gz \
+  share/doc/tavimo/guide/index.html share/doc/tavimo/guide/images/day-input.png; do
   [ -s "$usr/$file" ] || fail "$file is not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do

@@ -149,19 +149,48 @@ TEST_F(AccountEditing, TheUnnamedSettlementBitStays) {
     EXPECT_EQ(read.closingDay, 20);
 }
 
-TEST_F(AccountEditing, DeletingFromTheList) {
-    EXPECT_FALSE(deleteAccountFromList(book, bank));
+TEST_F(AccountEditing, AnAccountThatPaysACardIsNeverDeleted) {
+    EXPECT_FALSE(deleteAccount(book, bank));
     EXPECT_EQ(messages.last(), u"削除できません。この口座は使用されています。\n\n※クレジットまたは、ローンの"
                                u"引落口座に指定されています。");
     add(day(2025, 3, 1), kBread, 100, card);
-    EXPECT_FALSE(deleteAccountFromList(book, card));
+    EXPECT_FALSE(deleteAccount(book, card));
     EXPECT_NE(messages.last().find(u"削除できません。この口座は使用されています。"), std::u16string::npos);
     EXPECT_FALSE(card->isFree());
 
+    // Any account a card names as its payer, not only the book's first bank.
     RecordTag* spare = book.createAccount(u"予備", kKindBank);
+    RecordTag* loan = book.createAccount(u"ローン", kKindCard, 0, std::nullopt, spare);
     messages.answer(1);
-    EXPECT_TRUE(deleteAccountFromList(book, spare));
-    EXPECT_EQ(book.accounts().size(), 3u);
+    EXPECT_FALSE(deleteAccount(book, spare));
+    EXPECT_FALSE(spare->isFree());
+    setCardTerms(book, loan, {}, bank, false);
+    messages.answer(1);
+    EXPECT_TRUE(deleteAccount(book, spare));
+    EXPECT_EQ(book.accounts().size(), 4u);
+}
+
+TEST_F(AccountEditing, RenamingToAStandardSavingsGoodsKeepsTheKindAndTheCard) {
+    // "普通預金" is a goods of the savings group: the account takes it over under the new name.
+    GoodsNode* group = book.goods().find(kIdAccountGroup1);
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(book.goods().attachLastChild(group, book.goods().newNode(u"普通預金")));
+    RecordTag* payer = book.createAccount(u"給与口座", kKindBank);
+    RecordTag* visa = book.createAccount(u"VISA", kKindCard, 0, std::nullopt, payer);
+    add(day(2025, 3, 1), kBread, 300, payer);
+
+    AccountForm form = loadAccountForm(book, payer);
+    form.name = MString(u"普通預金");
+    messages.answer(1); // the old account may go
+    RecordTag* renamed = saveAccountForm(book, payer, form);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->kind, kKindBank);
+    EXPECT_EQ(loadAccountForm(book, renamed).kind, kKindBank);
+    EXPECT_EQ(accountName(book.record(renamed)), u"普通預金");
+    EXPECT_EQ(accountGroupOrPayer(book.record(visa)), renamed->slot)
+        << "the card is paid from the new account";
+    EXPECT_EQ(accountBalance(book, renamed->value, day(2025, 3, 31)), -300);
+    EXPECT_EQ(book.accountByName(u"給与口座"), nullptr);
 }
 
 TEST_F(AccountEditing, OrderAndVisibility) {

@@ -14,6 +14,8 @@ namespace {
 using AccountOps = EntryBook;
 
 TEST_F(AccountOps, ReservedAccountsAreNotDeleted) {
+    // The bank pays the card, which is refused first; without that it is still reserved.
+    setCardTerms(book, card, {}, nullptr, false);
     for (RecordTag* account : {cash, bank}) {
         EXPECT_FALSE(deleteAccount(book, account));
         EXPECT_EQ(messages.last(), u"この口座は削除できません。\n\nシステムで予約されています。");

@@ -3,6 +3,8 @@
 #include "ledger/ReceiptTax.h"
 #include "ledger/GoodsNode.h"
 #include "ledger/GoodsTree.h"
+#include "ledger/InputStyle.h"
+#include "support/ScriptedMessages.h"
 #include "tests/ledger/EntryFixture.h"
 
 #include <gtest/gtest.h>
@@ -57,34 +59,62 @@ TEST(ReceiptTax, ProposalAndSpreadOfTwoRates) {
     EXPECT_EQ(lines[0].outsideTax, 0);
 }
 
-TEST(ReceiptTax, RoundingRemainderIsCorrectedOnce) {
+int64_t taxesOf(const std::vector<ReceiptTaxLine>& lines) {
+    int64_t sum = 0;
+    for (const ReceiptTaxLine& l : lines)
+        sum += l.outsideTax;
+    return sum;
+}
+
+TEST(ReceiptTax, SpreadTaxesAddUpToTheConfirmedTax) {
     const MDate d = day(2024, 5, 1);
-    // 8 %: 198 → 15.84, 298 → 23.84; 10 %: 105 → 10.5, 333 → 33.3, 77 → 7.7. The receipt says 90
-    // (39.68 + 51 truncated); rounding at .5 gives 92, so the offset drops to .4, which gives 91:
-    // the remaining yen stays with the lines, nothing forces the printed total.
+    // 8 %: 198 → 15.84, 298 → 23.84; 10 %: 105 → 10.5, 333 → 33.3, 77 → 7.7. The receipt says 90;
+    // rounding at .5 gives 92, at .4 still 91: the yen left over is taken from the line rounded
+    // up furthest (7.7 → 8 becomes 7).
     std::vector<ReceiptTaxLine> lines{
         {198, 0, kReduced}, {298, 0, kReduced}, {105, 0, kStandard}, {333, 0, kStandard}, {77, 0, kStandard}};
     EXPECT_EQ(proposeOutsideTax(lines, d).tax, 90);
-    spreadOutsideTax(lines, 90, d);
-    EXPECT_EQ(amountsOf(lines), (std::vector<int32_t>{214, 322, 115, 366, 85}));
+    ASSERT_TRUE(spreadOutsideTax(lines, 90, d));
+    EXPECT_EQ(amountsOf(lines), (std::vector<int32_t>{214, 322, 115, 366, 84}));
 
-    // Below the typed total the offset rises to .6: 15.84 → 16, 10.5 → 11.
-    std::vector<ReceiptTaxLine> up{{198, 0, kReduced}, {105, 0, kStandard}};
-    spreadOutsideTax(up, 30, d);
-    EXPECT_EQ(amountsOf(up), (std::vector<int32_t>{214, 116}));
+    // The other way: 8.48, 10.4, 10.3 at .6 give 9 + 11 + 10 = 30 against 31; the missing yen
+    // goes to the line rounded down furthest (10.3).
+    std::vector<ReceiptTaxLine> up{{106, 0, kReduced}, {104, 0, kStandard}, {103, 0, kStandard}};
+    ASSERT_TRUE(spreadOutsideTax(up, 31, d));
+    EXPECT_EQ(amountsOf(up), (std::vector<int32_t>{115, 115, 114}));
 
     // A line that already carries a tax keeps it; the others get theirs.
     std::vector<ReceiptTaxLine> kept{{110, 10, kStandard}, {100, 0, kStandard}};
-    spreadOutsideTax(kept, 20, d);
+    ASSERT_TRUE(spreadOutsideTax(kept, 20, d));
     EXPECT_EQ(amountsOf(kept), (std::vector<int32_t>{110, 110}));
+
+    // Whatever tax the user confirms, the book holds exactly it; untaxed lines take no share.
+    const std::vector<ReceiptTaxLine> mixed{{198, 0, kReduced},  {105, 0, kStandard}, {77, 0, kStandard},
+                                            {250, 0, kIncluded}, {1234, 0, kReduced}, {99, 0, kStandard}};
+    for (int64_t total : {1, 100, 123, 124, 125, 126, 127, 150, 1000000}) {
+        std::vector<ReceiptTaxLine> copy = mixed;
+        ASSERT_TRUE(spreadOutsideTax(copy, total, d));
+        EXPECT_EQ(taxesOf(copy), total) << total;
+        EXPECT_EQ(copy[3].amount, 250) << total;
+        for (const ReceiptTaxLine& l : copy) {
+            EXPECT_GE(l.outsideTax, 0) << total;
+        }
+    }
+}
+
+TEST(ReceiptTax, LinePastTheLimitIsRefused) {
+    std::vector<ReceiptTaxLine> lines{{1900000000, 0, kStandard}, {100, 0, kStandard}};
+    EXPECT_FALSE(spreadOutsideTax(lines, 190000010, day(2024, 5, 1)));
+    EXPECT_EQ(amountsOf(lines), (std::vector<int32_t>{1900000000, 100}));
+    EXPECT_EQ(lines[0].outsideTax, 0);
 }
 
 TEST(ReceiptTax, TaxFieldReadsIntegersOnly) {
     struct Case {
         std::u16string_view text;
         int64_t value;
-    } cases[] = {{u"74", 74}, {u" 74 ", 74}, {u"-5", -5},        {u"", 0},
-                 {u"abc", 0}, {u"7a", 0},    {u"99999999999", 0}};
+    } cases[] = {{u"74", 74}, {u" 74 ", 74}, {u"-5", -5},         {u"", 0},
+                 {u"abc", 0}, {u"7a", 0},    {u"99999999999", 0}, {u"１２０", 120}};
     for (const Case& c : cases)
         EXPECT_EQ(taxFieldValue(c.text), c.value);
 }
@@ -114,6 +144,16 @@ TEST_F(PendingReceipt, WrittenLinesShareOneNumberAndTheReceiptsDay) {
     spreadReceiptTax(book, lines, proposeReceiptTax(book, lines, day(2024, 5, 1)).tax, day(2024, 5, 1));
     EXPECT_EQ(lines[0]->value, 324);
     EXPECT_TRUE(entriesOf(kVegetables).empty()); // still only in memory
+
+    {
+        // A tax that would carry a line past ±20億 is refused and leaves the lines alone.
+        ScriptedMessages messages;
+        std::vector<RecordTag*> big{line(kLunch, 1900000000), line(kLunch, 100)};
+        EXPECT_FALSE(spreadReceiptTax(book, big, 190000010, day(2024, 5, 1)));
+        EXPECT_EQ(messages.last(), kTotalTooLargeMessage);
+        EXPECT_EQ(big[0]->value, 1900000000);
+        EXPECT_EQ(entryOutsideTax(big[1]->body), 0);
+    }
 
     ASSERT_TRUE(writePendingReceipt(book, lines, day(2024, 5, 1), bank->slot, shop->slot));
     EXPECT_TRUE(lines.empty());

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 const std::u16string kUncleanEnd =
     u"前回使用時、正しく終了していません。\n前回入力したデータの一部が消失している可能性があります。\n\n"
-    u"(原因)\n・Windowsを終了せずにパソコンの電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
+    u"(原因)\n・パソコンを終了せずに電源を切ってしまった。\n・タビモ家計簿を強制終了させた。";
 const std::u16string kWriteFailed = u"ファイルへの書込に失敗しました。";
 const std::u16string kDamagedSnapshot =
     u"復元用のファイルが壊れているため、家計簿ファイルの復元には使用しませんでした。";
@@ -200,11 +200,14 @@ TEST(Durability, TheBookReachesTheDiskBeforeItsSnapshotAndEveryRenameItsFolder) 
         BookFile file;
         ASSERT_EQ(file.open(path), 1);
         ASSERT_TRUE(file.loadRecords());
-        EXPECT_EQ(seen, (std::vector<std::string>{dir.file("s.$$$.tmp").string(), folder}));
+        // The new snapshot and its seal on the disk before either is renamed into place.
+        EXPECT_EQ(seen, (std::vector<std::string>{dir.file("s.$$$.new").string(),
+                                                  dir.file("s.$$$.seal.tmp").string(), folder, folder}));
         seen.clear();
         file.addTextChain(u"二");
         ASSERT_TRUE(file.commit(true));
-        EXPECT_EQ(seen, (std::vector<std::string>{book, dir.file("s.$$$.tmp").string(), folder}));
+        EXPECT_EQ(seen, (std::vector<std::string>{book, dir.file("s.$$$.new").string(),
+                                                  dir.file("s.$$$.seal.tmp").string(), folder, folder}));
         seen.clear();
         file.addTextChain(u"三");
         ASSERT_TRUE(file.close());

@@ -176,5 +176,33 @@ TEST_F(Password, ReadOnlyOrLockedBooksTakeNoNewPassword) {
     EXPECT_TRUE(p.empty());
 }
 
+// A damaged key area is found before anything is written: a locked book whose password state was
+// zeroed does not open as if it had none, and a key block garbled outside the bytes the password
+// check looks at lets the right password through but not the loading of records that do not decode.
+TEST_F(Password, ADamagedKeyAreaIsFoundBeforeAnythingIsWritten) {
+    makeLockedBook("abcd1234");
+    const auto locked = fileBytes(dir.file("p.tdb"));
+    {
+        auto zeroed = locked;
+        putAt(zeroed, 800, 0);
+        putFileBytes(dir.file("p.tdb"), zeroed);
+        BookFile book;
+        EXPECT_EQ(book.open(path), BookFile::NotOpened);
+        EXPECT_NE(messages.last().find(u"ファイルが破損しています。"), std::u16string::npos);
+        EXPECT_EQ(fileBytes(dir.file("p.tdb")), zeroed);
+    }
+    auto garbled = locked;
+    for (size_t i = 370; i < 384; ++i) // block bytes that no check byte covers
+        garbled.at(416 + i) ^= 0xA5;
+    putFileBytes(dir.file("p.tdb"), garbled);
+    BookFile book;
+    ASSERT_EQ(book.open(path), BookFile::Locked);
+    std::string password = "abcd1234";
+    ASSERT_TRUE(book.checkPassword(password));
+    EXPECT_FALSE(book.loadRecords());
+    book.close();
+    EXPECT_EQ(fileBytes(dir.file("p.tdb")), garbled);
+}
+
 } // namespace
 } // namespace tavimo::test

@@ -1,0 +1,154 @@
+// The pages at the smallest window and each font size: the column that names a row (categories,
+// accounts, goods) is at least as wide as its texts, and the window placement stored on a larger
+// screen is fitted into this one.
+#include "ShellTestSupport.h"
+#include "app/pages/PageFrame.h"
+#include "app/shell/BookSession.h"
+#include "ledger/EntryOps.h"
+#include "ledger/Ledger.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace tavimo;
+using test::ScriptedMessages;
+using test::ShellHome;
+
+namespace {
+
+// Texts of `column` (-1: the row headings) wider than the room the view gives them.
+QStringList cutTexts(const QTableView* view, int column) {
+    QStringList cut;
+    const QAbstractItemModel* model = view->model();
+    if (!model || !view->isVisible()) return cut;
+    const QFontMetrics metrics(view->font());
+    const int room = column < 0 ? view->verticalHeader()->width() : view->columnWidth(column);
+    // A column scrolled out of sight shows nothing however wide it is.
+    if (column >= 0 && (view->columnViewportPosition(column) < 0 ||
+                        view->columnViewportPosition(column) + room > view->viewport()->width()))
+        cut << QStringLiteral("column %1 out of sight").arg(column);
+    for (int row = 0; row < std::min(model->rowCount(), 80); ++row) {
+        const QString text = (column < 0 ? model->headerData(row, Qt::Vertical, Qt::DisplayRole)
+                                         : model->index(row, column).data(Qt::DisplayRole))
+                                 .toString()
+                                 .trimmed();
+        if (!text.isEmpty() && metrics.horizontalAdvance(text) > room)
+            cut << QStringLiteral("%1 (%2 > %3)").arg(text).arg(metrics.horizontalAdvance(text)).arg(room);
+    }
+    return cut;
+}
+
+QStringList cutItems(const QListWidget* list) {
+    QStringList cut;
+    if (!list->isVisible()) return cut;
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        if (metrics.horizontalAdvance(text) > list->viewport()->width()) cut << text;
+    }
+    return cut;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void keyColumnsShowTheirTextsAtTheSmallestWindow_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("小") << 9;
+        QTest::newRow("中") << 11;
+        QTest::newRow("大") << 12;
+    }
+    void keyColumnsShowTheirTextsAtTheSmallestWindow() {
+        QFETCH(int, points);
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        Ledger& book = window.book()->ledger();
+        EntryFields f;
+        f.date = MDate::today();
+        f.goods = book.goods().findBookable(u"トイレットペーパー")->id();
+        f.amount = 398;
+        f.account = book.accountByName(u"現金支払")->slot;
+        storeEntry(book, nullptr, f, u"まとめ買い");
+        window.appSettings().fontSize = points;
+        window.appSettings().fontName = window.font().family();
+        window.applyLook();
+        window.showNormal();
+        window.resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+        window.moveToDate(MDate::today());
+
+        QStringList problems;
+        auto check = [&](const QString& where, const QStringList& cut) {
+            for (const QString& text : cut)
+                problems << where + QStringLiteral(": ") + text;
+        };
+        window.showPage(MainWindow::Page::Input);
+        QTest::qWait(50);
+        check(QStringLiteral("費目"), cutTexts(test::child<QTableView>(window, "categoryList"), 0));
+        check(QStringLiteral("日別入力の品名"), cutTexts(test::child<QTableView>(window, "dayList"), 2));
+        check(QStringLiteral("日別入力の口座"), cutTexts(test::child<QTableView>(window, "dayList"), 4));
+        window.showPage(MainWindow::Page::Budget);
+        QTest::qWait(50);
+        check(QStringLiteral("予算の費目"), cutTexts(test::child<QTableView>(window, "budgetGrid"), 0));
+        window.showPage(MainWindow::Page::Summary);
+        auto* summary = window.page(MainWindow::Page::Summary);
+        for (const char* view : {"twelveMonthViewButton", "sixMonthViewButton", "categoryViewButton"}) {
+            test::child<QPushButton>(*summary, QString::fromLatin1(view))->click();
+            QTest::qWait(50);
+            check(QString::fromLatin1(view), cutTexts(test::child<QTableView>(*summary, "summaryTable"), -1));
+        }
+        window.showPage(MainWindow::Page::Chart);
+        QTest::qWait(50);
+        const auto* chart = test::child<QChartView>(window, "chartView")->chart();
+        for (const QAbstractAxis* axis : chart->axes(Qt::Vertical))
+            if (axis->labelsTruncated()) problems << QStringLiteral("グラフの月: 省略されています");
+        window.showPage(MainWindow::Page::Summary);
+        test::child<QPushButton>(*summary, "accountViewButton")->click();
+        check(QStringLiteral("口座"), cutItems(test::child<QListWidget>(*summary, "selectorList")));
+        QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
+    }
+
+    void fittedPlacementKeepsTheWindowOnTheScreen_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("fitted");
+        const QRect area(0, 0, 1024, 700);
+        QTest::newRow("fits") << QRect(10, 20, 800, 600) << area << QRect(10, 20, 800, 600);
+        QTest::newRow("too large") << QRect(100, 50, 1425, 880) << area << QRect(0, 0, 1024, 700);
+        QTest::newRow("off the right and bottom")
+            << QRect(600, 400, 800, 600) << area << QRect(224, 100, 800, 600);
+        QTest::newRow("above and left") << QRect(-30, -40, 800, 600) << area << QRect(0, 0, 800, 600);
+        QTest::newRow("area with a panel")
+            << QRect(0, 0, 1600, 1000) << QRect(0, 32, 800, 468) << QRect(0, 32, 800, 468);
+    }
+    void fittedPlacementKeepsTheWindowOnTheScreen() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QRect, fitted);
+        QCOMPARE(fittedPlacement(frame, area), fitted);
+    }
+
+    void aPlacementFromALargerScreenOpensInsideThisOne() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        const QRect work = window.screen()->availableGeometry();
+        window.book()->settings().setPlacement(100, 200, work.height() + 300, work.width() + 500, false);
+        window.refreshTitle();
+        QVERIFY(work.contains(window.frameGeometry()));
+    }
+};
+
+TAVIMO_APP_TEST_MAIN(LayoutTest)
+#include "tst_layout.moc"
