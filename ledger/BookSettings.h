@@ -65,6 +65,7 @@ struct BookSettingsBlock {
     bool menuBarAtBottom() const { return (bytes[kMenuBar] & 0x0F) > 1; }
     bool indicatorsShown() const { return (bytes[kIndicatorsShown] & 0x0F) != 0; }
     bool monthSoFar() const { return bytes[kMonthSoFar] != 0; }
+    bool doubleClickOpens() const { return bytes[kDoubleClickOpens] != 0; }
     bool setMonthSoFar(bool on) { return setByte(kMonthSoFar, on ? 1 : 0); }
     bool taxClassesApplied() const { return bytes[kTaxClassesApplied] != 0; }
 };

@@ -89,10 +89,12 @@ std::vector<GoodsColumnRow> goodsColumn(Ledger& book, GoodsNode* category) {
         const GoodsTree& tree = book.goods();
         auto add = [&](auto& self, GoodsNode* node, int level) -> void {
             for (GoodsNode* child : visibleChildren(tree, node)) {
+                const bool expandable = !visibleChildren(tree, child).empty();
                 MString text(std::u16string(size_t(2 * level), u'　'));
+                if (expandable) text.append(child->expanded ? kFoldOpenMark : kFoldClosedMark);
                 text.append(child->name());
-                rows.push_back({child, text, false});
-                self(self, child, level + 1);
+                rows.push_back({child, text, false, level, expandable});
+                if (expandable && child->expanded) self(self, child, level + 1);
             }
         };
         add(add, category, 0);

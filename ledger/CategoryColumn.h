@@ -40,13 +40,19 @@ MonthTotals buildMonthTotals(Ledger& book, MDate current, MDate today = MDate::t
 
 struct GoodsColumnRow {
     GoodsNode* goods = nullptr;  // none for the empty-category row " ----"
-    MString text;                // indented by depth below the category
+    MString text;                // indented by depth below the category, with the fold mark
     bool balanceSetting = false; // "口座残高を設定する": books a balance adjustment
+    int level = 0;               // 0 for a child of the category
+    bool expandable = false;     // has visible sub-goods
 };
 
-// The goods of `category`: its visible goods with their visible sub-goods indented; for the
-// savings group the goods of the book's accounts; " ----" when empty; in a category of the
-// savings class the row "口座残高を設定する" last.
+// The mark in front of a goods with sub-goods: shown open or closed.
+inline constexpr std::u16string_view kFoldOpenMark = u"－";
+inline constexpr std::u16string_view kFoldClosedMark = u"＋";
+
+// The goods of `category`: its visible goods with the visible sub-goods of expanded goods
+// indented; for the savings group the goods of the book's accounts; " ----" when empty; in a
+// category of the savings class the row "口座残高を設定する" last.
 std::vector<GoodsColumnRow> goodsColumn(Ledger& book, GoodsNode* category);
 
 } // namespace tavimo

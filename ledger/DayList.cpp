@@ -70,6 +70,7 @@ std::vector<DayListRow> buildDayList(Ledger& book, MDate current, bool monthSoFa
         row.shop = entryShop(b) != 0 ? book.shopName(entryShop(b)) : MString(u" ");
         row.note = book.entryListText(tag);
         row.hasTag = entryTag(b) != 0;
+        row.fromStatement = entryKindCode(b) == kCodeStatement;
         rows.push_back(std::move(row));
     }
     return rows;

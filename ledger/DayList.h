@@ -28,6 +28,7 @@ struct DayListRow {
     bool changed = false;           // stored or changed since the book was opened
     bool balanceAdjustment = false; // accepts only memo edits
     bool hasTag = false;
+    bool fromStatement = false; // booked by a statement import: its amount is not edited here
 };
 
 // The first and last day the list covers: the current date alone, or with `monthSoFar` the

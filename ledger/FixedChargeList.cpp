@@ -2,7 +2,11 @@
 
 #include "foundation/NumberPattern.h"
 #include "ledger/EntryEditing.h"
+#include "ledger/EntryOps.h"
+#include "ledger/EntryRecord.h"
 #include "ledger/FixedCharges.h"
+#include "ledger/GoodsOps.h"
+#include "ledger/GoodsTree.h"
 #include "ledger/HolidayMoves.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -92,8 +96,12 @@ bool deleteFixedCharge(Ledger& book, RecordTag* record) {
     const uint8_t* b = templateBody(book, record);
     if (!b) return false;
     const int32_t goods = entryGoods(b);
+    const int32_t memo = entryMemo(b);
     book.tags().free(record);
+    if (memo != 0 && !memoShared(book, memo, record)) book.freeChain(memo);
     releaseTemplateGoods(book, goods);
+    // Its goods may be in use for nothing else now.
+    if (GoodsNode* node = book.goods().find(goods)) recomputeUseBits(book, node, true);
     return true;
 }
 

@@ -36,9 +36,10 @@ public:
     GoodsNode* lastChild() const;
     bool hasChildren() const { return child_ != nullptr; }
 
-    uint16_t flags = 0;   // node flags: class, reserved, account-made, run-time
-    uint16_t display = 0; // display bits: marks, in use, account, private, provisional, tax class
-    bool mark = false;    // transient selection and search mark
+    uint16_t flags = 0;    // node flags: class, reserved, account-made, run-time
+    uint16_t display = 0;  // display bits: marks, in use, account, private, provisional, tax class
+    bool mark = false;     // transient selection and search mark
+    bool expanded = false; // sub-goods shown in the goods columns of the input page
 
     int nodeClass() const { return flags & kClassMask; }
     bool isIncome() const { return nodeClass() == kClassIncome; }

@@ -6,6 +6,7 @@
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/ListItemRecord.h"
 #include "store/RecordTag.h"
 
 #include <algorithm>
@@ -16,10 +17,15 @@ namespace tavimo {
 namespace {
 
 bool passes(Ledger& book, const HistoryFilter& filter, const uint8_t* b, int32_t goodsId) {
-    if (filter.item == 0) return true;
+    const bool byGroup = filter.view == HistoryView::Shop && filter.item == 0 && filter.shopGroup >= 0;
+    if (filter.item == 0 && !byGroup) return true;
     switch (filter.view) {
-    case HistoryView::Shop:
-        return entryShop(b) == filter.item;
+    case HistoryView::Shop: {
+        if (!byGroup) return entryShop(b) == filter.item;
+        RecordTag* shop = entryShop(b) ? book.listItem(entryShop(b)) : nullptr;
+        const uint8_t* s = shop && shop->kind == kKindShop ? book.record(shop) : nullptr;
+        return s && !listItemIsGroup(s) && listItemGroupNumber(s) == filter.shopGroup;
+    }
     case HistoryView::Account:
         return entryAccount(b) == filter.item;
     case HistoryView::Category: {

@@ -19,6 +19,8 @@ enum class HistoryView { Category = 0, Shop = 1, Account = 2 };
 struct HistoryFilter {
     HistoryView view = HistoryView::Category;
     int32_t item = 0; // category goods id, shop or account slot; 0: everything
+    // The shop view without a shop: -1 every shop, else the shops of this group (0: no group).
+    int shopGroup = -1;
 };
 
 struct HistoryLine {

@@ -366,6 +366,7 @@ MString periodCaption(Period period) {
 
 SummaryTable buildDayTable(Ledger& book, MDate current, const std::set<int32_t>& open) {
     SummaryTable table;
+    table.byDay = true;
     const int closingDay = book.settings().closingDay();
     table.period = accountingMonthPeriod(current, closingDay);
     table.caption = periodCaption(table.period);
@@ -462,6 +463,31 @@ SummaryTable buildMonthTable(Ledger& book, MDate current, bool sixMonths, const 
         finishRow(row, u"#,###,### ");
     }
     return table;
+}
+
+std::vector<MString> tableCellBreakdown(Ledger& book, const SummaryTable& table, size_t row, size_t column) {
+    std::vector<MString> lines;
+    if (row >= table.rows.size() || column >= table.columnDates.size() || !table.rows[row].node) return lines;
+    const MDate day = table.columnDates[column];
+    MDate to = day;
+    const MDate from = table.byDay ? day : day.accountingSpan(book.settings().closingDay(), &to);
+    gatherMonths(book, from, to, false);
+    GoodsNode::Sums out;
+    auto add = [&](auto& self, GoodsNode* node) -> void {
+        if (node->depth() > kCategoryDepth + 1) return;
+        if (node->depth() >= kCategoryDepth && !node->isHidden()) {
+            const double amount = sumSubtree(node, out, 12, true);
+            if (amount <= 0) return;
+            MString line(u" ");
+            line.append(node->name());
+            line.append(formatNumber(int64_t(amount), u"  '('#,##'円)' "));
+            lines.push_back(std::move(line));
+        }
+        for (GoodsNode* child = node->child(); child; child = child->next())
+            self(self, child);
+    };
+    add(add, table.rows[row].node);
+    return lines;
 }
 
 } // namespace tavimo

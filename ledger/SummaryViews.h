@@ -120,11 +120,17 @@ struct SummaryTable {
     std::vector<TableRow> rows;
     int currentColumn = 0; // the column of the current date
     Period period;
+    bool byDay = false; // the period columns are days (else accounting months)
 };
 
 // Days of the accounting month that holds `current`. `open` holds the ids of the open rows.
 SummaryTable buildDayTable(Ledger& book, MDate current, const std::set<int32_t>& open);
 // Months of the accounting year that holds `current`, or of its half when `sixMonths`.
 SummaryTable buildMonthTable(Ledger& book, MDate current, bool sixMonths, const std::set<int32_t>& open);
+
+// What makes up one period cell of a table: a line " name  (n円) " for each category and
+// sub-category under the row's node with an amount above zero in the column's period. Empty for
+// a column that is not a period (the totals columns) or a row without a node.
+std::vector<MString> tableCellBreakdown(Ledger& book, const SummaryTable& table, size_t row, size_t column);
 
 } // namespace tavimo

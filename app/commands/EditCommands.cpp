@@ -92,8 +92,8 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
          QStringLiteral("データを一つ上へ移動します。同一日付内で移動できます。"), &EditCommands::moveUp);
     make(moveDownAction, "moveDownAction", QStringLiteral("下へ移動(&W)"),
          QStringLiteral("データを一つ下へ移動します。同一日付内で移動できます。"), &EditCommands::moveDown);
-    make(historyAction, "historyAction", QStringLiteral("履歴と分析(&H)"),
-         QStringLiteral("家計簿の履歴を表示"), &EditCommands::showHistory);
+    make(historyAction, "historyAction", QStringLiteral("家計簿の履歴を表示(&H)"), QString(),
+         &EditCommands::showHistory);
     previousDataDayAction = new QAction(QStringLiteral("前のデータ(&V)"), window_);
     previousDataDayAction->setObjectName(QStringLiteral("previousDataDayAction"));
     previousDataDayAction->setIconText(QStringLiteral("前のデータ"));
@@ -170,6 +170,9 @@ void EditCommands::showPopup(const QPoint& at) {
     menu.addAction(setTagAction);
     menu.addAction(usualAction);
     menu.addAction(historyAction);
+    menu.addSeparator();
+    for (const char* name : {"eventCreateAction", "inputAction", "inputTodayAction"})
+        if (QAction* action = host_.action(QString::fromLatin1(name))) menu.addAction(action);
     menu.exec(at);
 }
 
@@ -199,8 +202,13 @@ void EditCommands::updateEnabling() {
         RecordTag* line = list && (listOfEntries(list) || kind == EditableList::Kind::ReceiptList)
                               ? list->currentEntry()
                               : nullptr;
-        historyAction->setEnabled(book && line && !line->isFree());
+        const bool tableRow = list && kind == EditableList::Kind::SummaryTable && list->currentGoods();
+        historyAction->setEnabled(book && ((line && !line->isFree()) || tableRow));
     }
+    // "この日の家計簿をつける" is for lists away from the input page.
+    if (QAction* input = host_.action(QStringLiteral("inputAction")))
+        input->setVisible(!list ||
+                          (kind != EditableList::Kind::DayList && kind != EditableList::Kind::ReceiptList));
     pasteAction->setEnabled(writable && book->buffers().copyBuffer().full);
     undoAction->setEnabled(writable && (book->ledger().historyKept() ? book->ledger().canUndo()
                                                                      : book->buffers().undoBuffer().full));
@@ -365,7 +373,15 @@ void EditCommands::paste() {
     const bool pasted = book->buffers().take(ledger, nullptr, RecordBuffers::Paste);
     ledger.setCurrentDate(saved);
     if (!pasted) return;
-    finish(list, book->buffers().undoBuffer().tag);
+    RecordTag* entry = book->buffers().undoBuffer().tag;
+    if (const int32_t account = list ? list->pasteAccount() : 0; entry && account) {
+        EntryFields fields = readEntry(ledger.record(entry));
+        if (fields.account != account) {
+            fields.account = account;
+            storeEntry(ledger, entry, fields);
+        }
+    }
+    finish(list, entry);
 }
 
 void EditCommands::addToUsualList() {
@@ -387,7 +403,7 @@ void EditCommands::showHistory() {
     EditableList* list = host_.activeList();
     if (!book || !list || !historyAction->isEnabled()) return;
     RecordTag* line = list->currentEntry();
-    GoodsNode* goods = line ? book->ledger().goods().find(line->kind) : nullptr;
+    GoodsNode* goods = line ? book->ledger().goods().find(line->kind) : list->currentGoods();
     PurchaseHistoryDialog::open(*book, goods, window_);
     // An entry may have been edited from the history.
     list->rebuildAfterEdit(nullptr);

@@ -79,6 +79,13 @@ void PrintCommands::fillMenu(QMenu* menu) const {
     menu->addAction(exportPdfAction);
 }
 
+void PrintCommands::updateEnabling() {
+    const bool writable = host_.book() && !host_.book()->isReadOnly();
+    const bool printable = writable && layoutToPrint().has_value();
+    for (QAction* action : {printAction, printPreviewAction, exportPdfAction})
+        action->setEnabled(printable);
+}
+
 std::optional<print::PrintLayout> PrintCommands::layoutToPrint() const {
     if (!host_.book() || !shownLayout_) return std::nullopt;
     const std::optional<print::PrintLayout> layout = shownLayout_();
@@ -94,7 +101,8 @@ void PrintCommands::print() {
     }
     BookSession& book = *host_.book();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdU16String(print::documentTitle(*layout, book.currentDate())));
+    printer.setDocName(
+        QString::fromStdU16String(print::documentTitle(*layout, book.ledger(), book.currentDate())));
     QPrintDialog dialog(&printer, window_);
     if (dialog.exec() != QDialog::Accepted) return;
     if (print::printOn(printer, settings_, drawing(*layout, book)) < 0) {
@@ -147,7 +155,8 @@ void PrintCommands::exportPdf() {
     const auto layout = layoutToPrint();
     if (!layout) return;
     BookSession& book = *host_.book();
-    const QString title = QString::fromStdU16String(print::documentTitle(*layout, book.currentDate()));
+    const QString title =
+        QString::fromStdU16String(print::documentTitle(*layout, book.ledger(), book.currentDate()));
     const QString path =
         prompts().saveFile(window_, QStringLiteral("PDFに出力"), book.folder(),
                            title + QStringLiteral(".pdf"), QStringLiteral("PDFファイル (*.pdf)|*.pdf"), true);

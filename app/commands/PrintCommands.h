@@ -36,6 +36,9 @@ public:
     QAction* exportPdfAction = nullptr;
 
     void fillMenu(QMenu* menu) const;
+    // Print, preview and PDF are offered only where the page shown has a layout (and the book
+    // may be written).
+    void updateEnabling();
     void setLayoutChooser(LayoutChooser chooser) { shownLayout_ = std::move(chooser); }
     print::PrintSettings& settings() { return settings_; }
 

@@ -48,10 +48,13 @@ void MainWindow::editEnvironmentSettings() {
 }
 
 void MainWindow::editBookSettings() {
+    editBookSettingsOn(pageTabs->currentIndex() == int(Page::Calendar) ? BookSettingsDialog::CalendarTab
+                                                                       : BookSettingsDialog::GeneralTab);
+}
+
+void MainWindow::editBookSettingsOn(int tab) {
     if (!book_ || book_->isReadOnly()) return;
-    const auto first = pageTabs->currentIndex() == int(Page::Calendar) ? BookSettingsDialog::CalendarTab
-                                                                       : BookSettingsDialog::GeneralTab;
-    BookSettingsDialog form(book_->ledger(), book_->path(), first, this);
+    BookSettingsDialog form(book_->ledger(), book_->path(), BookSettingsDialog::Tab(tab), this);
     if (form.exec() != QDialog::Accepted) return;
     applyLook();
     bookChanged();

@@ -438,6 +438,11 @@ void BookSettingsDialog::load() {
     }
 }
 
+namespace {
+// A mail title or address longer than its record holds is refused rather than cut.
+constexpr char16_t kMailTextTooLong[] = u"25文字以内で入力してください。";
+} // namespace
+
 void BookSettingsDialog::fillMailList(int list, int selectRow) {
     QTableWidget* table = mailLists[size_t(list)].table;
     const std::vector<RecordTag*>& records = mailRecords_[size_t(list)];
@@ -459,8 +464,13 @@ void BookSettingsDialog::mailTextEdited(int list, QTableWidgetItem* item) {
     const std::vector<RecordTag*>& records = mailRecords_[size_t(list)];
     const int row = item->row();
     if (row < 0 || size_t(row) >= records.size()) return;
-    // Stored at once; an empty text is not stored and the old one comes back.
-    changeMailText(book_, records[size_t(row)], toMString(item->text().trimmed()).view());
+    // Stored at once; an empty text is not stored and the old one comes back, and so does the old
+    // one when the new one is longer than a record holds.
+    const MString text = toMString(item->text().trimmed());
+    if (text.length() > kMailTextUnits)
+        MsgBox(kMailTextTooLong);
+    else
+        changeMailText(book_, records[size_t(row)], text.view());
     fillMailList(list, row);
 }
 
@@ -469,6 +479,10 @@ void BookSettingsDialog::newMailText(int list) {
         LineInput(MString(u"新規作成"), lineInputNote(int(kMailTextUnits), {}),
                   MString(list == 0 ? u"新しいタイトル" : u"新しいアドレス"), int(kMailTextUnits));
     if (!text || text->empty()) return;
+    if (text->length() > kMailTextUnits) {
+        MsgBox(kMailTextTooLong);
+        return;
+    }
     if (RecordTag* made = addMailText(book_, list == 0 ? kKindMailTitle : kKindMailAddress, text->view())) {
         mailRecords_[size_t(list)].push_back(made);
         fillMailList(list, int(mailRecords_[size_t(list)].size()) - 1);

@@ -160,9 +160,14 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
     helpAddressEdit->setObjectName(QStringLiteral("helpAddressEdit"));
     helpAddressEdit->setAccessibleName(helpLabel->text());
     helpLabel->setBuddy(helpAddressEdit);
+    auto* homeLabel = new QLabel(QStringLiteral("ホームページのアドレス"), webPage);
+    homeAddressEdit = new QLineEdit(webPage);
+    homeAddressEdit->setObjectName(QStringLiteral("homeAddressEdit"));
+    homeAddressEdit->setAccessibleName(homeLabel->text());
+    homeLabel->setBuddy(homeAddressEdit);
     auto* webLayout = new QVBoxLayout(webPage);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{webNote, noticeLabel, noticeAddressEdit, helpLabel, helpAddressEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{webNote, noticeLabel, noticeAddressEdit, helpLabel,
+                                                      helpAddressEdit, homeLabel, homeAddressEdit})
         webLayout->addWidget(w);
     webLayout->addStretch();
     tabs->addTab(webPage, QStringLiteral("インターネット"));
@@ -170,6 +175,7 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
         if (std::unique_ptr<QSettings> store = links_.openStore()) {
             noticeAddressEdit->setText(noticeAddress(*store));
             helpAddressEdit->setText(helpAddress(*store));
+            homeAddressEdit->setText(homeAddress(*store));
         }
 
     okButton = makeButton(QStringLiteral("OK"), QStringLiteral("okButton"), this);
@@ -266,7 +272,7 @@ void EnvironmentSettingsDialog::copied(const QString& folder) {
 
 void EnvironmentSettingsDialog::accept() {
     // Only web addresses are taken: anything else could make the program open a command.
-    for (QLineEdit* edit : {noticeAddressEdit, helpAddressEdit}) {
+    for (QLineEdit* edit : {noticeAddressEdit, helpAddressEdit, homeAddressEdit}) {
         const QString address = edit->text().trimmed();
         if (!address.isEmpty() && !isWebAddress(address)) {
             tabs->setCurrentWidget(edit->parentWidget());
@@ -279,6 +285,7 @@ void EnvironmentSettingsDialog::accept() {
         if (std::unique_ptr<QSettings> store = links_.openStore()) {
             setNoticeAddress(*store, noticeAddressEdit->text().trimmed());
             setHelpAddress(*store, helpAddressEdit->text().trimmed());
+            setHomeAddress(*store, homeAddressEdit->text().trimmed());
         }
     settings_.chooseStartFile(startGroup->checkedId(), QDir::fromNativeSeparators(fileEdit->text()));
     settings_.fileHistory = historyCheck->isChecked();

@@ -61,6 +61,7 @@ public:
     // internet: empty addresses keep the program from calling out
     QLineEdit* noticeAddressEdit = nullptr;
     QLineEdit* helpAddressEdit = nullptr;
+    QLineEdit* homeAddressEdit = nullptr;
 
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -149,11 +149,11 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     connect(cancelButton, &QPushButton::clicked, this, &EventDialog::reject);
 
     connect(startYearCheck, &QCheckBox::toggled, this, [this](bool on) {
-        startYearBox->setValue(on ? MDate::today().year() : 0);
+        startYearBox->setValue(on ? (storedStartYear_ ? storedStartYear_ : MDate::today().year()) : 0);
         enableControls();
     });
     connect(endYearCheck, &QCheckBox::toggled, this, [this](bool on) {
-        endYearBox->setValue(on ? MDate::today().year() : 0);
+        endYearBox->setValue(on ? (storedEndYear_ ? storedEndYear_ : MDate::today().year()) : 0);
         enableControls();
     });
     connect(firstYearRadio, &QRadioButton::toggled, this, [this](bool on) {
@@ -207,6 +207,8 @@ void EventDialog::load(RecordTag* event) {
     const bool fresh = event_ == nullptr;
     const bool hasStart = fresh || start.year() > 100;
     const bool hasEnd = !fresh && end.year() != 0 && end.year() < kNoEndYear;
+    storedStartYear_ = !fresh && start.year() >= MDate::kFirstYear ? start.year() : 0;
+    storedEndYear_ = hasEnd ? end.year() : 0;
     (fresh || end.word() != 0 ? periodRadio : firstYearRadio)->setChecked(true);
     startYearCheck->setChecked(hasStart);
     startYearBox->setValue(

@@ -59,6 +59,8 @@ private:
     RecordTag* event_ = nullptr;
     RecordTag* stored_ = nullptr;
     QString loadedTitle_, loadedMemo_;
+    // The years the event was stored with (0: none); ticking a year again brings its year back.
+    int storedStartYear_ = 0, storedEndYear_ = 0;
 };
 
 } // namespace tavimo

@@ -3,7 +3,6 @@
 #include "app/dialogs/EntryEditorDialog.h"
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/BookSession.h"
-#include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
@@ -16,10 +15,13 @@
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
+#include "ledger/ListItemRecord.h"
 #include "store/RecordTag.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -81,7 +84,16 @@ HistoryInputDialog::HistoryInputDialog(BookSession& book, const Opening& opening
     itemList->setObjectName(QStringLiteral("itemList"));
     itemList->setAccessibleName(QStringLiteral("選択項目"));
     itemList->setFixedWidth(180);
-    middle->addWidget(itemList);
+    groupBox = new QComboBox(this);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    groupBox->setAccessibleName(QStringLiteral("グループを選択"));
+    groupBox->setToolTip(QStringLiteral("グループを選択"));
+    groupBox->setMaxVisibleItems(13);
+    groupBox->setFixedWidth(180);
+    auto* items = new QVBoxLayout;
+    items->addWidget(groupBox);
+    items->addWidget(itemList, 1);
+    middle->addLayout(items);
     lineGrid = new QTableWidget(0, 6, this);
     lineGrid->setObjectName(QStringLiteral("lineGrid"));
     lineGrid->setAccessibleName(QStringLiteral("履歴といつもの買物"));
@@ -135,6 +147,11 @@ HistoryInputDialog::HistoryInputDialog(BookSession& book, const Opening& opening
     usualOnlyCheck->setChecked((stored & kUsualOnlyBit) != 0);
     connect(modeGroup, &QButtonGroup::idClicked, this, [this](int id) { setView(HistoryView(id), 0); });
     connect(itemList, &QListWidget::currentRowChanged, this, [this] { rebuildLines(); });
+    connect(groupBox, &QComboBox::activated, this, [this] {
+        fillShops(0);
+        // A chosen group starts on its first shop.
+        if (groupBox->currentIndex() > 0 && itemList->count() > 1) itemList->setCurrentRow(1);
+    });
     connect(usualOnlyCheck, &QCheckBox::toggled, this, [this] { rebuildLines(); });
     connect(lineGrid, &QTableWidget::currentCellChanged, this, [this] { updateButtons(); });
     connect(lineGrid, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -170,7 +187,23 @@ HistoryInputDialog::HistoryInputDialog(BookSession& book, const Opening& opening
         setView(HistoryView::Category, category->id());
     else
         setView(HistoryView(std::min(stored & 0x0F, 2)), 0);
-    placeDialog(this);
+    placeAtStoredPosition();
+}
+
+void HistoryInputDialog::placeAtStoredPosition() {
+    const BookSettingsBlock& settings = book_.settings();
+    const int top = settings.int16At(BookSettingsBlock::kHistoryTop);
+    const int left = settings.int16At(BookSettingsBlock::kHistoryLeft);
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect work = screen->availableGeometry();
+    if (left <= work.left() || left > work.right() - 32 || top <= work.top() || top > work.bottom() - 32) {
+        const QSize size = frameGeometry().size();
+        move(work.left() + (work.width() - size.width()) / 2,
+             work.top() + (work.height() - size.height()) / 2);
+    } else {
+        move(left, top);
+    }
 }
 
 bool HistoryInputDialog::open(BookSession& book, const Opening& opening, QWidget* parent) {
@@ -182,7 +215,11 @@ bool HistoryInputDialog::open(BookSession& book, const Opening& opening, QWidget
 void HistoryInputDialog::done(int result) {
     // The mode and the ★ switch are kept for the next time.
     uint8_t byte = uint8_t(int(view_) | (usualOnlyCheck->isChecked() ? kUsualOnlyBit : 0));
-    if (book_.settings().setByte(BookSettingsBlock::kHistoryView, byte)) book_.markSettingsChanged();
+    BookSettingsBlock& settings = book_.settings();
+    bool changed = settings.setByte(BookSettingsBlock::kHistoryView, byte);
+    changed = settings.setInt16(BookSettingsBlock::kHistoryTop, pos().y()) || changed;
+    changed = settings.setInt16(BookSettingsBlock::kHistoryLeft, pos().x()) || changed;
+    if (changed) book_.markSettingsChanged();
     QDialog::done(result);
 }
 
@@ -193,6 +230,18 @@ void HistoryInputDialog::setView(HistoryView view, int32_t select) {
      : view == HistoryView::Shop   ? shopModeButton
                                    : accountModeButton)
         ->setChecked(true);
+    groupBox->setVisible(view == HistoryView::Shop);
+    if (view == HistoryView::Shop) {
+        groupBox->clear();
+        groupBox->addItem(QStringLiteral("-- 選択しない --"), -1);
+        for (RecordTag* group : ledger.groups())
+            if (const uint8_t* b = ledger.record(group))
+                groupBox->addItem(toQString(listItemName(b)), listItemGroupNumber(b));
+        groupBox->addItem(QStringLiteral("** 未分類のお店 **"), 0);
+        groupBox->setCurrentIndex(0);
+        fillShops(select);
+        return;
+    }
     const QSignalBlocker quiet(itemList);
     itemList->clear();
     items_.clear();
@@ -207,9 +256,6 @@ void HistoryInputDialog::setView(HistoryView view, int32_t select) {
             add(toQString(row.category->name()), row.category->id());
         break;
     case HistoryView::Shop:
-        add(QStringLiteral("全てのお店"), 0);
-        for (RecordTag* shop : ledger.shops())
-            add(toQString(ledger.shopName(shop->slot)), shop->slot);
         break;
     case HistoryView::Account:
         add(QStringLiteral("全ての口座"), 0);
@@ -224,11 +270,36 @@ void HistoryInputDialog::setView(HistoryView view, int32_t select) {
     rebuildLines();
 }
 
+void HistoryInputDialog::fillShops(int32_t select) {
+    Ledger& ledger = book_.ledger();
+    const int group = groupBox->currentData().toInt();
+    const QSignalBlocker quiet(itemList);
+    itemList->clear();
+    items_.clear();
+    // Without a group every shop; with one its heading and its shops indented.
+    itemList->addItem(group < 0 ? QStringLiteral("全てのお店") : groupBox->currentText());
+    items_.push_back(0);
+    for (RecordTag* shop : group < 0 ? ledger.shops() : ledger.shopsOfGroup(group)) {
+        const uint8_t* b = ledger.record(shop);
+        if (!b || listItemIsGroup(b)) continue;
+        itemList->addItem((group < 0 ? QString() : QStringLiteral("\u3000")) + toQString(listItemName(b)));
+        items_.push_back(shop->slot);
+    }
+    int row = 0;
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (select != 0 && items_[i] == select) row = int(i);
+    itemList->setCurrentRow(row);
+    rebuildLines();
+}
+
 void HistoryInputDialog::rebuildLines() {
     Ledger& ledger = book_.ledger();
     const int row = itemList->currentRow();
-    const HistoryFilter filter{view_, row >= 0 && size_t(row) < items_.size() ? items_[size_t(row)] : 0};
-    lines_ = historyLines(ledger, filter, book_.currentDate(), usualOnlyCheck->isChecked());
+    HistoryFilter filter{view_, row >= 0 && size_t(row) < items_.size() ? items_[size_t(row)] : 0};
+    if (view_ == HistoryView::Shop && groupBox->currentIndex() > 0)
+        filter.shopGroup = groupBox->currentData().toInt();
+    // The last twelve months up to today, whatever day the book shows.
+    lines_ = historyLines(ledger, filter, MDate::today(), usualOnlyCheck->isChecked());
     ticked_.assign(lines_.size(), false);
     const QSignalBlocker quiet(lineGrid);
     lineGrid->setRowCount(std::max<int>(1, int(lines_.size())));

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -48,6 +49,7 @@ public:
     QRadioButton* categoryModeButton = nullptr; // 費目別
     QRadioButton* shopModeButton = nullptr;     // お店別
     QRadioButton* accountModeButton = nullptr;  // 口座別
+    QComboBox* groupBox = nullptr;              // グループを選択 (shop view)
     QListWidget* itemList = nullptr;
     QCheckBox* usualOnlyCheck = nullptr; // いつもの買物リスト(★印)のみ表示
     QTableWidget* lineGrid = nullptr;
@@ -72,6 +74,10 @@ private:
     // The ticked line at `row`, unticked, as it is booked again; none when it is left out.
     std::optional<Taken> takeLine(size_t row, bool intoReceipt);
     void setView(HistoryView view, int32_t select);
+    // The shop view's list for the group chosen in groupBox.
+    void fillShops(int32_t select);
+    // At the stored place, or centred in the work area when that is off the screen.
+    void placeAtStoredPosition();
     void rebuildLines();
     void updateButtons();
     RecordTag* currentLine(bool* usual = nullptr) const;
@@ -81,7 +87,7 @@ private:
 
     BookSession& book_;
     HistoryView view_ = HistoryView::Category;
-    std::vector<int32_t> items_; // per row of the item list: 0 for "全て…"
+    std::vector<int32_t> items_; // per row of the item list: 0 for "全て…" or the group heading
     std::vector<HistoryLine> lines_;
     std::vector<bool> ticked_;
     bool booked_ = false;

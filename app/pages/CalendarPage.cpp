@@ -596,7 +596,8 @@ void CalendarPage::changed() {
 bool CalendarPage::editSelection() {
     BookSession* session = book();
     if (!session || session->isReadOnly()) return false;
-    editEvent(currentEvent());
+    // Without a plan or holiday under the selection there is nothing to edit.
+    if (RecordTag* event = currentEvent()) editEvent(event);
     return true;
 }
 

@@ -384,7 +384,10 @@ void ChartPage::drawYear(QChart* chart) {
     chart->addAxis(months, Qt::AlignLeft);
     series->attachAxis(months);
     auto* amounts = new QValueAxis;
-    amounts->setLabelFormat(style == PercentStacked ? QStringLiteral("%.0f%%") : QStringLiteral("%.0f"));
+    // Amounts read as yen, with thousands separators; shares stay plain per cent.
+    chart->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    chart->setLocalizeNumbers(style != PercentStacked);
+    amounts->setLabelFormat(style == PercentStacked ? QStringLiteral("%.0f%%") : QStringLiteral("%d"));
     chart->addAxis(amounts, Qt::AlignBottom);
     series->attachAxis(amounts);
     if (style == PercentStacked)

@@ -8,6 +8,7 @@
 #include "app/dialogs/PriceEditorDialog.h"
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/pages/InputPanel.h"
+#include "app/pages/MemoCellEditor.h"
 #include "app/pages/PageHost.h"
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
@@ -134,6 +135,7 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     dayList->setContextMenuPolicy(Qt::CustomContextMenu);
     dayList->installEventFilter(this);
     dayList->viewport()->installEventFilter(this);
+    memoCell_ = new MemoCellEditor(dayList);
     top->addWidget(dayList, 1);
 
     panel = new InputPanel(this);
@@ -144,6 +146,13 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
     connect(categoryList, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (categoryList->hasFocus() && row >= 0) showGoodsView(row);
     });
+    goodsColumn_ = new GoodsColumnList(
+        goodsList,
+        [this] {
+            BookSession* book = host_.book();
+            return book ? goodsColumn(book->ledger(), shownCategory_) : std::vector<GoodsColumnRow>();
+        },
+        [this] { return host_.book() && host_.book()->settings().doubleClickOpens(); });
     connect(goodsList, &QTableWidget::cellClicked, this, [this](int row) { takeGoodsRow(row, true); });
     connect(historyButton, &QPushButton::clicked, this, [this] {
         BookSession* session = host_.book();
@@ -211,9 +220,9 @@ void DayInputSheet::clear() {
     rows_.clear();
     touched_.clear();
     categories_.clear();
-    goodsRows_.clear();
+    shownCategory_ = nullptr;
+    goodsColumn_->clear();
     categoryList->setRowCount(0);
-    goodsList->setRowCount(0);
     dayList->setRowCount(0);
     for (int r = 0; r < summaryRows->rowCount(); ++r)
         for (int c = 0; c < 2; ++c)
@@ -245,8 +254,8 @@ void DayInputSheet::buildTotals(bool force) {
     if (goodsView_) return;
     categoryList->setHorizontalHeaderLabels({QStringLiteral("費目")});
     goodsList->setHorizontalHeaderLabels({toQString(totals.heading)});
+    goodsColumn_->clear();
     goodsList->setRowCount(int(totals.rows.size()));
-    goodsRows_.clear();
     for (size_t i = 0; i < totals.rows.size(); ++i)
         goodsList->setItem(int(i), 0,
                            cell(toQString(totals.rows[i].total), Qt::AlignRight | Qt::AlignVCenter));
@@ -290,6 +299,9 @@ void DayInputSheet::buildDayList() {
                 if (c == 3 && row->rough) item->setBackground(kRoughBackground);
                 if (c == 6 && row->hasTag && !row->changed) item->setForeground(kTagColour);
                 if (c == 2 || c == 4 || c == 5 || c == 6) item->setToolTip(texts[c]);
+                if (c == 3 && row->fromStatement)
+                    item->setToolTip(
+                        QStringLiteral("インポートした電子明細表データは金額を修正できません。"));
             }
             dayList->setItem(r, c, item);
         }
@@ -333,23 +345,16 @@ void DayInputSheet::showGoodsView(int categoryRow) {
     goodsList->setHorizontalHeaderLabels({QStringLiteral("品名を選択")});
     totalsButton->show();
     summaryRows->hide();
-    const std::vector<GoodsColumnRow> rows = goodsColumn(book->ledger(), categories_[size_t(categoryRow)]);
-    goodsRows_.clear();
-    balanceSettingRow_ = false;
-    goodsList->setRowCount(int(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        goodsRows_.push_back(rows[i].goods);
-        if (rows[i].balanceSetting) balanceSettingRow_ = true;
-        goodsList->setItem(int(i), 0, cell(toQString(rows[i].text)));
-    }
-    goodsList->setCurrentCell(-1, -1);
+    shownCategory_ = categories_[size_t(categoryRow)];
+    goodsColumn_->show(goodsColumn(book->ledger(), shownCategory_));
 }
 
 void DayInputSheet::takeGoodsRow(int row, bool focusAmount) {
     BookSession* book = host_.book();
-    if (!book || !goodsView_ || row < 0 || size_t(row) >= goodsRows_.size()) return;
-    GoodsNode* goods = goodsRows_[size_t(row)];
-    if (!goods && balanceSettingRow_ && size_t(row) == goodsRows_.size() - 1)
+    const GoodsColumnRow* shown = goodsColumn_->rowAt(row);
+    if (!book || !goodsView_ || !shown) return;
+    GoodsNode* goods = shown->goods;
+    if (shown->balanceSetting)
         goods = ensureBalanceAdjustment(book->goods());
     else if (goods)
         goods = takeChosenGoods(book->ledger(), goods, nullptr);
@@ -460,38 +465,16 @@ void DayInputSheet::editMemoCell(int row) {
     BookSession* book = host_.book();
     RecordTag* entry = entryAt(row + 1);
     if (!book || !entry) return;
-    storeMemoCell();
     const int32_t slot = entryMemo(book->ledger().record(entry));
-    memoEntry_ = entry;
-    memoCell_ = new QLineEdit(dayList->viewport());
-    memoCell_->setObjectName(QStringLiteral("memoCell"));
-    memoCell_->setAccessibleName(QStringLiteral("メモ"));
-    memoCell_->setMaxLength(250);
-    memoCell_->setText(slot ? toQString(book->ledger().text(slot)) : QString());
-    memoCell_->setGeometry(dayList->visualRect(dayList->model()->index(row, 6)));
-    memoCell_->installEventFilter(this);
-    memoCell_->show();
-    memoCell_->setFocus();
-    connect(memoCell_, &QLineEdit::editingFinished, this, &DayInputSheet::storeMemoCell);
-}
-
-void DayInputSheet::storeMemoCell() {
-    if (!memoCell_) return;
-    QLineEdit* field = memoCell_;
-    RecordTag* entry = memoEntry_;
-    memoCell_ = nullptr;
-    memoEntry_ = nullptr;
-    field->hide();
-    field->deleteLater();
-    BookSession* book = host_.book();
-    if (!book || !entry || entry->isFree() || field->property("cancelled").toBool()) return;
-    const int32_t slot = entryMemo(book->ledger().record(entry));
-    const QString before = slot ? toQString(book->ledger().text(slot)) : QString();
-    if (before == field->text()) return;
-    book->buffers().put(book->ledger(), entry, RecordBuffers::BeforeChange);
-    setMemo(book->ledger(), entry, toMString(field->text()).view());
-    changed(entry);
-    dayList->setFocus();
+    memoCell_->open(row, 6, slot ? toQString(book->ledger().text(slot)) : QString(),
+                    [this, entry](const QString& text) {
+                        BookSession* b = host_.book();
+                        if (!b || entry->isFree()) return;
+                        b->buffers().put(b->ledger(), entry, RecordBuffers::BeforeChange);
+                        setMemo(b->ledger(), entry, toMString(text).view());
+                        changed(entry);
+                        dayList->setFocus();
+                    });
 }
 
 void DayInputSheet::listFocused() {
@@ -502,16 +485,6 @@ void DayInputSheet::listFocused() {
 // ---- keys and clicks ----
 
 bool DayInputSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memoCell_ && event->type() == QEvent::KeyPress) {
-        // Enter stores and Escape drops the text; neither goes on to the list.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) memoCell_->setProperty("cancelled", true);
-        if (key->key() == Qt::Key_Escape || isEnter(key)) {
-            storeMemoCell();
-            dayList->setFocus();
-            return true;
-        }
-    }
     if (watched == dayList && event->type() == QEvent::FocusIn) listFocused();
     if (watched == dayList && event->type() == QEvent::FocusOut && host_.activeList() == this)
         if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
@@ -565,6 +538,15 @@ bool DayInputSheet::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == goodsList) {
+        switch (goodsView_ ? goodsColumn_->handleKey(key) : GoodsColumnList::KeyResult::Unhandled) {
+        case GoodsColumnList::KeyResult::Handled:
+            return true;
+        case GoodsColumnList::KeyResult::LeaveColumn:
+            categoryList->setFocus();
+            return true;
+        case GoodsColumnList::KeyResult::Unhandled:
+            break;
+        }
         if (isEnter(key)) {
             takeGoodsRow(goodsList->currentRow(), true);
             return true;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "app/pages/EditableList.h"
+#include "app/pages/GoodsColumnList.h"
 #include "app/pages/PageFrame.h"
 #include "ledger/DayList.h"
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace tavimo {
 
 class GoodsNode;
 class InputPanel;
+class MemoCellEditor;
 class PageHost;
 
 class DayInputSheet : public PageFrame, public EditableList {
@@ -61,7 +64,6 @@ private:
     void takeGoodsRow(int row, bool focusAmount);
     void cellEdit(int row, int column);
     void editMemoCell(int row);
-    void storeMemoCell();
     void listFocused();
     RecordTag* entryAt(int row) const;
     void changed(RecordTag* entry);
@@ -69,14 +71,13 @@ private:
     PageHost& host_;
     std::vector<DayListRow> rows_;
     std::vector<GoodsNode*> categories_;
-    std::vector<GoodsNode*> goodsRows_;
-    bool balanceSettingRow_ = false;
+    GoodsNode* shownCategory_ = nullptr;     // the category whose goods the goods view lists
+    GoodsColumnList* goodsColumn_ = nullptr; // owned by the goods list
     bool goodsView_ = false;
     MDate totalsStart_;
     // Entries stored or changed since the book was opened: drawn green.
     std::unordered_set<const RecordTag*> touched_;
-    RecordTag* memoEntry_ = nullptr; // the entry whose memo cell is being edited
-    QLineEdit* memoCell_ = nullptr;
+    MemoCellEditor* memoCell_ = nullptr;
 };
 
 } // namespace tavimo

@@ -4,10 +4,13 @@
 // rebuild. The calendar and the receipt list handle some commands themselves.
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 namespace tavimo {
 
+class GoodsNode;
 struct RecordTag;
 
 class EditableList {
@@ -21,8 +24,12 @@ public:
     virtual QWidget* listWidget() = 0;
     // The entry on the current row, or null (day list, summary list).
     virtual RecordTag* currentEntry() const { return nullptr; }
+    // The category or goods of the selected row of a table of totals, or null.
+    virtual GoodsNode* currentGoods() const { return nullptr; }
     // The plan or holiday under the selection (calendar), or null.
     virtual RecordTag* currentEvent() const { return nullptr; }
+    // The account a pasted entry takes (the account the list shows), or 0 to keep the copied one.
+    virtual int32_t pasteAccount() const { return 0; }
     // Whether the current row may be deleted (the summary list's search results may not).
     virtual bool removeAllowed() const { return true; }
     // Rebuilds after a command changed the book and puts the selection on `selected` when it is

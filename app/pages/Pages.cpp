@@ -1,14 +1,14 @@
 #include "app/pages/Pages.h"
 
-#include "app/pages/ChartPage.h"
 #include "app/pages/BudgetPage.h"
 #include "app/pages/CalendarPage.h"
+#include "app/pages/ChartPage.h"
 #include "app/pages/DayInputSheet.h"
 #include "app/pages/GoodsTreePage.h"
 #include "app/pages/PageFrame.h"
 #include "app/pages/ReceiptSheet.h"
-#include "app/pages/ShoppingListPage.h"
 #include "app/pages/SettingsPage.h"
+#include "app/pages/ShoppingListPage.h"
 #include "app/pages/SummaryPage.h"
 
 #include <QString>
@@ -20,13 +20,15 @@ namespace {
 struct PageInfo {
     const char* name;
     const char16_t* caption;
-    int help;
+    int help;       // the page's help for F1
+    int helpButton; // the help the page's help button opens; 0: the page has none
 };
 
-constexpr PageInfo kPages[] = {{"inputPage", u"家計簿をつける", 101}, {"summaryPage", u"集計表　", 301},
-                               {"chartPage", u"グラフ　", 430},       {"calendarPage", u"カレンダー", 501},
-                               {"budgetPage", u"予算の設定", 710},    {"shoppingPage", u"買物リスト", 630},
-                               {"goodsPage", u"品名の管理", 750},     {"settingsPage", u"環境設定", 901}};
+constexpr PageInfo kPages[] = {
+    {"inputPage", u"家計簿をつける", 101, 101}, {"summaryPage", u"集計表　", 301, 301},
+    {"chartPage", u"グラフ　", 430, 430},       {"calendarPage", u"カレンダー", 501, 510},
+    {"budgetPage", u"予算の設定", 710, 710},    {"shoppingPage", u"買物リスト", 630, 0},
+    {"goodsPage", u"品名の管理", 750, 750},     {"settingsPage", u"環境設定", 901, 0}};
 
 PageFrame* emptyPage(Page which, QWidget* parent) {
     const PageInfo& info = kPages[int(which)];
@@ -37,6 +39,10 @@ PageFrame* emptyPage(Page which, QWidget* parent) {
 
 const char16_t* pageCaption(Page which) {
     return kPages[int(which)].caption;
+}
+
+int pageHelpButtonNumber(Page which) {
+    return kPages[int(which)].helpButton;
 }
 
 PageFrame* makePage(Page which, PageHost& host, QWidget* parent) {

@@ -16,5 +16,7 @@ PageFrame* makePage(Page which, PageHost& host, QWidget* parent);
 PageFrame* makeInputSheet(InputSheet which, PageHost& host, QWidget* parent);
 // The caption of a page's tab.
 const char16_t* pageCaption(Page which);
+// The help page number of a page's help button; 0 when the page has none.
+int pageHelpButtonNumber(Page which);
 
 } // namespace tavimo

@@ -2,8 +2,12 @@
 
 #include "app/commands/EditCommands.h"
 #include "app/dialogs/EntryEditorDialog.h"
+#include "app/dialogs/GoodsPickerDialog.h"
 #include "app/dialogs/HistoryInputDialog.h"
+#include "app/dialogs/PriceEditorDialog.h"
+#include "app/dialogs/SelectionListWindow.h"
 #include "app/pages/InputPanel.h"
+#include "app/pages/MemoCellEditor.h"
 #include "app/pages/PageHost.h"
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
@@ -20,6 +24,7 @@
 #include "ledger/ReceiptTax.h"
 #include "store/RecordTag.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -135,6 +140,7 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     lineList->setColumnWidth(4, 180);
     lineList->setContextMenuPolicy(Qt::CustomContextMenu);
     lineList->installEventFilter(this);
+    memoCell_ = new MemoCellEditor(lineList);
     lineList->viewport()->installEventFilter(this);
     receipt->addWidget(lineList, 1);
 
@@ -204,6 +210,14 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     connect(childList, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (childList->hasFocus()) chooseChild(row);
     });
+    goodsColumn_ = new GoodsColumnList(
+        goodsList,
+        [this] {
+            BookSession* book = host_.book();
+            return book && shownChild_ ? goodsColumn(book->ledger(), shownChild_)
+                                       : std::vector<GoodsColumnRow>();
+        },
+        [this] { return host_.book() && host_.book()->settings().doubleClickOpens(); });
     connect(goodsList, &QTableWidget::cellClicked, this, [this](int row) { chooseGoods(row); });
     connect(goodsList, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (goodsList->hasFocus()) chooseGoods(row);
@@ -219,6 +233,11 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     connect(taxCancelButton, &QPushButton::clicked, this, [this] {
         taxPanel->hide();
         taxButton->setFocus();
+    });
+    // The tax panel is a pop-up: moving the focus elsewhere in the window closes it unchanged.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (taxPanel->isVisible() && now && now->window() == window() && !taxPanel->isAncestorOf(now))
+            taxPanel->hide();
     });
     connect(taxRateCheck, &QCheckBox::clicked, this, [this](bool on) {
         BookSession* book = host_.book();
@@ -256,6 +275,11 @@ QWidget* ReceiptSheet::listWidget() {
     return lineList;
 }
 
+bool ReceiptSheet::hasLine(int row) const {
+    const std::vector<RecordTag*>* all = lines();
+    return all && row >= 0 && size_t(row) < all->size();
+}
+
 RecordTag* ReceiptSheet::currentEntry() const {
     const std::vector<RecordTag*>* all = lines();
     const int row = lineList->currentRow();
@@ -287,7 +311,8 @@ void ReceiptSheet::refresh() {
 void ReceiptSheet::clear() {
     categories_.clear();
     children_.clear();
-    goodsRows_.clear();
+    shownChild_ = nullptr;
+    goodsColumn_->clear();
     for (QTableWidget* t : {categoryGrid, childList, goodsList, lineList})
         t->setRowCount(0);
     totalEdit->setText(QStringLiteral("0 "));
@@ -341,8 +366,8 @@ void ReceiptSheet::chooseCategory(int row, int column) {
             childList->setItem(int(r), 0, cell(toQString(children_[r]->name())));
         childList->setCurrentCell(-1, -1);
     }
-    goodsRows_.clear();
-    goodsList->setRowCount(0);
+    shownChild_ = nullptr;
+    goodsColumn_->clear();
     panel->selectGoods(category, false);
 }
 
@@ -350,25 +375,17 @@ void ReceiptSheet::chooseChild(int row) {
     BookSession* book = host_.book();
     if (!book || row < 0 || size_t(row) >= children_.size()) return;
     GoodsNode* child = children_[size_t(row)];
-    goodsRows_.clear();
-    const QSignalBlocker quiet(goodsList);
-    if (child->hasChildren()) {
-        const std::vector<GoodsColumnRow> rows = goodsColumn(book->ledger(), child);
-        goodsList->setRowCount(int(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            goodsRows_.push_back(rows[i].goods);
-            goodsList->setItem(int(i), 0, cell(toQString(rows[i].text)));
-        }
-    } else {
-        goodsList->setRowCount(0);
-    }
-    goodsList->setCurrentCell(-1, -1);
+    shownChild_ = child->hasChildren() ? child : nullptr;
+    if (shownChild_)
+        goodsColumn_->show(goodsColumn(book->ledger(), child));
+    else
+        goodsColumn_->clear();
     panel->selectGoods(child, false);
 }
 
 void ReceiptSheet::chooseGoods(int row) {
-    if (row < 0 || size_t(row) >= goodsRows_.size() || !goodsRows_[size_t(row)]) return;
-    panel->selectGoods(goodsRows_[size_t(row)], false);
+    const GoodsColumnRow* shown = goodsColumn_->rowAt(row);
+    if (shown && shown->goods) panel->selectGoods(shown->goods, false);
 }
 
 void ReceiptSheet::rebuildLines(int select) {
@@ -499,6 +516,62 @@ bool ReceiptSheet::removeSelection() {
     return true;
 }
 
+void ReceiptSheet::cellEdit(int row, int column) {
+    BookSession* book = host_.book();
+    const std::vector<RecordTag*>* all = lines();
+    if (!book || book->isReadOnly() || !all || row < 0 || size_t(row) >= all->size()) return;
+    RecordTag* line = (*all)[size_t(row)];
+    Ledger& ledger = book->ledger();
+    EntryFields fields = readEntry(line->body);
+    auto store = [&](std::optional<std::u16string_view> memo = std::nullopt) {
+        if (storePendingLine(ledger, line, fields, memo)) changed(row + 1);
+        lineList->setFocus();
+    };
+    switch (column) {
+    case 2:
+        if (GoodsNode* goods = GoodsPickerDialog::pick(ledger, QString(), ledger.goods().find(fields.goods),
+                                                       nullptr, this)) {
+            if (goods->id() == fields.goods) break;
+            if (goods->isSavings()) {
+                MsgBox(kSavingsRefused);
+                break;
+            }
+            fields.goods = goods->id();
+            store();
+        }
+        break;
+    case 3:
+        if (PriceEditorDialog::edit(fields, this)) store();
+        break;
+    case 4: {
+        const int32_t slot = entryMemo(line->body);
+        memoCell_->open(row, 4, slot ? toQString(ledger.text(slot)) : QString(),
+                        [this, line](const QString& text) {
+                            BookSession* b = host_.book();
+                            const std::vector<RecordTag*>* now = lines();
+                            if (!b || !now) return;
+                            const auto it = std::find(now->begin(), now->end(), line);
+                            if (it == now->end()) return;
+                            const MString memo = toMString(text);
+                            if (storePendingLine(b->ledger(), line, readEntry(line->body), memo.view()))
+                                changed(int(it - now->begin()) + 1);
+                            lineList->setFocus();
+                        });
+        break;
+    }
+    case 5: {
+        const int32_t tag = SelectionListWindow::select(ledger, fields.tag, kKindTag, this);
+        if (tag != fields.tag) {
+            fields.tag = tag;
+            store();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void ReceiptSheet::chooseTaxClass(int row) {
     BookSession* book = host_.book();
     const std::vector<RecordTag*>* all = lines();
@@ -615,6 +688,13 @@ bool ReceiptSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineList->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = lineList->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid() &&
+            (mouse->modifiers() & Qt::ShiftModifier) && hasLine(index.row())) {
+            lineList->setFocus();
+            lineList->setCurrentCell(index.row(), index.column());
+            cellEdit(index.row(), index.column());
+            return true;
+        }
         if (mouse->button() == Qt::LeftButton && index.isValid() && index.column() == 0 && taxRateOption() &&
             !(mouse->modifiers() & Qt::ShiftModifier)) {
             lineList->setCurrentCell(index.row(), 0);
@@ -667,9 +747,14 @@ bool ReceiptSheet::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == goodsList) {
-        if (key->key() == Qt::Key_Left) {
+        switch (goodsColumn_->handleKey(key)) {
+        case GoodsColumnList::KeyResult::Handled:
+            return true;
+        case GoodsColumnList::KeyResult::LeaveColumn:
             childList->setFocus();
             return true;
+        case GoodsColumnList::KeyResult::Unhandled:
+            break;
         }
         if (isEnter(key)) {
             chooseGoods(goodsList->currentRow());

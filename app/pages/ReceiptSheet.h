@@ -4,8 +4,10 @@
 #pragma once
 
 #include "app/pages/EditableList.h"
+#include "app/pages/GoodsColumnList.h"
 #include "app/pages/PageFrame.h"
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -20,6 +22,7 @@ namespace tavimo {
 class BookSession;
 class GoodsNode;
 class InputPanel;
+class MemoCellEditor;
 class PageHost;
 
 class ReceiptSheet : public PageFrame, public EditableList {
@@ -83,6 +86,9 @@ private:
     void chooseGoods(int row);
     void updateChoices();
     void chooseTaxClass(int row);
+    // Shift+click: one cell of a line (goods, price, memo, tag).
+    void cellEdit(int row, int column);
+    bool hasLine(int row) const;
     void listFocused();
     void changed(int select);
 
@@ -90,7 +96,9 @@ private:
     std::vector<GoodsNode*> categories_; // in grid order, column by column
     int gridRows_ = 0;
     std::vector<GoodsNode*> children_;
-    std::vector<GoodsNode*> goodsRows_;
+    GoodsNode* shownChild_ = nullptr;        // the child whose goods the goods column lists
+    GoodsColumnList* goodsColumn_ = nullptr; // owned by the goods list
+    MemoCellEditor* memoCell_ = nullptr;
     int32_t account_ = 0;
     int32_t shop_ = 0;
 };

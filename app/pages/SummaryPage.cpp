@@ -1,5 +1,7 @@
 #include "app/pages/SummaryPage.h"
 
+#include "app/commands/EditCommands.h"
+#include "app/commands/PrintCommands.h"
 #include "app/models/EntryListModel.h"
 #include "app/models/SummaryTableModel.h"
 #include "app/pages/PageHost.h"
@@ -19,6 +21,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +31,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tavimo {
 
@@ -38,6 +45,12 @@ public:
     Kind listKind() const override { return Kind::SummaryTable; }
     QWidget* listWidget() override { return page_.tableView_; }
     void rebuildAfterEdit(RecordTag*) override { page_.buildTable(); }
+    GoodsNode* currentGoods() const override {
+        const auto& rows = page_.tableModel_->table().rows;
+        const int row = page_.tableView_->currentIndex().row();
+        GoodsNode* node = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)].node : nullptr;
+        return node && node->depth() >= kCategoryDepth ? node : nullptr;
+    }
 
 private:
     SummaryPage& page_;
@@ -223,9 +236,17 @@ void SummaryPage::buildControls() {
     listView_->horizontalHeader()->setResizeContentsPrecision(200);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
+    auto* firstRowButton = makeButton(QStringLiteral("先頭行を表示"), "firstRowButton", listArea);
+    auto* lastRowButton = makeButton(QStringLiteral("最下行を表示"), "lastRowButton", listArea);
+    connect(firstRowButton, &QPushButton::clicked, this, [this] { goToListRow(false); });
+    connect(lastRowButton, &QPushButton::clicked, this, [this] { goToListRow(true); });
+    auto* listBottom = new QHBoxLayout;
+    listBottom->addWidget(totalsLabel_, 1);
+    listBottom->addWidget(firstRowButton);
+    listBottom->addWidget(lastRowButton);
     listLayout->addWidget(listTitle_);
     listLayout->addWidget(listView_, 1);
-    listLayout->addWidget(totalsLabel_);
+    listLayout->addLayout(listBottom);
     content_->addWidget(listArea);
     tableView_ = makeGrid("summaryTable", QStringLiteral("集計表"), content_);
     tableModel_ = new SummaryTableModel(tableView_);
@@ -248,10 +269,29 @@ void SummaryPage::buildControls() {
             !rows[size_t(index.row())].openable)
             clickedGoods_ = rows[size_t(index.row())].node->id();
     });
+    for (QTableView* grid : {listView_, tableView_})
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] {
+            EditableList* active = host_.activeList();
+            const bool mine = grid == listView_ ? active == this : active == tableList_.get();
+            if (mine)
+                if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
+        });
+    tableView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = tableView_->indexAt(at);
+        if (index.isValid()) tableView_->setCurrentIndex(index);
+        host_.setActiveList(tableList_.get());
+        if (EditCommands* commands = EditCommands::of(host_))
+            commands->showPopup(tableView_->viewport()->mapToGlobal(at));
+    });
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &SummaryPage::dayHeadingDoubleClicked);
     listView_->installEventFilter(this);
     tableView_->installEventFilter(this);
+    tableView_->viewport()->installEventFilter(this);
+    tableView_->setProperty("ownTooltips", true);
+    searchField_->installEventFilter(this);
+    searchField_->lineEdit()->installEventFilter(this);
     monthButton_->installEventFilter(this);
 
     setTabOrder(searchField_, selector_);
@@ -262,7 +302,47 @@ bool SummaryPage::haveBook() const {
     return host_.book() && host_.book()->isOpen();
 }
 
+void SummaryPage::goToListRow(bool last) {
+    const int rows = listModel_->rowCount();
+    if (rows <= 0) return;
+    const QModelIndex index =
+        listModel_->index(last ? rows - 1 : 0, std::max(listView_->currentIndex().column(), 0));
+    listView_->setCurrentIndex(index);
+    listView_->scrollTo(index);
+    listView_->setFocus();
+}
+
+void SummaryPage::showCellBreakdown(const QHelpEvent* help) {
+    const QModelIndex index = tableView_->indexAt(help->pos());
+    if (!index.isValid() || !haveBook()) {
+        QToolTip::hideText();
+        return;
+    }
+    const std::vector<MString> lines = tableCellBreakdown(host_.book()->ledger(), tableModel_->table(),
+                                                          size_t(index.row()), size_t(index.column()));
+    QString text;
+    for (const MString& line : lines)
+        text += toQString(line) + QLatin1Char('\n');
+    text.chop(1);
+    if (lines.empty() && size_t(index.column()) >= tableModel_->table().columnDates.size())
+        text = QStringLiteral("この列の内訳は表示できません。");
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Longer breakdowns stay longer; placed under the middle of the cell.
+    const double counted = std::max<double>(2, double(lines.size()));
+    const int seconds = std::max(1, int(10 * std::log10(counted) - 1));
+    const QRect cell = tableView_->visualRect(index);
+    QToolTip::showText(tableView_->viewport()->mapToGlobal(QPoint(cell.center().x(), cell.bottom())), text,
+                       tableView_->viewport(), cell, seconds * 1000);
+}
+
 bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tableView_->viewport() && event->type() == QEvent::ToolTip) {
+        showCellBreakdown(static_cast<QHelpEvent*>(event));
+        return true;
+    }
     if (watched == monthButton_ && event->type() == QEvent::MouseButtonDblClick) {
         // A double click on 月間 goes to today.
         if (haveBook()) host_.moveToDate(MDate::today());
@@ -271,8 +351,16 @@ bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == listView_) host_.setActiveList(this);
         if (watched == tableView_) host_.setActiveList(tableList_.get());
+        if (watched == listView_ || watched == tableView_)
+            if (EditCommands* commands = EditCommands::of(host_)) commands->updateEnabling();
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Down opens the history under the field; it does not step the text through it.
+        if ((watched == searchField_ || watched == searchField_->lineEdit()) && key->key() == Qt::Key_Down &&
+            !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+            if (searchField_->count() > 0) searchField_->showPopup();
+            return true;
+        }
         if (watched == listView_ && view_ != SummaryView::Search &&
             (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
             key->modifiers() == Qt::NoModifier) {
@@ -322,6 +410,8 @@ void SummaryPage::clear() {
 void SummaryPage::showView(SummaryView view) {
     view_ = view;
     if (haveBook()) buildView();
+    // Only some views have a print layout.
+    if (PrintCommands* print = PrintCommands::of(host_)) print->updateEnabling();
     host_.datePeriodChanged();
 }
 
@@ -722,19 +812,8 @@ void SummaryPage::showEditMenu(const QPoint& at) {
     const QModelIndex index = listView_->indexAt(at);
     if (index.isValid()) listView_->setCurrentIndex(index);
     host_.setActiveList(this);
-    // The window's edit commands, those it has, in the order of its pop-up menu.
-    QMenu menu(this);
-    const char* const names[] = {
-        "undoAction",        nullptr, "copyAction",     "pasteAction", "removeAction", "editAction",
-        "calcBalanceAction", nullptr, "setGroupAction", "usualAction", nullptr,        "inputAction"};
-    for (const char* name : names) {
-        if (!name) {
-            if (!menu.isEmpty()) menu.addSeparator();
-        } else if (QAction* action = host_.action(QString::fromLatin1(name))) {
-            menu.addAction(action);
-        }
-    }
-    if (!menu.actions().isEmpty()) menu.exec(listView_->viewport()->mapToGlobal(at));
+    if (EditCommands* commands = EditCommands::of(host_))
+        commands->showPopup(listView_->viewport()->mapToGlobal(at));
 }
 
 void SummaryPage::openEntry() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QComboBox;
+class QHelpEvent;
 class QLabel;
 class QListWidget;
 class QPoint;
@@ -59,6 +60,7 @@ public:
     QWidget* listWidget() override;
     RecordTag* currentEntry() const override;
     bool removeAllowed() const override { return view_ != SummaryView::Search; }
+    int32_t pasteAccount() const override { return view_ == SummaryView::ByAccount ? accountSlot_ : 0; }
     void rebuildAfterEdit(RecordTag* selected) override;
 
 signals:
@@ -94,6 +96,10 @@ private:
     void dayHeadingDoubleClicked(int column);
     void openEntry();
     void showEditMenu(const QPoint& at);
+    // "先頭行を表示" / "最下行を表示".
+    void goToListRow(bool last);
+    // The tooltip of a table cell: what its period's amount is made of.
+    void showCellBreakdown(const QHelpEvent* help);
     ListChoice currentChoice();
 
     PageHost& host_;

@@ -30,7 +30,28 @@ std::u16string amount(double value) {
 // Per month (index month + 2) the totals of a node with its descendants; index 2 the carry.
 using MonthSums = GoodsNode::Sums;
 
+// The first month of the period shown, as the calendar month of its accounting month.
+MDate periodStart(const Ledger& book, MDate current, int months) {
+    const BookSettingsBlock& settings = book.settings();
+    const int closingDay = settings.closingDay();
+    const MDate day = current.dateOnly();
+    int into = day.monthsIntoAccountingYear(settings.firstMonth(), closingDay);
+    if (months == 6) into %= 6;
+    const int am = day.accountingMonth(closingDay);
+    return MDate::make(day.year() + (am < day.month() ? 1 : 0), am, 1).addMonths(-into);
+}
+
 } // namespace
+
+std::u16string monthlySummaryPeriod(const Ledger& book, MDate current, int months) {
+    const BookSettingsBlock& settings = book.settings();
+    const int firstMonth = settings.firstMonth();
+    if (months != 12)
+        return halfYearLabel(periodStart(book, current, months), firstMonth, settings.byte(kHalfYearNames));
+    return QString::number(current.dateOnly().accountingYear(firstMonth, settings.closingDay()))
+               .toStdU16String() +
+           (firstMonth == 1 ? u"年" : u"年度");
+}
 
 PrintTable monthlySummaryTable(Ledger& book, MDate current, int months, int usableWidth, int usableHeight,
                                int dpi,
@@ -41,14 +62,7 @@ PrintTable monthlySummaryTable(Ledger& book, MDate current, int months, int usab
     const MDate day = current.dateOnly();
 
     // The months shown, as accounting month numbers, and the span of days they cover.
-    int into = day.monthsIntoAccountingYear(firstMonth, closingDay);
-    if (months == 6) into %= 6;
-    MDate monthDate = day.setDay(1);
-    {
-        // The accounting month of the date, as a calendar month, moved back to the period's start.
-        const int am = day.accountingMonth(closingDay);
-        monthDate = MDate::make(day.year() + (am < day.month() ? 1 : 0), am, 1).addMonths(-into);
-    }
+    const MDate monthDate = periodStart(book, current, months);
     std::vector<int> shown;
     for (int i = 0; i < months; ++i)
         shown.push_back(monthDate.addMonths(i).month());
@@ -106,12 +120,9 @@ PrintTable monthlySummaryTable(Ledger& book, MDate current, int months, int usab
     }
 
     // Titles.
-    std::u16string period = halfYearLabel(monthDate, firstMonth, settings.byte(kHalfYearNames));
+    const std::u16string period = monthlySummaryPeriod(book, current, months);
     std::u16string prefix = u"年";
-    if (months == 12) {
-        period = QString::number(day.accountingYear(firstMonth, closingDay)).toStdU16String() +
-                 (firstMonth == 1 ? u"年" : u"年度");
-    } else {
+    if (months != 12) {
         prefix = std::u16string(halfYearName(day.monthsIntoAccountingYear(firstMonth, closingDay),
                                              settings.byte(kHalfYearNames)));
     }

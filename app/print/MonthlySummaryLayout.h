@@ -6,12 +6,16 @@
 #include "app/print/PrintTable.h"
 #include "foundation/DateValue.h"
 
+#include <string>
+
 namespace tavimo {
 class Ledger;
 }
 
 namespace tavimo::print {
 
+// The period's name: "2025年度上期" for six months, "2025年度" (or "2025年") for twelve.
+std::u16string monthlySummaryPeriod(const Ledger& book, MDate current, int months);
 // `months` 6 or 12: the half-year or the financial year that holds `current`.
 PrintTable monthlySummaryTable(Ledger& book, MDate current, int months, int usableWidth, int usableHeight,
                                int dpi,

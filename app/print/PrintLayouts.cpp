@@ -24,16 +24,16 @@ std::optional<PrintLayout> defaultLayoutOf(Page page) {
     }
 }
 
-std::u16string documentTitle(PrintLayout layout, MDate current) {
+std::u16string documentTitle(PrintLayout layout, const Ledger& book, MDate current) {
     switch (layout) {
     case PrintLayout::DayBook:
         return u"日別出納簿";
     case PrintLayout::AccountBook:
         return u"口座別出納簿";
     case PrintLayout::MonthlySummary6:
-        return u"６ヶ月収支一覧表";
+        return monthlySummaryPeriod(book, current, 6) + u"収支一覧表";
     case PrintLayout::MonthlySummary12:
-        return u"１２ヶ月収支一覧表";
+        return monthlySummaryPeriod(book, current, 12) + u"収支一覧表";
     case PrintLayout::MonthCalendar:
         return QString::number(current.month()).toStdU16String() + u"月カレンダー";
     case PrintLayout::SixMonthPlans:

@@ -29,7 +29,7 @@ enum class PrintLayout {
 // calendar pages say which of their layouts applies through the print commands' chooser.
 std::optional<PrintLayout> defaultLayoutOf(Page page);
 // The print job's document title.
-std::u16string documentTitle(PrintLayout layout, MDate current);
+std::u16string documentTitle(PrintLayout layout, const Ledger& book, MDate current);
 // Draws the layout for the book's current date `current`: all pages while the canvas is printing,
 // else the first. Returns the number of pages drawn.
 int drawLayout(PrintLayout layout, Ledger& book, MDate current, PageCanvas& canvas);

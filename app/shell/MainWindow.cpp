@@ -12,6 +12,7 @@
 #include "app/commands/HelpCommands.h"
 #include "app/commands/StatementImport.h"
 #include "app/commands/ViewCommands.h"
+#include "app/dialogs/BookSettingsDialog.h"
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/dialogs/FixedChargesDialog.h"
 #include "app/dialogs/PasswordSettingsDialog.h"
@@ -282,6 +283,10 @@ void MainWindow::buildActions() {
          [this] { openCountdown(*this, this); });
     make(eventCreateAction, "eventCreateAction", QStringLiteral("予定・休日の新規作成(&A)"),
          [this] { createPlan(*this, this); });
+    eventCreateAction->setToolTip(QStringLiteral("予定の新規作成"));
+    eventCreateAction->setStatusTip(QStringLiteral(
+        "「予定・休日」を作成します。件名のほか、時間、メモなど詳細情報の記入ができます。件名だけを入力したい"
+        "場合は、カレンダーで該当日をダブルクリックすれば編集できるようになります。"));
     make(eventDiaryAction, "eventDiaryAction", QStringLiteral("日記・メモの編集(&D)"),
          &MainWindow::editDiary);
     eventDiaryAction->setToolTip(QStringLiteral("日記・メモの記入"));
@@ -420,6 +425,8 @@ void MainWindow::buildMenus() {
     tools->addAction(fixedEditAction);
     watchPanel = new WatchBarPanel(menuBar_);
     menuBar_->setCornerWidget(watchPanel, Qt::TopRightCorner);
+    connect(watchPanel, &WatchBarPanel::doubleClicked, this,
+            [this] { editBookSettingsOn(BookSettingsDialog::MenuBarTab); });
     tools->addAction(environmentSettingsAction);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
@@ -562,6 +569,14 @@ void MainWindow::buildPages() {
     });
     dayInputButton->setChecked(true);
     connect(pageTabs, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
+    pageHelpButton = new QToolButton(pageTabs);
+    pageHelpButton->setObjectName(QStringLiteral("pageHelpButton"));
+    pageHelpButton->setText(QStringLiteral("ヘルプ"));
+    pageHelpButton->setAccessibleName(QStringLiteral("このページの使い方"));
+    pageHelpButton->setToolTip(QStringLiteral("このページの使い方"));
+    pageTabs->setCornerWidget(pageHelpButton, Qt::TopRightCorner);
+    connect(pageHelpButton, &QToolButton::clicked, this,
+            [this] { helpCommands_->showPageHelp(pageHelpButtonNumber(Page(pageTabs->currentIndex()))); });
 }
 
 PageFrame* MainWindow::page(Page which) const {
@@ -1027,7 +1042,9 @@ void MainWindow::pageChanged(int index) {
     }
     shownPage_ = index;
     activeList_ = nullptr;
+    pageHelpButton->setVisible(pageHelpButtonNumber(Page(index)) != 0);
     pages_[size_t(index)]->refresh();
+    if (PrintCommands* print = PrintCommands::of(*this)) print->updateEnabling();
     if (index == int(Page::Input)) sheets_[size_t(inputSheets->currentIndex())]->refresh();
     updateWatchBars();
     showDate();
@@ -1036,6 +1053,7 @@ void MainWindow::pageChanged(int index) {
 void MainWindow::enableFileActions(bool readOnly) {
     for (const char* name : kWritingActions)
         if (QAction* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(!readOnly);
+    if (PrintCommands* print = PrintCommands::of(*this)) print->updateEnabling();
 }
 
 void MainWindow::enableBookActions() {

@@ -173,6 +173,8 @@ public slots:
     void showAccountBalances();
     void editEnvironmentSettings();
     void editBookSettings();
+    // The book settings opened on one of their tabs (BookSettingsDialog::Tab).
+    void editBookSettingsOn(int tab);
     // The statement import; it keeps the request until the import dialog takes it.
     void importStatement();
     // The same started on the page of the institutions' web sites, or of e-money histories.
@@ -281,6 +283,7 @@ private:
     QToolButton* nextMonthButton = nullptr;
     QToolButton* todayButton = nullptr;
     QTabWidget* pageTabs = nullptr;
+    QToolButton* pageHelpButton = nullptr; // the help of the page shown
     QScrollArea* pageScroller = nullptr;   // the top panel and the pages, scrolled below 800 x 600
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;

@@ -31,6 +31,10 @@ QString homeAddress(QSettings& store) {
     return store.value(kHome).toString().trimmed();
 }
 
+void setHomeAddress(QSettings& store, const QString& address) {
+    store.setValue(kHome, address.trimmed());
+}
+
 bool isWebAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();

@@ -1,4 +1,4 @@
-// The web addresses the program may use, kept in the user's settings. Both are empty until the
+// The web addresses the program may use, kept in the user's settings. All are empty until the
 // user sets them: the program calls out to nobody unasked.
 #pragma once
 
@@ -16,6 +16,7 @@ QString helpAddress(QSettings& store);
 void setHelpAddress(QSettings& store, const QString& address);
 // The maker's home page.
 QString homeAddress(QSettings& store);
+void setHomeAddress(QSettings& store, const QString& address);
 
 // An http or https address with a host: what the settings take for the notice and help.
 bool isWebAddress(const QString& address);

@@ -57,6 +57,11 @@ void WatchBarPanel::paintEvent(QPaintEvent*) {
     }
 }
 
+void WatchBarPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
 bool WatchBarPanel::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

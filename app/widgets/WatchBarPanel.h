@@ -25,9 +25,14 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The user double-clicked the bars (their settings are wanted).
+    void doubleClicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::array<tavimo::WatchBar, 2> bars_{};

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
                                       : which == "accounts"  ? print::PrintLayout::AccountBook
                                                              : print::PrintLayout::DayBook;
     const int pages = print::writePdf(
-        QString::fromLocal8Bit(argv[3]), QString::fromStdU16String(print::documentTitle(layout, date)),
+        QString::fromLocal8Bit(argv[3]), QString::fromStdU16String(print::documentTitle(layout, book, date)),
         settings, [&](print::PageCanvas& canvas) { return print::drawLayout(layout, book, date, canvas); });
     const QString shots = qEnvironmentVariable("TAVIMO_SCREENSHOTS");
     if (!shots.isEmpty()) {

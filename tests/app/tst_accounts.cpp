@@ -302,6 +302,11 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("今日の買物"));
         table->item(1, 1)->setText(QStringLiteral("お願い"));
         QCOMPARE(titles().first(), QStringLiteral("お願い")); // the text at once, the order on Setup
+        // Longer than a record holds: refused, and the text stays as it was.
+        table->item(1, 1)->setText(QString(26, QChar(u'あ')));
+        QCOMPARE(test::messageTexts(s.messages).last(), QStringLiteral("25文字以内で入力してください。"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("お願い"));
+        QCOMPARE(titles().first(), QStringLiteral("お願い"));
         click(form.setupButton);
         QCOMPARE(titles().first(), QStringLiteral("今日の買物"));
         QCOMPARE(titles().size(), 3);
@@ -373,7 +378,7 @@ private slots:
         QVERIFY(stored.contains("FileHistory")); // the switch itself stays
     }
 
-    // The notice and help addresses start empty (nothing is contacted); only web addresses are
+    // The notice, help and home-page addresses start empty (nothing is contacted); only web addresses are
     // taken, anything else is refused with the field kept.
     void webAddressesAreSetHereAndOnlyWebAddressesAreTaken() {
         ShellHome home;
@@ -396,11 +401,19 @@ private slots:
         form.noticeAddressEdit->clear();
         QTest::keyClicks(form.noticeAddressEdit, "https://example.org/tavimo/notice.dat");
         QTest::keyClicks(form.helpAddressEdit, "https://example.org/tavimo/help/");
+        // The home page is refused the same way.
+        QTest::keyClicks(form.homeAddressEdit, "javascript:alert(1)");
+        click(form.okButton);
+        QVERIFY(form.isVisible());
+        QVERIFY(form.focusWidget() == form.homeAddressEdit);
+        form.homeAddressEdit->clear();
+        QTest::keyClicks(form.homeAddressEdit, "https://example.org/");
         click(form.okButton);
         QVERIFY(!form.isVisible());
         QSettings stored(home.settingsFile(), QSettings::IniFormat);
         QCOMPARE(noticeAddress(stored), QStringLiteral("https://example.org/tavimo/notice.dat"));
         QCOMPARE(helpAddress(stored), QStringLiteral("https://example.org/tavimo/help/"));
+        QCOMPARE(homeAddress(stored), QStringLiteral("https://example.org/"));
     }
 
     void aFixedStartFileThatIsMissingFallsBack() {

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -295,6 +297,25 @@ private slots:
         QCOMPARE(page.memoEdit->toPlainText(), QStringLiteral("花見"));
     }
 
+    // Edit on a day without a plan under the selection opens nothing.
+    void editWithoutAPlanDoesNothing() {
+        Shell shell(MDate::make(2026, 3, 30));
+        CalendarPage& page = *shell.page;
+        QTest::mouseClick(shell.grid->viewport(), Qt::LeftButton, {},
+                          centreOf(shell.grid, cellOf(page, MDate::make(2026, 3, 30), 1)));
+        QVERIFY(!page.currentEvent());
+        bool opened = false;
+        QTimer::singleShot(200, &shell.window, [&opened] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = true;
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        test::trigger(shell.window, QStringLiteral("editAction"));
+        QTest::qWait(300);
+        QVERIFY(!opened);
+    }
+
     void planAndEventDialogsStoreTheirCodes() {
         Shell shell(MDate::make(2026, 5, 1));
         Ledger& book = shell.book();
@@ -361,6 +382,18 @@ private slots:
             QCOMPARE(eventDate(b), MDate::make(2020, 0, 31));
             QCOMPARE(eventEndDate(b), MDate::make(2030, 0, 31));
             QCOMPARE(dialog.storedEvent()->kind, kEventAnniversary);
+            // Opened again, a year unticked and ticked again comes back as stored.
+            RecordTag* stored = dialog.storedEvent();
+            EventDialog again(book);
+            again.load(stored);
+            again.show();
+            QTest::mouseClick(again.endYearCheck, Qt::LeftButton);
+            QCOMPARE(again.endYearBox->value(), 0);
+            QTest::mouseClick(again.endYearCheck, Qt::LeftButton);
+            QCOMPARE(again.endYearBox->value(), 2030);
+            QTest::mouseClick(again.startYearCheck, Qt::LeftButton);
+            QTest::mouseClick(again.startYearCheck, Qt::LeftButton);
+            QCOMPARE(again.startYearBox->value(), 2020);
         }
     }
 

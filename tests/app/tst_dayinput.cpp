@@ -7,16 +7,20 @@
 #include "app/pages/InputPanel.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "ledger/BookSettings.h"
+#include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/GoodsTreeEdit.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerKinds.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -318,6 +322,102 @@ private slots:
         s.selectRow(0);
         test::child<QAction>(s.window, "undoAction")->trigger();
         QCOMPARE(s.entries(), std::vector<Entry>({{kCabbage, 198, 1, QString()}}));
+    }
+
+    // A goods with sub-goods opens and closes in the goods column: Right, Left, Shift+Enter, a
+    // click on its mark, or a double click when the book says so. Its state stays in the tree.
+    void goodsWithSubGoodsOpenAndCloseInTheGoodsColumn() {
+        Shell s;
+        QTableWidget* categories = s.sheet->categoryList;
+        QTableWidget* goods = s.sheet->goodsList;
+        int food = -1;
+        for (int r = 0; r < categories->rowCount(); ++r)
+            if (categories->item(r, 0)->text() == QStringLiteral("食費")) food = r;
+        QVERIFY(food >= 0);
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                          categories->visualRect(categories->model()->index(food, 0)).center());
+        const auto text = [goods](int row) { return goods->item(row, 0)->text(); };
+        QCOMPARE(text(0), QStringLiteral("＋野菜"));
+        const int closedRows = goods->rowCount();
+
+        goods->setFocus();
+        goods->setCurrentCell(0, 0);
+        QTest::keyClick(goods, Qt::Key_Right);
+        QCOMPARE(text(0), QStringLiteral("－野菜"));
+        QCOMPARE(text(1), QStringLiteral("　　キャベツ"));
+        QCOMPARE(goods->currentRow(), 0);
+        // Left on a sub-goods closes its parent and moves to it; Left again leaves the column.
+        goods->setCurrentCell(1, 0);
+        QTest::keyClick(goods, Qt::Key_Left);
+        QCOMPARE(text(0), QStringLiteral("＋野菜"));
+        QCOMPARE(goods->rowCount(), closedRows);
+        QCOMPARE(goods->currentRow(), 0);
+        QTest::keyClick(goods, Qt::Key_Left);
+        QVERIFY(categories->hasFocus());
+
+        goods->setFocus();
+        QTest::keyClick(goods, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(text(0), QStringLiteral("－野菜"));
+        QVERIFY(!s.panel->moneyEdit->hasFocus()); // Shift+Enter does not take the goods
+        QVERIFY(s.book().goods().find(u"野菜")->expanded);
+
+        // A click on the mark closes; a click on the name takes the goods.
+        const QRect first = goods->visualRect(goods->model()->index(0, 0));
+        QTest::mouseClick(goods->viewport(), Qt::LeftButton, {},
+                          QPoint(first.left() + 5, first.center().y()));
+        QCOMPARE(text(0), QStringLiteral("＋野菜"));
+        QTest::mouseClick(goods->viewport(), Qt::LeftButton, {},
+                          QPoint(first.left() + 60, first.center().y()));
+        QCOMPARE(text(0), QStringLiteral("＋野菜"));
+        QCOMPARE(s.panel->goodsEdit->text(), QStringLiteral("野菜"));
+
+        // With double clicks opening goods, the mark is an ordinary part of the row.
+        s.book().settings().setByte(BookSettingsBlock::kDoubleClickOpens, 1);
+        QTest::mouseClick(goods->viewport(), Qt::LeftButton, {},
+                          QPoint(first.left() + 5, first.center().y()));
+        QCOMPARE(text(0), QStringLiteral("＋野菜"));
+        QTest::mouseDClick(goods->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(text(0), QStringLiteral("－野菜"));
+    }
+
+    // An entry of an imported statement says why its amount cannot be changed here.
+    void statementEntriesExplainTheirAmount() {
+        Shell s;
+        EntryFields f;
+        f.date = kDay;
+        f.goods = kCabbage;
+        f.amount = 500;
+        f.quantity = 1;
+        f.kindCode = kCodeStatement;
+        f.account = s.book().accounts().front()->slot;
+        QVERIFY(storeEntry(s.book(), nullptr, f));
+        s.window.moveToDate(kDay);
+        QCOMPARE(s.sheet->dayList->item(0, 3)->toolTip(),
+                 QStringLiteral("インポートした電子明細表データは金額を修正できません。"));
+    }
+
+    // "この日の家計簿をつける" is hidden while the day list is the active list; the list's pop-up
+    // offers the plan and input commands below the entry commands.
+    void popupOffersPlanAndInputCommands() {
+        Shell s;
+        s.chooseGoods(QStringLiteral("キャベツ"));
+        s.book(QStringLiteral("198"), QStringLiteral("1"));
+        s.selectRow(0);
+        QVERIFY(!test::child<QAction>(s.window, "inputAction")->isVisible());
+        QStringList captions;
+        QTimer::singleShot(50, [&captions] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (a->isVisible() && !a->isSeparator()) captions << a->text();
+                menu->close();
+            }
+        });
+        const QRect cell = s.sheet->dayList->visualRect(s.sheet->dayList->model()->index(0, 2));
+        emit s.sheet->dayList->customContextMenuRequested(cell.center());
+        QVERIFY(captions.contains(QStringLiteral("予定・休日の新規作成(&A)")));
+        QVERIFY(captions.contains(QStringLiteral("今日の家計簿を入力(&K)")));
+        QVERIFY(captions.contains(QStringLiteral("家計簿の履歴を表示(&H)")));
+        QVERIFY(!captions.contains(QStringLiteral("この日の家計簿をつける(&K)")));
     }
 
     void readOnlyBooksOfferNothingThatWrites() {

@@ -6,6 +6,7 @@
 #include "app/commands/PrintCommands.h"
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
+#include "app/pages/SummaryPage.h"
 #include "app/shell/BookSession.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/BookSettings.h"
@@ -13,6 +14,7 @@
 #include "ledger/EntryRecord.h"
 #include "ledger/Ledger.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -276,6 +278,12 @@ private slots:
         const QString half = shell.exportPdf(QStringLiteral("half.pdf"));
         QVERIFY(half.contains(QStringLiteral("月別収支一覧表(2025年度上期)")));
         QVERIFY(half.contains(QStringLiteral("上期実績計")));
+        // The document is named for its period.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {shell.out.filePath(QStringLiteral("half.pdf"))});
+        info.waitForFinished(30000);
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QStringLiteral("2025年度上期収支一覧表")));
         QVERIFY(!half.contains(QStringLiteral("'25年10月")));
         QVERIFY(!half.contains(QStringLiteral("1,000")));
     }
@@ -324,9 +332,20 @@ private slots:
 
     void pagesWithoutALayoutPrintNothing() {
         Shell shell;
+        auto* pdf = test::child<QAction>(shell.window, QStringLiteral("exportPdfAction"));
+        auto* preview = test::child<QAction>(shell.window, QStringLiteral("printPreviewAction"));
+        QVERIFY(pdf->isEnabled());
         shell.window.showPage(Page::Goods);
+        QVERIFY(!pdf->isEnabled() && !preview->isEnabled());
         QVERIFY(shell.exportPdf(QStringLiteral("none.pdf")).isEmpty());
         QVERIFY(shell.prompts.titles.isEmpty());
+        // The summary's day table has no layout; its twelve months have one.
+        shell.window.showPage(Page::Summary);
+        auto* summary = test::child<SummaryPage>(shell.window, QStringLiteral("summaryPage"));
+        summary->showView(SummaryView::ByDay);
+        QVERIFY(!pdf->isEnabled());
+        summary->showView(SummaryView::TwelveMonths);
+        QVERIFY(pdf->isEnabled() && preview->isEnabled());
     }
 };
 

@@ -3,18 +3,23 @@
 // change of day and settled at close.
 #include "ShellTestSupport.h"
 #include "app/dialogs/HistoryInputDialog.h"
+#include "app/dialogs/PriceEditorDialog.h"
 #include "app/dialogs/PurchaseHistoryDialog.h"
 #include "app/pages/InputPanel.h"
 #include "app/pages/ReceiptSheet.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "ledger/BookSettings.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/GoodsNode.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
+#include "ledger/LedgerKinds.h"
+#include "ledger/ListItemRecord.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -132,6 +137,57 @@ private slots:
         TAVIMO_VERIFY_CONTROLS_NAMED(*s.sheet);
     }
 
+    // Shift+click edits one cell of a line: its price in the price dialog, its memo in place.
+    // The tax panel closes unchanged when the focus goes elsewhere.
+    void oneCellEditsOfALineAndTheTaxPanelClosingOnFocusLoss() {
+        Shell s;
+        s.window.show();
+        s.addLine(QStringLiteral("キャベツ"), QStringLiteral("300"));
+        QTableWidget* lines = s.sheet->lineList;
+        const auto shiftClick = [lines](int column) {
+            const QRect cell = lines->visualRect(lines->model()->index(0, column));
+            QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell.center());
+        };
+        test::whenDialogShows([](QWidget* dialog) {
+            auto* price = qobject_cast<PriceEditorDialog*>(dialog);
+            if (!price) return;
+            price->priceEdit->setText(QStringLiteral("250"));
+            QTest::mouseClick(price->okButton, Qt::LeftButton);
+        });
+        const auto memoField = [lines]() -> QLineEdit* {
+            for (QLineEdit* field : lines->viewport()->findChildren<QLineEdit*>(QStringLiteral("memoCell")))
+                if (field->isVisible()) return field;
+            return nullptr;
+        };
+        shiftClick(3);
+        QCOMPARE(s.cellText(0, 3), QStringLiteral("250 "));
+        QCOMPARE(s.sheet->totalEdit->text(), QStringLiteral("250 "));
+
+        shiftClick(4);
+        QLineEdit* memo = memoField();
+        QVERIFY(memo);
+        QTest::keyClicks(memo, QStringLiteral("sale"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(s.cellText(0, 4), QStringLiteral("sale"));
+        // Escape drops what was typed.
+        shiftClick(4);
+        memo = memoField();
+        QVERIFY(memo);
+        QTest::keyClicks(memo, QStringLiteral("x"));
+        QTest::keyClick(memo, Qt::Key_Escape);
+        QCOMPARE(s.cellText(0, 4), QStringLiteral("sale"));
+        QCOMPARE(s.window.book()->pendingReceipt().size(), size_t(1));
+
+        // The price dialog took the activation with it: the window gets it back first.
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QTest::mouseClick(s.sheet->taxButton, Qt::LeftButton);
+        QVERIFY(s.sheet->taxPanel->isVisible());
+        lines->setFocus();
+        QVERIFY(!s.sheet->taxPanel->isVisible());
+        QCOMPARE(s.cellText(0, 3), QStringLiteral("250 "));
+    }
+
     void savingsGoodsAreRefused() {
         Shell s;
         GoodsNode* savings = nullptr;
@@ -177,7 +233,7 @@ private slots:
     void historyLinesAreBookedIntoTheDayAndIntoTheReceipt() {
         Shell s;
         EntryFields f;
-        f.date = kDay.addDays(-20);
+        f.date = MDate::today().addDays(-20); // history reaches back a year from today
         f.goods = s.goods(u"キャベツ")->id();
         f.account = s.book().accounts().front()->slot;
         f.amount = 198;
@@ -219,6 +275,64 @@ private slots:
         QCOMPARE(s.entries(kDay).size(), size_t(1)); // the receipt is not written yet
         s.sheet->rebuildLines(0);
         QCOMPARE(s.sheet->totalEdit->text(), QStringLiteral("80,198 "));
+    }
+
+    // The shop view of the history input chooses shops by group; the lines go back a year from
+    // today whatever day the book shows; the dialog opens where it was left.
+    void historyInputByShopGroupAtItsStoredPlace() {
+        Shell s;
+        Ledger& book = s.book();
+        // A shop joins the first of the book's groups.
+        const std::vector<RecordTag*> groups = book.groups();
+        QVERIFY(!groups.empty());
+        const QString groupName = toQString(listItemName(book.record(groups.front())));
+        RecordTag* grouped = book.newListItem(kKindShop, u"駅前店");
+        setListItemGroupNumber(book.record(grouped), listItemGroupNumber(book.record(groups.front())));
+        RecordTag* loose = book.newListItem(kKindShop, u"八百屋");
+        EntryFields f;
+        f.date = MDate::today().addDays(-10);
+        f.account = book.accounts().front()->slot;
+        f.goods = s.goods(u"キャベツ")->id();
+        f.amount = 198;
+        f.shop = loose->slot;
+        QVERIFY(storeEntry(book, nullptr, f));
+        f.goods = s.goods(u"食パン")->id();
+        f.amount = 150;
+        f.shop = grouped->slot;
+        QVERIFY(storeEntry(book, nullptr, f));
+        s.window.moveToDate(MDate::make(2001, 1, 1)); // the book's day plays no part
+        book.settings().setInt16(BookSettingsBlock::kHistoryTop, 100);
+        book.settings().setInt16(BookSettingsBlock::kHistoryLeft, 120);
+
+        HistoryInputDialog::Opening opening;
+        opening.shop = loose->slot;
+        HistoryInputDialog dialog(*s.window.book(), opening, &s.window);
+        dialog.show();
+        QCOMPARE(dialog.pos(), QPoint(120, 100));
+        QVERIFY(dialog.shopModeButton->isChecked());
+        QVERIFY(dialog.groupBox->isVisible());
+        QCOMPARE(dialog.itemList->currentItem()->text(), QStringLiteral("八百屋"));
+        QCOMPARE(dialog.lineGrid->item(0, 1)->text(), QStringLiteral("キャベツ"));
+        // The group heading is no shop of its own.
+        QVERIFY(dialog.itemList->findItems(groupName, Qt::MatchExactly).isEmpty());
+
+        dialog.groupBox->setFocus();
+        QTest::keyClick(dialog.groupBox, Qt::Key_Down);
+        QCOMPARE(dialog.itemList->item(0)->text(), groupName);
+        QVERIFY(!dialog.itemList->findItems(QStringLiteral("　駅前店"), Qt::MatchExactly).isEmpty());
+        QCOMPARE(dialog.itemList->currentRow(), 1);
+        dialog.itemList->setCurrentRow(0); // the whole group
+        QCOMPARE(dialog.lineGrid->item(0, 1)->text(), QStringLiteral("食パン"));
+        QTest::keyClick(dialog.groupBox, Qt::Key_End);
+        QCOMPARE(dialog.itemList->item(0)->text(), QStringLiteral("** 未分類のお店 **"));
+        dialog.itemList->setCurrentRow(0);
+        QCOMPARE(dialog.lineGrid->rowCount(), 1);
+        QCOMPARE(dialog.lineGrid->item(0, 1)->text(), QStringLiteral("キャベツ"));
+
+        dialog.move(140, 130);
+        dialog.reject();
+        QCOMPARE(book.settings().int16At(BookSettingsBlock::kHistoryLeft), 140);
+        QCOMPARE(book.settings().int16At(BookSettingsBlock::kHistoryTop), 130);
     }
 
     void purchaseHistoryOfAGoodsWithoutPurchases() {

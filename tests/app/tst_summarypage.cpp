@@ -10,6 +10,7 @@
 #include "app/shell/QtText.h"
 #include "foundation/LineInput.h"
 #include "ledger/EntryOps.h"
+#include "ledger/EntryRecord.h"
 #include "ledger/Ledger.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 
 using namespace tavimo;
 using test::ScriptedMessages;
@@ -225,6 +228,83 @@ private slots:
         QCOMPARE(table->model()->columnCount(), 6 + 3);
     }
 
+    // Pointing at a month cell tells what its amount is made of; the total columns cannot.
+    void tableCellTooltipBreaksTheAmountDown() {
+        Started s;
+        s.click("twelveMonthViewButton");
+        QTableView* table = s.table();
+        const auto tipAt = [table](int row, int column) {
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(table->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(1, 4),
+                 QStringLiteral(" 食費  (1,500円) \n 米・パン・麺  (300円) \n 卵・乳製品  (1,200円) "));
+        QCOMPARE(tipAt(1, 3), QStringLiteral(" 食費  (250円) \n 卵・乳製品  (250円) "));
+        QCOMPARE(tipAt(1, 12), QStringLiteral("この列の内訳は表示できません。"));
+        QToolTip::hideText();
+    }
+
+    // 先頭行を表示 and 最下行を表示 go to the first and last row of the list.
+    void firstAndLastRowButtons() {
+        Started s;
+        s.click("accountViewButton");
+        QCOMPARE(s.list()->model()->rowCount(), 4);
+        s.click("lastRowButton");
+        QCOMPARE(s.list()->currentIndex().row(), 3);
+        s.click("firstRowButton");
+        QCOMPARE(s.list()->currentIndex().row(), 0);
+    }
+
+    // Paste into the account list books the copy on the account shown.
+    void pasteIntoTheAccountListTakesTheShownAccount() {
+        Started s;
+        s.click("accountViewButton");
+        clickRow(s.list(), 0);
+        test::trigger(s.window, QStringLiteral("copyAction"));
+        Ledger& book = s.window.book()->ledger();
+        QListWidget* selector = test::child<QListWidget>(*s.page, QStringLiteral("selectorList"));
+        int other = -1;
+        for (int r = 0; r < selector->count(); ++r)
+            if (selector->item(r)->data(Qt::UserRole).toInt() != s.cash->slot) other = r;
+        QVERIFY(other >= 0);
+        const int32_t account = selector->item(other)->data(Qt::UserRole).toInt();
+        selector->setCurrentRow(other);
+        QCOMPARE(s.list()->model()->rowCount(), 1); // 繰越残高 only
+        s.list()->setFocus();
+        test::trigger(s.window, QStringLiteral("pasteAction"));
+        RecordTag* pasted = s.window.book()->buffers().undoBuffer().tag;
+        QVERIFY(pasted);
+        QCOMPARE(readEntry(book.record(pasted)).account, account);
+        QCOMPARE(cell(s.list(), 0, 3), QStringLiteral("牛乳")); // the year's first row was copied
+    }
+
+    // The history of a category chosen in a table of totals.
+    void historyOfATableCategory() {
+        Started s;
+        s.click("twelveMonthViewButton");
+        QTableView* table = s.table();
+        int food = -1;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (rowHeading(table, r).endsWith(QStringLiteral("食費"))) food = r;
+        QVERIFY(food > 0);
+        table->setFocus();
+        table->setCurrentIndex(table->model()->index(food, 4));
+        QAction* history = test::child<QAction>(s.window, QStringLiteral("historyAction"));
+        QVERIFY(history->isEnabled());
+        QString title;
+        test::whenDialogShows([&title](QWidget* dialog) {
+            title = dialog->windowTitle();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        history->trigger();
+        QCOMPARE(title, QStringLiteral("履歴と分析"));
+        // The summary rows name no category.
+        table->setCurrentIndex(table->model()->index(1, 4));
+        QVERIFY(!history->isEnabled());
+    }
+
     // The window's search command (Ctrl+F) asks for words and shows the summary page's search.
     void searchCommandFromAnotherPage() {
         Started s;
@@ -276,6 +356,15 @@ private slots:
         QVERIFY(!s.page->removeAllowed());
         QVERIFY(s.page->currentEntry());
         TAVIMO_VERIFY_CONTROLS_NAMED(s.window);
+
+        // Down opens the history under the field and leaves the typed text alone.
+        typeText(field->lineEdit(), QStringLiteral("牛"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_Down);
+        QVERIFY(field->view()->isVisible());
+        QCOMPARE(field->lineEdit()->text(), QStringLiteral("牛"));
+        field->hidePopup();
+        QCOMPARE(field->lineEdit()->text(), QStringLiteral("牛"));
+        field->lineEdit()->clear();
 
         // The history went into the book.
         const std::vector<MString> stored = loadSearchHistory(s.window.book()->ledger());

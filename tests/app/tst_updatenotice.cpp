@@ -2,6 +2,7 @@
 // fetched again for seven days, followed once, damaged files dropped quietly; and with no
 // notice address set the program makes no network connection at all. Also the help commands.
 #include "ShellTestSupport.h"
+
 #include "app/dialogs/AboutDialog.h"
 #include "app/shell/HelpOpener.h"
 #include "app/shell/UpdateNotifier.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace tavimo;
@@ -248,6 +250,18 @@ private slots:
                                               "https://help.example/tavimo/help/help_10.shtml",
                                               "https://help.example/tavimo/help/help_430.shtml",
                                               "https://help.example/tavimo/help/xy.shtml"}));
+        // The help button of the page shown: the calendar's button differs from its F1 page; the
+        // shopping list has none.
+        auto* pageHelp = test::child<QToolButton>(window, "pageHelpButton");
+        browser.opened.clear();
+        window.showPage(Page::Calendar);
+        QTest::mouseClick(pageHelp, Qt::LeftButton);
+        window.showPage(Page::Summary);
+        QTest::mouseClick(pageHelp, Qt::LeftButton);
+        QCOMPARE(browser.opened, QStringList({"https://help.example/tavimo/help/help_510.shtml",
+                                              "https://help.example/tavimo/help/help_301.shtml"}));
+        window.showPage(Page::Shopping);
+        QVERIFY(!pageHelp->isVisibleTo(&window));
         const QString keys[][2] = {
             {"14", "help_10"}, {"66", "help_a0"}, {"99", "index"}, {"101", "help_101"}};
         for (const auto& k : keys)

@@ -2,12 +2,16 @@
 // the tool tips of list cells too narrow for their text.
 #include "ShellTestSupport.h"
 #include "app/commands/ViewCommands.h"
+#include "app/dialogs/BookSettingsDialog.h"
 #include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/ColourSchemes.h"
+#include "app/widgets/WatchBarPanel.h"
 #include "ledger/BookSettings.h"
 
+#include <QDialog>
 #include <QHelpEvent>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -43,6 +47,22 @@ private slots:
         QCOMPARE(later.font().pointSize(), 9);
         QVERIFY(test::child<QToolButton>(later, "smallFontButton")->isChecked());
         QVERIFY(messages.empty());
+    }
+
+    // A double click on the watch bars opens the book settings on their menu-bar page.
+    void doubleClickOnTheWatchBarsOpensTheirSettings() {
+        test::ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        window.startUp({}, home.root());
+        int tab = -1;
+        test::whenDialogShows([&tab](QWidget* dialog) {
+            if (auto* settings = qobject_cast<BookSettingsDialog*>(dialog))
+                tab = settings->tabs->currentIndex();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        QTest::mouseDClick(window.findChild<WatchBarPanel*>(), Qt::LeftButton);
+        QCOMPARE(tab, int(BookSettingsDialog::MenuBarTab));
     }
 
     void everyPageTakesTheColoursOfTheScheme() {

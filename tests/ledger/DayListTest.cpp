@@ -152,5 +152,24 @@ TEST_F(DayListTest, GoodsColumnListsGoodsAccountsAndTheBalanceSettingRow) {
     EXPECT_TRUE(listsCash);
 }
 
+TEST_F(DayListTest, SubGoodsShowOnlyUnderAnExpandedGoods) {
+    GoodsNode* food = book.goods().find(u"食費");
+    GoodsNode* vegetables = book.goods().find(kVegetables);
+    book.goods().attachLastChild(vegetables, book.goods().newNode(u"キャベツ"));
+    auto texts = [&] {
+        Texts out;
+        for (const GoodsColumnRow& r : goodsColumn(book, food))
+            out.push_back(r.text.str());
+        return out;
+    };
+    EXPECT_EQ(texts(), (Texts{u"＋野菜", u"パン"}));
+    vegetables->expanded = true;
+    EXPECT_EQ(texts(), (Texts{u"－野菜", u"　　キャベツ", u"パン"}));
+    const std::vector<GoodsColumnRow> rows = goodsColumn(book, food);
+    EXPECT_TRUE(rows[0].expandable);
+    EXPECT_EQ(rows[1].level, 1);
+    EXPECT_FALSE(rows[1].expandable);
+}
+
 } // namespace
 } // namespace tavimo::test::ledgertest

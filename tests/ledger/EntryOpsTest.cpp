@@ -1,7 +1,9 @@
 // Entry operations: storing with memos and receipts, deleting, balance adjustments, fixed
 // charges with holiday moves, card repayments, tax rates and prices.
 #include "ledger/Balances.h"
+#include "ledger/FixedChargeList.h"
 #include "ledger/FixedCharges.h"
+#include "ledger/GoodsOps.h"
 #include "ledger/Prices.h"
 #include "tests/ledger/EntryFixture.h"
 
@@ -268,6 +270,26 @@ TEST_F(FixedChargeTest, OnlyTemplatesWithAutomaticEntry) {
     addFixedChargeTemplate(book, off);
     EXPECT_EQ(enterFixedCharges(book, day(2025, 6, 1)).size(), 1u);
     EXPECT_EQ(book.goods().find(kBread)->useBits & 0x201, 0x201) << "the template keeps its goods in use";
+}
+
+TEST_F(FixedChargeTest, DeletingATemplateFreesItsMemoAndItsGoodsUse) {
+    FixedChargeTemplate t;
+    t.day = 6;
+    t.fields.goods = kBread;
+    t.fields.amount = 1;
+    t.fields.account = cash->slot;
+    RecordTag* made = addFixedChargeTemplate(book, t);
+    ASSERT_TRUE(made);
+    // The memo as the entry editor keeps it with a template.
+    const int32_t chain = book.addTextChain(u"毎月の食パン", kMemoUnits)->slot;
+    setEntryMemo(book.record(made), chain);
+    ASSERT_NE(chain, 0);
+    recomputeUseBits(book, book.goods().find(kBread), true);
+    ASSERT_EQ(book.goods().find(kBread)->useBits & 0x201, 0x201);
+    ASSERT_TRUE(deleteFixedCharge(book, made));
+    EXPECT_TRUE(book.tags().findSlot(chain)->isFree());
+    EXPECT_EQ(book.goods().find(kBread)->useBits & 0x201, 0) << "nothing keeps the goods in use any more";
+    EXPECT_FALSE(book.goods().find(kBread)->inUse());
 }
 
 // ---- card repayments ----

@@ -4,6 +4,7 @@
 #include "ledger/GoodsNode.h"
 #include "ledger/GoodsOps.h"
 #include "ledger/GoodsTree.h"
+#include "ledger/ListItemRecord.h"
 #include "tests/ledger/EntryFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,22 @@ TEST_F(HistoryInput, NewestPurchasePerGoodsWithUsualItemsInTheirPlace) {
     ASSERT_TRUE(usual);
     EXPECT_EQ(shown({}), (std::vector<std::pair<int32_t, int32_t>>{{kVegetables, 300}, {kBread, -150}}));
     EXPECT_EQ(shown({}, true), (std::vector<std::pair<int32_t, int32_t>>{{kBread, -150}}));
+}
+
+TEST_F(HistoryInput, ShopGroupTakesItsShopsOrTheUngroupedOnes) {
+    RecordTag* group = book.newListItem(kKindShop, u"スーパー");
+    setListItemIsGroup(book.record(group), true);
+    setListItemGroupNumber(book.record(group), 3);
+    RecordTag* grouped = book.newListItem(kKindShop, u"駅前店");
+    setListItemGroupNumber(book.record(grouped), 3);
+    RecordTag* loose = book.newListItem(kKindShop, u"八百屋");
+    add(day(2025, 4, 5), kVegetables, 300, cash, std::nullopt, 1, 0, loose->slot);
+    add(day(2025, 4, 6), kBread, 180, cash, std::nullopt, 1, 0, grouped->slot);
+    add(day(2025, 4, 7), kLunch, 900, cash); // no shop: in no group
+    using Lines = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(shown({HistoryView::Shop, 0, 3}), (Lines{{kBread, 180}}));
+    EXPECT_EQ(shown({HistoryView::Shop, 0, 0}), (Lines{{kVegetables, 300}}));
+    EXPECT_EQ(shown({HistoryView::Shop, 0, -1}).size(), 3u);
 }
 
 TEST_F(HistoryInput, CopyDropsWhatNoLongerExists) {
