@@ -79,7 +79,7 @@ EditCommands::EditCommands(PageHost& host, QWidget* window) : QObject(window), h
     make(removeAction, "removeAction", QStringLiteral("削除(&D)"), QStringLiteral("データの削除"),
          &EditCommands::remove);
     make(undoAction, "undoAction", QStringLiteral("元に戻す(&U)"), QString(), &EditCommands::undo);
-    make(redoAction, "redoAction", QStringLiteral("やり直し(&Y)"), QString(), &EditCommands::redo);
+    make(redoAction, "redoAction", QStringLiteral("やり直し(&O)"), QString(), &EditCommands::redo);
     make(copyAction, "copyAction", QStringLiteral("コピー(&C)"), QString(), &EditCommands::copy);
     make(pasteAction, "pasteAction", QStringLiteral("貼り付け(&P)"), QString(), &EditCommands::paste);
     make(usualAction, "usualAction", QStringLiteral("'いつもの買物'リストに登録(&R)"),
@@ -297,10 +297,10 @@ void EditCommands::nameHistorySteps(BookSession* book) {
     const MString redoStep = book ? book->ledger().redoLabel() : MString();
     undoAction->setText(undoStep.empty() ? QStringLiteral("元に戻す(&U)")
                                          : QStringLiteral("元に戻す: ") + toQString(undoStep));
-    redoAction->setText(redoStep.empty() ? QStringLiteral("やり直し(&Y)")
+    redoAction->setText(redoStep.empty() ? QStringLiteral("やり直し(&O)")
                                          : QStringLiteral("やり直し: ") + toQString(redoStep));
     undoAction->setToolTip(undoAction->text().remove(QStringLiteral("(&U)")));
-    redoAction->setToolTip(redoAction->text().remove(QStringLiteral("(&Y)")));
+    redoAction->setToolTip(redoAction->text().remove(QStringLiteral("(&O)")));
 }
 
 void EditCommands::afterHistoryMove(EditableList* list) {

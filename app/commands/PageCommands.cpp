@@ -98,7 +98,7 @@ void PageCommands::fillMenu(QMenu* view) const {
     views->setObjectName(QStringLiteral("summaryViewMenu"));
     for (QAction* v : summaryViewActions)
         views->addAction(v);
-    QMenu* dates = view->addMenu(QStringLiteral("日付の移動(&D)"));
+    QMenu* dates = view->addMenu(QStringLiteral("日付の移動(&J)"));
     dates->setObjectName(QStringLiteral("dateMenu"));
     for (QAction* d : {previousDayAction, nextDayAction, previousMonthAction, nextMonthAction, todayAction})
         dates->addAction(d);

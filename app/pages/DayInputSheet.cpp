@@ -213,10 +213,7 @@ void DayInputSheet::refresh() {
 
 void DayInputSheet::clear() {
     // An open memo cell belongs to the rows that go: dropped.
-    if (memoCell_) {
-        memoCell_->setProperty("cancelled", true);
-        storeMemoCell();
-    }
+    memoCell_->cancel();
     rows_.clear();
     touched_.clear();
     categories_.clear();
@@ -232,7 +229,7 @@ void DayInputSheet::clear() {
 }
 
 bool DayInputSheet::finishEdits() {
-    storeMemoCell();
+    memoCell_->finish();
     return true;
 }
 

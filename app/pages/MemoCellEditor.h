@@ -23,6 +23,11 @@ public:
     void open(int row, int column, const QString& text, Store store);
     // Ends the open field: stores the text unless it was cancelled.
     void finish();
+    // Ends the open field without storing it (its rows are going).
+    void cancel() {
+        cancelled_ = true;
+        finish();
+    }
     bool isOpen() const { return field_ != nullptr; }
     QLineEdit* field() const { return field_; }
 

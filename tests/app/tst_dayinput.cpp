@@ -415,7 +415,7 @@ private slots:
         const QRect cell = s.sheet->dayList->visualRect(s.sheet->dayList->model()->index(0, 2));
         emit s.sheet->dayList->customContextMenuRequested(cell.center());
         QVERIFY(captions.contains(QStringLiteral("予定・休日の新規作成(&A)")));
-        QVERIFY(captions.contains(QStringLiteral("今日の家計簿を入力(&K)")));
+        QVERIFY(captions.contains(QStringLiteral("今日の家計簿を入力(&Y)")));
         QVERIFY(captions.contains(QStringLiteral("家計簿の履歴を表示(&H)")));
         QVERIFY(!captions.contains(QStringLiteral("この日の家計簿をつける(&K)")));
     }

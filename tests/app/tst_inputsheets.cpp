@@ -73,7 +73,8 @@ private slots:
     void historyLinesPutIntoTheReceiptFromTheDaySheetAreShownThere() {
         Shell s;
         EntryFields f;
-        f.date = kDay.addDays(-20);
+        // The history reaches a year back from today, whatever day the book shows.
+        f.date = MDate::today().addDays(-20);
         f.goods = s.book().goods().findBookable(u"キャベツ")->id();
         f.account = s.book().accounts().front()->slot;
         f.amount = 198;

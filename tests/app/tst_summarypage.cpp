@@ -448,7 +448,7 @@ private slots:
         // Shown as after opening it: its title, its pages and the commands that need a book.
         QCOMPARE(s.window.windowTitle(), QStringLiteral("Tavimo - 作り直し.tdb"));
         QVERIFY(!s.window.findChild<QTabWidget*>("pageTabs")->isHidden());
-        QVERIFY(s.window.fileSaveAction->isEnabled());
+        QVERIFY(s.window.action(QStringLiteral("fileSaveAction"))->isEnabled());
         // The book names its goods-name file, so that it opens wherever the tool is run.
         const std::optional<MString> goods = book.goodsFilePath();
         QVERIFY(goods && !goods->empty());
