@@ -20,7 +20,7 @@ int commandExportInFormat(Args& args, const std::string& format) {
     const std::string& out = (*words)[1];
     return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
         const std::string bytes = format == "ledger" ? journalText(book) : commonLayoutCsv(book);
-        if (writeExportFile(absolutePath(out), bytes)) return kExitOk;
+        if (writeExportFile(book, absolutePath(out), bytes)) return kExitOk;
         std::fprintf(stderr, "tavimo-cli export: %s cannot be written\n", out.c_str());
         return kExitFailed;
     });

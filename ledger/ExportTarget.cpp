@@ -35,12 +35,23 @@ bool holdsBookOrGoods(const MString& path) {
            std::memcmp(head + 4, kGoodsMagicStem.data(), kGoodsMagicStem.size()) == 0;
 }
 
+// Whether two paths name one place, also when the file is not there yet.
+bool samePlace(const MString& a, const MString& b) {
+    std::error_code ec1, ec2;
+    const fs::path x = fs::weakly_canonical(fs::path(a.toUtf8()), ec1);
+    const fs::path y = fs::weakly_canonical(fs::path(b.toUtf8()), ec2);
+    return !ec1 && !ec2 && x == y;
+}
+
 } // namespace
 
 bool mayExportTo(const Ledger& book, const MString& path) {
+    const MString& bookPath = book.path();
+    // The snapshot's name is the book's even while no snapshot lies there (a book opened only
+    // for looking): a file written under it would be taken for the trace of an unclean end.
+    if (!bookPath.empty() && samePlace(path, snapshotPathFor(bookPath))) return false;
     std::error_code ec;
     if (!fs::exists(fs::path(path.toUtf8()), ec)) return true;
-    const MString& bookPath = book.path();
     if (sameFile(path, bookPath) || (!bookPath.empty() && sameFile(path, snapshotPathFor(bookPath))) ||
         sameFile(path, book.goods().path()))
         return false;

@@ -1,11 +1,12 @@
 #include "statements/ForeignExport.h"
 
-#include "foundation/File.h"
 #include "foundation/FileSystem.h"
+#include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/EntryRecord.h"
+#include "ledger/ExportTarget.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -88,20 +89,12 @@ std::string commonLayoutCsv(Ledger& book) {
     return out.text;
 }
 
-bool writeExportFile(const MString& path, const std::string& bytes) {
-    MString temporary = path;
-    temporary += u".tmp";
-    File file;
-    if (!file.create(temporary)) return false;
-    const bool written =
-        (bytes.empty() || file.write(bytes.data(), bytes.size()) == bytes.size()) && file.flush();
-    file.close();
-    if (!written || !renameFile(temporary, path)) {
-        deleteFile(temporary);
+bool writeExportFile(const Ledger& book, const MString& path, const std::string& bytes) {
+    if (!mayExportTo(book, path)) {
+        MsgBox(MString(kExportTargetRefused).append(path));
         return false;
     }
-    syncFolderOf(path);
-    return true;
+    return writeWholeFile(path, bytes);
 }
 
 } // namespace tavimo

@@ -18,6 +18,6 @@ std::string commonLayoutCsv(Ledger& book);
 
 // Writes `bytes` at `path` through a temporary file beside it, flushed to the disk and renamed
 // over the old file, so that a failed write never leaves half a file. False when it failed.
-bool writeExportFile(const MString& path, const std::string& bytes);
+bool writeExportFile(const Ledger& book, const MString& path, const std::string& bytes);
 
 } // namespace tavimo

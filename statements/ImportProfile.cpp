@@ -1,6 +1,5 @@
 #include "statements/ImportProfile.h"
 
-#include "foundation/File.h"
 #include "foundation/FileSystem.h"
 
 #include <fstream>
@@ -117,19 +116,8 @@ bool saveProfile(const MString& path, const ImportProfile& profile) {
         }
     }
     bytes += profileToText(profile).toUtf8() + "\n";
-    // The user's only copy: a new file first, then a rename over the old one.
-    MString temporary = path;
-    temporary += u".tmp";
-    File file;
-    if (!file.create(temporary)) return false;
-    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
-    file.close();
-    if (!written || !renameFile(temporary, path)) {
-        deleteFile(temporary);
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
+    // The user's only copy: replaced as a whole, never cut.
+    return writeWholeFile(path, bytes);
 }
 
 } // namespace tavimo

@@ -122,9 +122,13 @@ TEST_F(LedgerCliBook, ExportRefusesFilesTheBooksNeed) {
     ASSERT_GT(goodsCount, 0u);
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        const CliResult r = run({"export", book, target});
-        EXPECT_EQ(r.exitCode, 1) << r.out;
-        EXPECT_TRUE(has(r.err, "家計簿ファイルや品名ファイルには書き出せません。")) << r.err;
+        for (const char* format : {"text", "ledger", "csv"}) {
+            std::vector<std::string> words = {"export", book, target};
+            if (std::string(format) != "text") words.insert(words.end(), {"--format", format});
+            const CliResult r = run(words);
+            EXPECT_EQ(r.exitCode, 1) << format << r.out;
+            EXPECT_TRUE(has(r.err, "家計簿ファイルや品名ファイルには書き出せません。")) << format << r.err;
+        }
         // Each is still what it was: a sound book, or the whole goods-name file.
         if (target == place.goodsFile().string()) {
             GoodsTree tree;
