@@ -33,21 +33,6 @@ const std::u16string kWriteFailed = u"ファイルへの書込に失敗しまし
 const std::u16string kDamagedSnapshot =
     u"復元用のファイルが壊れているため、家計簿ファイルの復元には使用しませんでした。";
 
-std::set<std::u16string> textsOf(BookFile& book) {
-    std::set<std::u16string> texts;
-    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
-        if (t->kind == kTextKind) texts.insert(book.readTextChain(t->slot).str());
-    return texts;
-}
-
-void makeBook(const MString& path, std::initializer_list<std::u16string_view> texts) {
-    BookFile book;
-    ASSERT_TRUE(book.create(path));
-    for (auto text : texts)
-        book.addTextChain(text);
-    ASSERT_TRUE(book.close());
-}
-
 bool contains(const std::u16string& text, const std::u16string& part) {
     return text.find(part) != std::u16string::npos;
 }

@@ -27,21 +27,6 @@ namespace fs = std::filesystem;
 
 using Texts = std::set<std::u16string>;
 
-Texts textsOf(BookFile& book) {
-    Texts texts;
-    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
-        if (t->kind == kTextKind) texts.insert(book.readTextChain(t->slot).str());
-    return texts;
-}
-
-void makeBook(const MString& path, std::initializer_list<std::u16string_view> texts) {
-    BookFile book;
-    ASSERT_TRUE(book.create(path));
-    for (auto text : texts)
-        book.addTextChain(text);
-    ASSERT_TRUE(book.close());
-}
-
 constexpr char kPassword[] = "abcd1234";
 
 // What the next open finds: the texts of the book (empty when it did not open), whether it was

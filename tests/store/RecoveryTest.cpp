@@ -30,13 +30,6 @@ const std::u16string kReadOnly =
     u"データの追加・編集を行ってもファイルに反映されません。\n\n"
     u"このファイルは書込不可能なメディア上にあるか、[読み取り専用]属性がセットされています。";
 
-std::set<std::u16string> textsOf(BookFile& book) {
-    std::set<std::u16string> texts;
-    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
-        if (t->kind == kTextKind) texts.insert(book.readTextChain(t->slot).str());
-    return texts;
-}
-
 void makeBook(const MString& path, std::u16string_view text) {
     BookFile book;
     ASSERT_TRUE(book.create(path));

@@ -5,10 +5,14 @@
 #include "store/BookFile.h"
 #include "store/KeyArea.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +64,23 @@ private:
 
 inline MString mpath(const std::filesystem::path& path) {
     return MString::fromUtf8(path.string());
+}
+
+// The texts of a book's text records, whatever their order.
+inline std::set<std::u16string> textsOf(BookFile& book) {
+    std::set<std::u16string> texts;
+    for (RecordTag* t = book.tags().firstInUse(); t; t = book.tags().next(t))
+        if (t->kind == kTextKind) texts.insert(book.readTextChain(t->slot).str());
+    return texts;
+}
+
+// A new book holding `texts` as text records, closed.
+inline void makeBook(const MString& path, std::initializer_list<std::u16string_view> texts) {
+    BookFile book;
+    ASSERT_TRUE(book.create(path));
+    for (auto text : texts)
+        book.addTextChain(text);
+    ASSERT_TRUE(book.close());
 }
 
 } // namespace tavimo::test::storetest
