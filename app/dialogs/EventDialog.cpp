@@ -5,9 +5,11 @@
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "ledger/EventLists.h"
+#include "ledger/EventFields.h"
 #include "ledger/EventOps.h"
 #include "ledger/Ledger.h"
 #include "ledger/PlanSchedule.h"
+#include "ledger/PlanOps.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -185,14 +187,14 @@ void EventDialog::load(RecordTag* event) {
     memoEdit->clear();
     bool countYears = false;
     if (event_) {
-        const uint8_t* b = book_.record(event_);
+        const EventFields fields = readEvent(book_, event_);
         headingLabel->setText(QStringLiteral("  行事・記念日の編集"));
-        start = eventDate(b);
-        end = eventEndDate(b);
-        titleEdit->setText(toQString(eventTitle(b)));
+        start = fields.date;
+        end = fields.endDate;
+        titleEdit->setText(toQString(fields.title));
         for (const EventRow& row : eventRows(book_))
             if (row.record == event_) memoEdit->setText(toQString(row.memo));
-        countYears = eventFlagByte(b, 0) != 0;
+        countYears = fields.countsYears;
     }
     monthBox->setCurrentIndex(start.month());
     if (start.day() != 0) {
@@ -275,25 +277,13 @@ void EventDialog::accept() {
                    dayBox->currentIndex() + 1, weekBox->currentIndex(), weekdayBox->currentIndex());
     const bool countYears = countYearsCheck->isEnabled() && countYearsCheck->isChecked();
     const MString t = toMString(title), m = toMString(memoEdit->text().left(kMemoUnits));
-    RecordTag* event = event_;
-    if (event) {
-        const bool titleEdited = title != loadedTitle_, memoEdited = memoEdit->text() != loadedMemo_;
-        if (titleEdited || memoEdited)
-            changeEventTexts(book_, event, titleEdited ? std::optional(t.view()) : std::nullopt,
-                             memoEdited ? std::optional(m.view()) : std::nullopt);
-        uint8_t* b = book_.record(event);
-        setEventEndDate(b, codes.end);
-        setEventFlagByte(b, 0, countYears ? 1 : 0);
-        tavimo::changeEvent(book_, event, codes.start);
-    } else {
-        event = createEvent(book_, codes.start, t.view(), kEventAnniversary, m.view());
-        if (!event) return;
-        uint8_t* b = book_.record(event);
-        setEventEndDate(b, codes.end);
-        setEventFlagByte(b, 0, countYears ? 1 : 0);
+    YearlyEventChange change{codes.start, codes.end, countYears, t.view(), m.view()};
+    if (event_) {
+        if (title == loadedTitle_) change.title.reset();
+        if (memoEdit->text() == loadedMemo_) change.note.reset();
     }
-    book_.markChanged(event);
-    book_.calendarChanged();
+    RecordTag* event = storeYearlyEvent(book_, event_, change);
+    if (!event) return;
     stored_ = event;
     QDialog::accept();
 }
