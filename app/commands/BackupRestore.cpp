@@ -7,8 +7,8 @@
 #include "app/shell/SafeCopy.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
+#include "ledger/BookBackups.h"
 #include "ledger/RecordCheck.h"
-#include "store/Backup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsNode.h"
 #include "ledger/Ledger.h"

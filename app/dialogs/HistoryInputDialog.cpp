@@ -15,8 +15,7 @@
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/ListItemRecord.h"
-#include "store/RecordTag.h"
+#include "ledger/ListItems.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -235,8 +234,10 @@ void HistoryInputDialog::setView(HistoryView view, int32_t select) {
         groupBox->clear();
         groupBox->addItem(QStringLiteral("-- 選択しない --"), -1);
         for (RecordTag* group : ledger.groups())
-            if (const uint8_t* b = ledger.record(group))
-                groupBox->addItem(toQString(listItemName(b)), listItemGroupNumber(b));
+            if (ledger.record(group)) {
+                const ListItem item = readListItem(ledger, group);
+                groupBox->addItem(toQString(item.name), item.groupNumber);
+            }
         groupBox->addItem(QStringLiteral("** 未分類のお店 **"), 0);
         groupBox->setCurrentIndex(0);
         fillShops(select);
@@ -280,9 +281,10 @@ void HistoryInputDialog::fillShops(int32_t select) {
     itemList->addItem(group < 0 ? QStringLiteral("全てのお店") : groupBox->currentText());
     items_.push_back(0);
     for (RecordTag* shop : group < 0 ? ledger.shops() : ledger.shopsOfGroup(group)) {
-        const uint8_t* b = ledger.record(shop);
-        if (!b || listItemIsGroup(b)) continue;
-        itemList->addItem((group < 0 ? QString() : QStringLiteral("\u3000")) + toQString(listItemName(b)));
+        if (!ledger.record(shop)) continue;
+        const ListItem item = readListItem(ledger, shop);
+        if (item.group) continue;
+        itemList->addItem((group < 0 ? QString() : QStringLiteral("\u3000")) + toQString(item.name));
         items_.push_back(shop->slot);
     }
     int row = 0;
@@ -311,7 +313,7 @@ void HistoryInputDialog::rebuildLines() {
     }
     for (size_t i = 0; i < lines_.size(); ++i) {
         RecordTag* line = lines_[i].record;
-        const EntryFields f = readEntry(ledger.record(line));
+        const EntryFields f = readEntry(ledger, line);
         const GoodsNode* goods = ledger.goods().find(f.goods);
         const bool income = goods && goods->isIncome();
         QString name = goods ? toQString(goods->name()) : QString();
@@ -399,8 +401,7 @@ std::optional<HistoryInputDialog::Taken> HistoryInputDialog::takeLine(size_t row
         taken.fields.account = SelectionListWindow::select(ledger, 0, kKindAccountItem, this);
         if (taken.fields.account == 0) return std::nullopt;
     }
-    const uint8_t* b = ledger.record(line);
-    if (b && entryMemo(b)) taken.memo = ledger.text(entryMemo(b));
+    if (const int32_t memo = readEntry(ledger, line).memo) taken.memo = ledger.text(memo);
     return taken;
 }
 

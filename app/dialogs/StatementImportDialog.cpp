@@ -11,7 +11,6 @@
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "foundation/WordReader.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 #include "statements/ImportRecords.h"
 #include "statements/StatementBooking.h"
@@ -271,7 +270,7 @@ void StatementImportDialog::fillAccounts() {
     accounts_ = book_.accountsInUse();
     accountBox->clear();
     for (RecordTag* account : accounts_)
-        accountBox->addItem(toQString(accountName(book_.body(account))));
+        accountBox->addItem(toQString(book_.accountNameOf(account->slot)));
 }
 
 RecordTag* StatementImportDialog::targetAccount() const {

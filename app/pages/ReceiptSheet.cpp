@@ -22,7 +22,6 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ReceiptTax.h"
-#include "store/RecordTag.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,11 +8,10 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
 #include "app/widgets/DateBarPeriod.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
-#include "ledger/ListItemRecord.h"
+#include "ledger/ListItems.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -498,15 +497,15 @@ void SummaryPage::fillSelector() {
         int32_t want = accountSlot_;
         if (!want && book.lastUsedAccount()) want = book.lastUsedAccount()->slot;
         for (RecordTag* account : book.accounts())
-            if (const uint8_t* b = book.record(account))
-                addItem(toQString(accountName(b)), account->slot, account->slot == want);
+            if (book.record(account))
+                addItem(toQString(book.accountNameOf(account->slot)), account->slot, account->slot == want);
         break;
     }
     case SummaryView::ByTag:
         addItem(QStringLiteral("全てのタグ"), 0, tagSlot_ <= 0);
         for (RecordTag* tag : book.tagRecords())
-            if (const uint8_t* b = book.record(tag))
-                addItem(toQString(listItemName(b)), tag->slot, tag->slot == tagSlot_);
+            if (book.record(tag))
+                addItem(toQString(readListItem(book, tag).name), tag->slot, tag->slot == tagSlot_);
         break;
     case SummaryView::ByShop:
         building_ = false;
@@ -542,19 +541,22 @@ void SummaryPage::fillShopSelector() {
     shopGroupBox_->clear();
     shopGroupBox_->addItem(QStringLiteral("-- すべてのお店 --"), -1);
     for (RecordTag* group : book.groups())
-        if (const uint8_t* b = book.record(group))
-            shopGroupBox_->addItem(toQString(listItemName(b)), listItemGroupNumber(b));
+        if (book.record(group)) {
+            const ListItem item = readListItem(book, group);
+            shopGroupBox_->addItem(toQString(item.name), item.groupNumber);
+        }
     shopGroupBox_->addItem(QStringLiteral("** 未分類のお店 **"), 0);
     shopGroupBox_->setCurrentIndex(std::clamp(shopGroupIndex_, 0, shopGroupBox_->count() - 1));
     const int group = shopGroupBox_->currentData().toInt();
     selector_->clear();
     int select = -1, firstUngrouped = -1;
     for (RecordTag* shop : book.shops()) {
-        const uint8_t* b = book.record(shop);
-        if (!b || listItemIsGroup(b)) continue;
-        const int number = listItemGroupNumber(b);
+        if (!book.record(shop)) continue;
+        const ListItem fields = readListItem(book, shop);
+        if (fields.group) continue;
+        const int number = fields.groupNumber;
         if (group >= 0 && number != group) continue;
-        auto* item = new QListWidgetItem(toQString(listItemName(b)), selector_);
+        auto* item = new QListWidgetItem(toQString(fields.name), selector_);
         item->setData(Qt::UserRole, shop->slot);
         if (shop->slot == shopSlot_) select = selector_->count() - 1;
         if (number == 0 && firstUngrouped < 0) firstUngrouped = selector_->count() - 1;
