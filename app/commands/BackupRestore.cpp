@@ -65,7 +65,7 @@ void MainWindow::restoreBackup() {
     if (QFileInfo::exists(target)) {
         MString question(kSameName);
         question.append(toMString(target));
-        if (MsgBox(question, MString(), MsgError) != 1) {
+        if (MsgBox(question, MString(), MsgError) != MsgAnswerYes) {
             MsgBox(kStopped);
             return;
         }

@@ -193,7 +193,7 @@ void AccountListDialog::storeOrder() {
 }
 
 void AccountListDialog::resetOrder() {
-    if (MsgBox(u"よろしいですか？", MString(), MsgWarning) != 1) return;
+    if (MsgBox(u"よろしいですか？", MString(), MsgWarning) != MsgAnswerYes) return;
     resetAccountOrder(book_);
     orderChanged_ = false;
     reload(0);

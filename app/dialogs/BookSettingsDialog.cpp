@@ -39,7 +39,8 @@ const QString kColumnNames[kCalendarColumnCount] = {
     QStringLiteral("平日"), QStringLiteral("土曜"),   QStringLiteral("日曜"), QStringLiteral("祝日"),
     QStringLiteral("行事"), QStringLiteral("私休日"), QStringLiteral("今日"), QStringLiteral("今月外")};
 constexpr int kEventColumn = int(CalendarColumn::Event);
-constexpr int kStartPages[] = {11, 12, 41, 42};
+constexpr int kStartPages[] = {kStartDayInput, kStartReceiptInput, kStartMonthCalendar,
+                               kStartSixMonthCalendar};
 
 // Colours in the book are 0x00BBGGRR.
 QColor toColour(uint32_t word) {

@@ -215,10 +215,12 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
         if (auto store = links_.openStore ? links_.openStore() : nullptr) settings_.clearHistory(*store);
     });
     connect(recreateGoodsButton, &QPushButton::clicked, this, [this] {
-        if (links_.copyGoodsFile && links_.copyGoodsFile(10, QString())) copied(links_.dataFolder);
+        if (links_.copyGoodsFile && links_.copyGoodsFile({.fresh = true}, QString()))
+            copied(links_.dataFolder);
     });
     connect(sharedCopyButton, &QPushButton::clicked, this, [this] {
-        if (links_.copyGoodsFile && links_.copyGoodsFile(freshCopyCheck->isChecked() ? 11 : 1, QString()))
+        if (links_.copyGoodsFile &&
+            links_.copyGoodsFile({.fresh = freshCopyCheck->isChecked(), .shared = true}, QString()))
             copied(links_.sharedFolder);
     });
     connect(folderCopyButton, &QPushButton::clicked, this, [this] {
@@ -228,7 +230,7 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
         chooser.setOption(QFileDialog::ShowDirsOnly);
         if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
         const QString folder = chooser.selectedFiles().first();
-        if (links_.copyGoodsFile && links_.copyGoodsFile(freshCopyCheck->isChecked() ? 10 : 0, folder))
+        if (links_.copyGoodsFile && links_.copyGoodsFile({.fresh = freshCopyCheck->isChecked()}, folder))
             copied(folder);
     });
     connect(okButton, &QPushButton::clicked, this, &EnvironmentSettingsDialog::accept);

@@ -516,7 +516,7 @@ void GoodsTreePage::chooseGoodsFile() {
     probe.closeFile();
     MString question(u"次回からこの品名ファイルを使用しますか？\n\n品名ファイル：\n");
     question += toMString(path);
-    if (MsgBox(question, MString(), MsgQuestion) != 1) return;
+    if (MsgBox(question, MString(), MsgQuestion) != MsgAnswerYes) return;
     if (session->recordGoodsFile(path)) {
         clearFileButton->setEnabled(true);
         host_.bookChanged();

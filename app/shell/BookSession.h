@@ -9,6 +9,7 @@
 #include "foundation/Folders.h"
 #include "ledger/BookSettings.h"
 #include "ledger/GoodsTree.h"
+#include "ledger/Ledger.h"
 #include "ledger/RecordBuffers.h"
 
 #include <QString>
@@ -24,7 +25,9 @@ struct RecordTag;
 
 class BookSession {
 public:
-    enum OpenResult : int { Locked = -1, NotOpened = 0, Opened = 1 };
+    // As the book file answers: opened, not opened, or locked by a password.
+    using OpenResult = Ledger::OpenResult;
+    using enum Ledger::OpenResult;
 
     explicit BookSession(Folders folders);
     ~BookSession();
