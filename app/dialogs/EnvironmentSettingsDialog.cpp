@@ -5,6 +5,7 @@
 #include "app/shell/FileNames.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/WebAddresses.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 
 #include <QApplication>
@@ -32,21 +33,6 @@ namespace tavimo {
 namespace {
 
 constexpr int kFileMaxLength = 512;
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox* makeCheck(const QString& caption, const QString& name, QWidget* parent) {
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    check->setAccessibleName(caption);
-    return check;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "ledger/BookSettings.h"
@@ -37,14 +38,6 @@ namespace tavimo {
 namespace {
 
 constexpr uint8_t kUsualOnlyBit = 0x10;
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QRadioButton(text, parent);
@@ -119,20 +112,20 @@ HistoryInputDialog::HistoryInputDialog(BookSession& book, const Opening& opening
     layout->addLayout(middle, 1);
 
     auto* usual = new QHBoxLayout;
-    selectAllButton = makeButton(this, "selectAllButton", QStringLiteral("全選択"));
-    clearAllButton = makeButton(this, "clearAllButton", QStringLiteral("全解除"));
-    editUsualButton = makeButton(this, "editUsualButton", QStringLiteral("いつもの買物データの編集"));
-    removeUsualButton = makeButton(this, "removeUsualButton", QStringLiteral("いつもの買物データの削除"));
-    addUsualButton = makeButton(this, "addUsualButton", QStringLiteral("いつもの買物リストに登録"));
+    selectAllButton = makeButton(QStringLiteral("全選択"), "selectAllButton", this);
+    clearAllButton = makeButton(QStringLiteral("全解除"), "clearAllButton", this);
+    editUsualButton = makeButton(QStringLiteral("いつもの買物データの編集"), "editUsualButton", this);
+    removeUsualButton = makeButton(QStringLiteral("いつもの買物データの削除"), "removeUsualButton", this);
+    addUsualButton = makeButton(QStringLiteral("いつもの買物リストに登録"), "addUsualButton", this);
     for (QPushButton* b :
          {selectAllButton, clearAllButton, editUsualButton, removeUsualButton, addUsualButton})
         usual->addWidget(b);
     usual->addStretch(1);
     layout->addLayout(usual);
     auto* booking = new QHBoxLayout;
-    dayButton = makeButton(this, "dayButton", QStringLiteral("家計簿へ入力"));
-    receiptButton = makeButton(this, "receiptButton", QStringLiteral("レシートデータへ入力"));
-    closeButton = makeButton(this, "closeButton", QStringLiteral("閉じる"));
+    dayButton = makeButton(QStringLiteral("家計簿へ入力"), "dayButton", this);
+    receiptButton = makeButton(QStringLiteral("レシートデータへ入力"), "receiptButton", this);
+    closeButton = makeButton(QStringLiteral("閉じる"), "closeButton", this);
     booking->addStretch(1);
     for (QPushButton* b : {dayButton, receiptButton, closeButton})
         booking->addWidget(b);

@@ -3,14 +3,15 @@
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
-#include "ledger/EventLists.h"
 #include "ledger/EventFields.h"
+#include "ledger/EventLists.h"
 #include "ledger/EventOps.h"
 #include "ledger/Ledger.h"
-#include "ledger/PlanSchedule.h"
 #include "ledger/PlanOps.h"
+#include "ledger/PlanSchedule.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,15 +39,6 @@ const QStringList& weekChoices() {
                                      QStringLiteral("第4"),    QStringLiteral("第1､第3､第5"),
                                      QStringLiteral("第2､第4")};
     return list;
-}
-
-QComboBox* namedBox(QWidget* parent, const char* objectName, const QString& accessibleName,
-                    const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setAccessibleName(accessibleName);
-    box->addItems(items);
-    return box;
 }
 
 QStringList hourItems() {
@@ -99,18 +91,10 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     layout->addWidget(headingLabel);
 
     auto* texts = new QGridLayout;
-    auto* titleLabel = new QLabel(QStringLiteral("件名(&T)"), this);
-    titleEdit = new QLineEdit(this);
-    titleEdit->setObjectName(QStringLiteral("titleEdit"));
-    titleEdit->setAccessibleName(QStringLiteral("件名"));
-    titleEdit->setMaxLength(kEventTitleUnits);
-    titleLabel->setBuddy(titleEdit);
-    auto* memoLabel = new QLabel(QStringLiteral("メモ(&M)"), this);
-    memoEdit = new QLineEdit(this);
-    memoEdit->setObjectName(QStringLiteral("memoEdit"));
-    memoEdit->setAccessibleName(QStringLiteral("メモ"));
-    memoEdit->setMaxLength(kMemoUnits);
-    memoLabel->setBuddy(memoEdit);
+    titleEdit = makeLineEdit(QStringLiteral("titleEdit"), kEventTitleUnits, this);
+    auto* titleLabel = makeLabel(QStringLiteral("件名(&T)"), titleEdit, this);
+    memoEdit = makeLineEdit(QStringLiteral("memoEdit"), kMemoUnits, this);
+    auto* memoLabel = makeLabel(QStringLiteral("メモ(&M)"), memoEdit, this);
     texts->addWidget(titleLabel, 0, 0);
     texts->addWidget(titleEdit, 0, 1);
     texts->addWidget(memoLabel, 1, 0);
@@ -160,16 +144,16 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     QStringList months{QStringLiteral("毎月")};
     for (int m = 1; m <= 12; ++m)
         months << QStringLiteral("%1月").arg(m);
-    monthBox = namedBox(repeat, "monthBox", QStringLiteral("月"), months);
-    weekBox = namedBox(repeat, "weekBox", QStringLiteral("週"), weekChoices());
+    monthBox = makeListBox(QStringLiteral("月"), "monthBox", repeat, months);
+    weekBox = makeListBox(QStringLiteral("週"), "weekBox", repeat, weekChoices());
     QStringList weekdays;
     for (int w = 0; w < 7; ++w)
         weekdays << toQString(weekdayName(w)) + QStringLiteral("曜日");
-    weekdayBox = namedBox(repeat, "weekdayBox", QStringLiteral("曜日"), weekdays);
+    weekdayBox = makeListBox(QStringLiteral("曜日"), "weekdayBox", repeat, weekdays);
     QStringList days{QStringLiteral("末日")};
     for (int d = 1; d <= 31; ++d)
         days << QStringLiteral("%1日").arg(d);
-    dayBox = namedBox(repeat, "dayBox", QStringLiteral("日"), days);
+    dayBox = makeListBox(QStringLiteral("日"), "dayBox", repeat, days);
     summaryLabel = new QLabel(repeat);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     repeatLayout->addWidget(thisYearRadio, 0, 0);
@@ -190,10 +174,10 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     timeCheck = new QCheckBox(QStringLiteral("時刻指定(&J)"), this);
     timeCheck->setObjectName(QStringLiteral("timeCheck"));
     timeCheck->setAccessibleName(QStringLiteral("時刻指定"));
-    startHourBox = namedBox(this, "startHourBox", QStringLiteral("開始時"), hourItems());
-    startMinuteBox = namedBox(this, "startMinuteBox", QStringLiteral("開始分"), minuteItems());
-    endHourBox = namedBox(this, "endHourBox", QStringLiteral("終了時"), hourItems());
-    endMinuteBox = namedBox(this, "endMinuteBox", QStringLiteral("終了分"), minuteItems());
+    startHourBox = makeListBox(QStringLiteral("開始時"), "startHourBox", this, hourItems());
+    startMinuteBox = makeListBox(QStringLiteral("開始分"), "startMinuteBox", this, minuteItems());
+    endHourBox = makeListBox(QStringLiteral("終了時"), "endHourBox", this, hourItems());
+    endMinuteBox = makeListBox(QStringLiteral("終了分"), "endMinuteBox", this, minuteItems());
     times->addWidget(timeCheck);
     times->addWidget(startHourBox);
     times->addWidget(startMinuteBox);

@@ -7,6 +7,7 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
@@ -46,14 +47,6 @@ constexpr char16_t kAmountPattern[] = u"#,### ";
 constexpr char16_t kNotImported[] = u"(このデータは取込みません)";
 const QString kCancelCaption = QStringLiteral("キャンセル");
 const QString kCloseCaption = QStringLiteral("閉じる");
-
-QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QTableWidgetItem* cell(const QString& text, bool right = false) {
     auto* item = new QTableWidgetItem(text);

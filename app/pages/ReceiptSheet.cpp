@@ -12,6 +12,7 @@
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "ledger/CategoryColumn.h"
@@ -47,7 +48,6 @@ constexpr int kGridColumns = 4;
 constexpr size_t kMaxCategories = 50;
 constexpr uint8_t kTaxRateBit = 0x01;
 const QColor kIncomeColour(0, 0, 0xE0);
-const QColor kRoughBackground(0xFF, 0xF2, 0xC7);
 
 // The columns of the receipt's line list.
 enum LineColumn : int {
@@ -59,6 +59,7 @@ enum LineColumn : int {
     kTagColumn,
     kLineColumns
 };
+const QColor kRoughBackground(0xFF, 0xF2, 0xC7);
 
 constexpr char16_t kSavingsRefused[] = u"レシート入力では「貯蓄・投資」グループの品名は選択できません。";
 constexpr char16_t kWriteQuestion[] = u"レシータデータを書き込んでよろしいですか？";
@@ -86,13 +87,6 @@ QString taxMark(int taxClass) {
     default:
         return QStringLiteral("内");
     }
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    return b;
 }
 
 } // namespace
@@ -162,13 +156,14 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     totalEdit->setReadOnly(true);
     totalEdit->setAlignment(Qt::AlignRight);
     totalCaption->setBuddy(totalEdit);
-    taxButton = makeButton(this, "taxButton", QStringLiteral("外税振分け"));
-    writeButton = makeButton(this, "writeButton", QStringLiteral("レシート書込"));
+    taxButton = makeButton(QStringLiteral("外税振分け"), "taxButton", this, EnterKey::DialogDefault);
+    writeButton = makeButton(QStringLiteral("レシート書込"), "writeButton", this, EnterKey::DialogDefault);
     side->addWidget(totalCaption);
     side->addWidget(totalEdit);
     side->addWidget(taxButton);
     side->addWidget(writeButton);
-    historyButton = makeButton(this, "historyButton", QStringLiteral("履歴から入力"));
+    historyButton =
+        makeButton(QStringLiteral("履歴から入力"), "historyButton", this, EnterKey::DialogDefault);
     historyButton->setToolTip(QStringLiteral("過去1年の履歴といつもの買物リストから入力します。"));
     side->addWidget(historyButton);
 
@@ -193,8 +188,9 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
         new QLabel(QStringLiteral("※丸め誤差により、レシート記載額と相違を生じる場合があります。"), taxPanel);
     note->setWordWrap(true);
     auto* taxButtons = new QHBoxLayout;
-    taxOkButton = makeButton(taxPanel, "taxOkButton", QStringLiteral("OK"));
-    taxCancelButton = makeButton(taxPanel, "taxCancelButton", QStringLiteral("Cancel"));
+    taxOkButton = makeButton(QStringLiteral("OK"), "taxOkButton", taxPanel, EnterKey::DialogDefault);
+    taxCancelButton =
+        makeButton(QStringLiteral("Cancel"), "taxCancelButton", taxPanel, EnterKey::DialogDefault);
     taxButtons->addWidget(taxOkButton);
     taxButtons->addWidget(taxCancelButton);
     tax->addWidget(reducedLine);

@@ -7,6 +7,7 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
@@ -63,13 +64,6 @@ constexpr const char* kViewButtonNames[] = {
     "accountViewButton", "dayViewButton", "sixMonthViewButton", "twelveMonthViewButton",
     "searchViewButton",  "tagViewButton", "shopViewButton",     "categoryViewButton"};
 
-QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    return b;
-}
-
 QTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -104,7 +98,8 @@ void SummaryPage::buildControls() {
 
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
-        viewButtons_[size_t(i)] = makeButton(QString::fromUtf16(kViewCaptions[i]), kViewButtonNames[i], this);
+        viewButtons_[size_t(i)] = makeButton(QString::fromUtf16(kViewCaptions[i]), kViewButtonNames[i], this,
+                                             EnterKey::DialogDefault);
         buttons->addWidget(viewButtons_[size_t(i)]);
         connect(viewButtons_[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { showView(SummaryView(i)); });
@@ -121,10 +116,13 @@ void SummaryPage::buildControls() {
     monthBox_->setObjectName(QStringLiteral("monthBox"));
     monthBox_->setAccessibleName(QStringLiteral("表示月"));
     monthLabel->setBuddy(monthBox_);
-    monthButton_ = makeButton(QStringLiteral("月間"), "monthModeButton", periodPanel_);
-    yearButton_ = makeButton(QStringLiteral("年間"), "yearModeButton", periodPanel_);
-    previousButton_ = makeButton(QStringLiteral("前期間"), "previousPeriodButton", periodPanel_);
-    nextButton_ = makeButton(QStringLiteral("次期間"), "nextPeriodButton", periodPanel_);
+    monthButton_ =
+        makeButton(QStringLiteral("月間"), "monthModeButton", periodPanel_, EnterKey::DialogDefault);
+    yearButton_ = makeButton(QStringLiteral("年間"), "yearModeButton", periodPanel_, EnterKey::DialogDefault);
+    previousButton_ =
+        makeButton(QStringLiteral("前期間"), "previousPeriodButton", periodPanel_, EnterKey::DialogDefault);
+    nextButton_ =
+        makeButton(QStringLiteral("次期間"), "nextPeriodButton", periodPanel_, EnterKey::DialogDefault);
     for (QPushButton* b : {monthButton_, yearButton_})
         b->setCheckable(true);
     period->addWidget(monthLabel);
@@ -154,12 +152,16 @@ void SummaryPage::buildControls() {
         "ここに検索したい語句を入力してください。スペースで区切って複数の語句を入力できます(例：'今月 "
         "食費'で検索すると今月分の食費が検索できます)。"));
     searchField_->setToolTip(searchField_->lineEdit()->placeholderText());
-    auto* searchButton = makeButton(QStringLiteral("検索"), "searchButton", searchPanel_);
-    auto* addButton = makeButton(QStringLiteral("＋追加"), "addSearchButton", searchPanel_);
+    auto* searchButton =
+        makeButton(QStringLiteral("検索"), "searchButton", searchPanel_, EnterKey::DialogDefault);
+    auto* addButton =
+        makeButton(QStringLiteral("＋追加"), "addSearchButton", searchPanel_, EnterKey::DialogDefault);
     addButton->setToolTip(QStringLiteral("表示しているリストに検索結果を追加します。"));
-    auto* narrowButton = makeButton(QStringLiteral("－絞込"), "narrowSearchButton", searchPanel_);
+    auto* narrowButton =
+        makeButton(QStringLiteral("－絞込"), "narrowSearchButton", searchPanel_, EnterKey::DialogDefault);
     narrowButton->setToolTip(QStringLiteral("表示しているリストから検索します。"));
-    auto* clearButton = makeButton(QStringLiteral("消去"), "clearSearchButton", searchPanel_);
+    auto* clearButton =
+        makeButton(QStringLiteral("消去"), "clearSearchButton", searchPanel_, EnterKey::DialogDefault);
     clearButton->setToolTip(QStringLiteral("検索結果を消去します。"));
     auto* helpLink =
         new QLabel(QStringLiteral("<a href=\"help_24\">金額やキーワードによる検索</a>"), searchPanel_);
@@ -185,7 +187,8 @@ void SummaryPage::buildControls() {
     tableBar->setContentsMargins(0, 0, 0, 0);
     tableCaption_ = new QLabel(tablePanel_);
     tableCaption_->setObjectName(QStringLiteral("tableCaption"));
-    auto* closeAll = makeButton(QStringLiteral("費目内訳を全て閉じる"), "closeAllRowsButton", tablePanel_);
+    auto* closeAll = makeButton(QStringLiteral("費目内訳を全て閉じる"), "closeAllRowsButton", tablePanel_,
+                                EnterKey::DialogDefault);
     tableBar->addWidget(tableCaption_, 1);
     tableBar->addWidget(closeAll);
     layout->addWidget(tablePanel_);
@@ -235,8 +238,10 @@ void SummaryPage::buildControls() {
     listView_->horizontalHeader()->setResizeContentsPrecision(200);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
-    auto* firstRowButton = makeButton(QStringLiteral("先頭行を表示"), "firstRowButton", listArea);
-    auto* lastRowButton = makeButton(QStringLiteral("最下行を表示"), "lastRowButton", listArea);
+    auto* firstRowButton =
+        makeButton(QStringLiteral("先頭行を表示"), "firstRowButton", listArea, EnterKey::DialogDefault);
+    auto* lastRowButton =
+        makeButton(QStringLiteral("最下行を表示"), "lastRowButton", listArea, EnterKey::DialogDefault);
     connect(firstRowButton, &QPushButton::clicked, this, [this] { goToListRow(false); });
     connect(lastRowButton, &QPushButton::clicked, this, [this] { goToListRow(true); });
     auto* listBottom = new QHBoxLayout;

@@ -20,7 +20,6 @@
 
 namespace tavimo {
 
-class Ledger;
 struct RecordTag;
 
 class BookSession {
