@@ -38,8 +38,10 @@ static int pressKey(Display* display, const char* spec) {
         if (sym == NoSymbol) return 0;
         codes[count++] = XKeysymToKeycode(display, sym);
     }
-    for (int i = 0; i < count; ++i) XTestFakeKeyEvent(display, codes[i], True, 0);
-    for (int i = count - 1; i >= 0; --i) XTestFakeKeyEvent(display, codes[i], False, 0);
+    for (int i = 0; i < count; ++i)
+        XTestFakeKeyEvent(display, codes[i], True, 0);
+    for (int i = count - 1; i >= 0; --i)
+        XTestFakeKeyEvent(display, codes[i], False, 0);
     XSync(display, False);
     return 1;
 }
@@ -53,11 +55,12 @@ int main(int argc, char** argv) {
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
     XShmSegmentInfo segment;
-    XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), (unsigned)DefaultDepth(display, screen),
-                                    ZPixmap, NULL, &segment, (unsigned)attributes.width,
-                                    (unsigned)attributes.height);
+    XImage* image =
+        XShmCreateImage(display, DefaultVisual(display, screen), (unsigned)DefaultDepth(display, screen),
+                        ZPixmap, NULL, &segment, (unsigned)attributes.width, (unsigned)attributes.height);
     if (!image) return 1;
-    segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)image->height, IPC_CREAT | 0600);
+    segment.shmid =
+        shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)image->height, IPC_CREAT | 0600);
     if (segment.shmid < 0) return 1;
     segment.shmaddr = image->data = shmat(segment.shmid, NULL, 0);
     segment.readOnly = False;
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
         const uint64_t* words = (const uint64_t*)image->data;
         const size_t count = (size_t)image->bytes_per_line * (size_t)image->height / 8;
         last = 1469598103934665603ull;
-        for (size_t i = 0; i < count; ++i) last = (last ^ words[i]) * 1099511628211ull;
+        for (size_t i = 0; i < count; ++i)
+            last = (last ^ words[i]) * 1099511628211ull;
         if (!pressKey(display, argv[2])) return 2;
         start = now();
     }
@@ -85,7 +89,8 @@ int main(int argc, char** argv) {
         uint64_t hash = 1469598103934665603ull;
         const uint64_t* words = (const uint64_t*)image->data;
         const size_t count = (size_t)image->bytes_per_line * (size_t)image->height / 8;
-        for (size_t i = 0; i < count; ++i) hash = (hash ^ words[i]) * 1099511628211ull;
+        for (size_t i = 0; i < count; ++i)
+            hash = (hash ^ words[i]) * 1099511628211ull;
         if (!first && hash != last) printf("%.1f\n", (at - start) * 1000.0);
         fflush(stdout);
         last = hash;
