@@ -192,44 +192,43 @@ void BM_GoodsPageShown(benchmark::State& state) {
     endSplit(state);
 }
 
-// Ctrl+2 from the input page, the summary page as a new book finds it.
+// Ctrl+2 from the input page of a window just opened: the summary page's first showing, its
+// widgets polished and laid out for the first time.
 void BM_SummaryPageFirstVisit(benchmark::State& state) {
     const Args a(state);
     screenReader(a.reader);
-    OpenWindow w(a.years);
-    steps = {};
-    startSplit();
+    std::unique_ptr<OpenWindow> w;
     for (auto _ : state) {
         state.PauseTiming();
         pauseSplit();
-        w.window->showPage(Page::Input, InputSheet::Day);
-        w.summary()->clear();
-        w.summary()->showView(SummaryView::ByAccount);
-        settle();
+        w.reset();
+        w = std::make_unique<OpenWindow>(a.years);
         state.ResumeTiming();
         startSplit();
-        w.key(state, Qt::Key_2, Qt::ControlModifier);
+        w->key(state, Qt::Key_2, Qt::ControlModifier);
     }
+    w.reset();
     endSplit(state);
 }
 
-// Alt+2 from the account view of the summary page.
+// Alt+2 from the account view of a window just opened: the day table's first build.
 void BM_DayViewFirstBuild(benchmark::State& state) {
     const Args a(state);
     screenReader(a.reader);
-    OpenWindow w(a.years);
-    w.window->showPage(Page::Summary);
-    steps = {};
-    startSplit();
+    std::unique_ptr<OpenWindow> w;
     for (auto _ : state) {
         state.PauseTiming();
         pauseSplit();
-        w.summary()->showView(SummaryView::ByAccount);
+        w.reset();
+        w = std::make_unique<OpenWindow>(a.years);
+        w->window->showPage(Page::Summary);
+        w->summary()->showView(SummaryView::ByAccount);
         settle();
         state.ResumeTiming();
         startSplit();
-        w.key(state, Qt::Key_2, Qt::AltModifier);
+        w->key(state, Qt::Key_2, Qt::AltModifier);
     }
+    w.reset();
     endSplit(state);
 }
 
