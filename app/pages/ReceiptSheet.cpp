@@ -154,10 +154,15 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     totalCaption->setBuddy(totalEdit);
     taxButton = makeButton(this, "taxButton", QStringLiteral("外税振分け"));
     writeButton = makeButton(this, "writeButton", QStringLiteral("レシート書込"));
-    side->addWidget(totalCaption);
-    side->addWidget(totalEdit);
-    side->addWidget(taxButton);
-    side->addWidget(writeButton);
+    // Side by side in pairs: the sheet then fits the height of a small screen.
+    auto* total = new QHBoxLayout;
+    total->addWidget(totalCaption);
+    total->addWidget(totalEdit, 1);
+    side->addLayout(total);
+    auto* receiptButtons = new QHBoxLayout;
+    receiptButtons->addWidget(taxButton);
+    receiptButtons->addWidget(writeButton);
+    side->addLayout(receiptButtons);
     historyButton = makeButton(this, "historyButton", QStringLiteral("履歴から入力"));
     historyButton->setToolTip(QStringLiteral("過去1年の履歴といつもの買物リストから入力します。"));
     side->addWidget(historyButton);

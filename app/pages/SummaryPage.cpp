@@ -149,7 +149,7 @@ void SummaryPage::buildControls() {
     searchField_->setEditable(true);
     searchField_->setInsertPolicy(QComboBox::NoInsert);
     searchField_->setMaxVisibleItems(15);
-    searchField_->setMinimumWidth(360);
+    searchField_->setMinimumWidth(240);
     searchField_->setAccessibleName(QStringLiteral("検索"));
     searchField_->lineEdit()->setPlaceholderText(QStringLiteral(
         "ここに検索したい語句を入力してください。スペースで区切って複数の語句を入力できます(例：'今月 "
