@@ -49,6 +49,7 @@ constexpr size_t kMaxCategories = 50;
 constexpr uint8_t kTaxRateBit = 0x01;
 const QColor kIncomeColour(0, 0, 0xE0);
 const QColor kRoughBackground(0xFF, 0xF2, 0xC7);
+const QString kNewLineName = QStringLiteral("新しい行");
 
 constexpr char16_t kSavingsRefused[] = u"レシート入力では「貯蓄・投資」グループの品名は選択できません。";
 constexpr char16_t kWriteQuestion[] = u"レシータデータを書き込んでよろしいですか？";
@@ -437,8 +438,13 @@ void ReceiptSheet::rebuildLines(int select) {
             lineList->setItem(r, c, item);
         }
     }
-    for (int c = 0; c < 6; ++c)
-        lineList->setItem(count, c, cell(QString()));
+    // The blank row a new line is typed into; a screen reader says what it is.
+    for (int c = 0; c < 6; ++c) {
+        QTableWidgetItem* blank = cell(QString());
+        blank->setData(Qt::AccessibleTextRole,
+                       c == 0 ? kNewLineName : lineList->horizontalHeaderItem(c)->text());
+        lineList->setItem(count, c, blank);
+    }
     const int64_t total = book && all ? receiptTotal(book->ledger(), *all) : 0;
     totalEdit->setText(toQString(formatNumber(total, u"#,###0 ")));
     const int row = select <= 0 || select > count ? count - 1 : select - 1;
