@@ -4,7 +4,9 @@
 #include "ShellTestSupport.h"
 #include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
+#include "app/shell/QtText.h"
 #include "ledger/EntryOps.h"
+#include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 
 #include <QAbstractAxis>
@@ -224,6 +226,44 @@ private slots:
                             .arg(grid->rowHeight(lastRow))
                             .arg(grid->viewport()->height());
         QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
+    }
+
+    // A list of hundreds of rows: its goods column is as wide as the longest name, even when
+    // that name is on the last row.
+    void summaryListColumnsFitTheirWidestText() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        Ledger& book = window.book()->ledger();
+        QString longest;
+        book.goods().walk(nullptr, [&](GoodsNode* node) {
+            const QString name = toQString(node->name());
+            if (node->depth() > 3 && name.size() > longest.size() &&
+                book.goods().findBookable(node->name().view()))
+                longest = name;
+        });
+        QVERIFY(longest.size() > 4);
+        EntryFields f;
+        f.date = MDate::today();
+        f.account = book.accountByName(u"現金支払")->slot;
+        f.amount = 100;
+        f.goods = book.goods().findBookable(u"牛乳")->id();
+        for (int i = 0; i < 250; ++i)
+            storeEntry(book, nullptr, f, u"");
+        f.goods = book.goods().findBookable(longest.toStdU16String())->id();
+        storeEntry(book, nullptr, f, u"");
+        window.resize(1400, 800);
+        window.show();
+        window.moveToDate(MDate::today());
+        window.showPage(MainWindow::Page::Summary);
+        auto* summary = window.page(MainWindow::Page::Summary);
+        test::child<QPushButton>(*summary, "accountViewButton")->click();
+        QTest::qWait(50);
+        const auto* list = test::child<QTableView>(*summary, "summaryList");
+        QCOMPARE(list->model()->rowCount(), 251);
+        QVERIFY2(list->columnWidth(3) > QFontMetrics(list->font()).horizontalAdvance(longest),
+                 qPrintable(longest));
     }
 
     void fittedPlacementKeepsTheWindowOnTheScreen_data() {
