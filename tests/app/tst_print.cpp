@@ -10,6 +10,7 @@
 #include "app/print/DrawingSurface.h"
 #include "app/print/MonthCalendarLayout.h"
 #include "app/print/PageCanvas.h"
+#include "app/print/SixMonthPlansLayout.h"
 #include "app/shell/BookColours.h"
 #include "app/shell/BookSession.h"
 #include "ledger/AccountRecord.h"
@@ -321,6 +322,20 @@ private slots:
         QVERIFY2(inkOf(25, holidayText) > 5, "the holiday's name is not in the day-off text colour");
         QVERIFY2(inkOf(6, saturdayText) > 5, "the Saturday's number is not in its text colour");
         QCOMPARE(inkOf(13, holidayText), 0);
+
+        // The six-month table fills a day's row in the same colours: March 2025 in the half-year
+        // from January, its 1st a Saturday, its 20th a day off.
+        book.settings().setByte(BookSettingsBlock::kSixMonthFirstMonth, 1);
+        book.settings().setByte(BookSettingsBlock::kSixMonthFromYear, 0);
+        page.fill(Qt::white);
+        painter.begin(&page);
+        print::drawSixMonthPlans(book, MDate::make(2025, 3, 10), canvas);
+        painter.end();
+        const int r = page.height() / 33, s = page.width() / 6;
+        auto rowFill = [&](int day) { return QColor(page.pixel(2 * s + s - 6, (day + 1) * r + r / 2)); };
+        QCOMPARE(rowFill(1), saturday);
+        QCOMPARE(rowFill(2), sunday);
+        QCOMPARE(rowFill(20), dayOff);
     }
 
     void sixMonthPlanTable() {
