@@ -21,12 +21,14 @@
 #include "ledger/Ledger.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -163,6 +165,55 @@ private slots:
         QVERIFY(pages[0].contains(QStringLiteral("1,027")) && !pages[0].contains(QStringLiteral("1,028")));
         QVERIFY(pages[1].contains(QStringLiteral("1,057")) && !pages[1].contains(QStringLiteral("1,058")));
         QVERIFY(pages[2].contains(QStringLiteral("1,070")));
+    }
+
+    // A page turned in the page setup stays turned: the settings keep it, the PDF follows it.
+    void landscapePageFromThePageSetup() {
+        Shell shell;
+        shell.window.moveToDate(MDate::make(2025, 3, 10));
+        shell.window.showPage(Page::Calendar);
+        bool turned = false;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* settings = qobject_cast<PrintSettingsDialog*>(dialog);
+            QVERIFY(settings);
+            QVERIFY(settings->setupButton->isVisible());
+            test::whenDialogShows([&](QWidget* setup) {
+                auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+                QVERIFY(landscape);
+                QTest::mouseClick(landscape, Qt::LeftButton);
+                auto* box = setup->findChild<QDialogButtonBox*>();
+                QVERIFY(box);
+                QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                turned = true;
+            });
+            QTest::mouseClick(settings->setupButton, Qt::LeftButton);
+            // The printable area is now wider than tall.
+            QVERIFY2(settings->areaLabel->text().contains(QStringLiteral("210(縦)×297(横)")),
+                     qPrintable(settings->areaLabel->text()));
+            QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        });
+        test::trigger(shell.window, QStringLiteral("printSettingsAction"));
+        QVERIFY(turned);
+        QVERIFY(PrintCommands::of(shell.window)->settings().landscape);
+        auto pageSize = [&](const QString& name) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {shell.out.filePath(name)});
+            info.waitForFinished(30000);
+            const QString out = QString::fromUtf8(info.readAllStandardOutput());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
+            return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+        };
+        const QString text = shell.exportPdf(QStringLiteral("wide.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY(text.contains(QStringLiteral("春分の日")));
+        const QSizeF wide = pageSize(QStringLiteral("wide.pdf"));
+        QVERIFY2(wide.width() > wide.height(), "the PDF page is not turned");
+        // Turned back upright, the next PDF is upright again.
+        PrintCommands::of(shell.window)->settings().landscape = false;
+        shell.exportPdf(QStringLiteral("tall.pdf"));
+        const QSizeF tall = pageSize(QStringLiteral("tall.pdf"));
+        QVERIFY(tall.width() < tall.height());
     }
 
     void marginBelowTheMinimumIsRaisedWhenLeft() {
