@@ -298,6 +298,9 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
     if (!select) select = selectedNode();
 
     filling_ = true;
+    // Filling a large tree takes a moment: say so before the outline goes blank.
+    countLabel->setText(QStringLiteral("しばらくお待ちください...."));
+    countLabel->repaint();
     outline->clear();
     std::vector<QTreeWidgetItem*> atDepth; // the last item made at each depth
     QStyle* st = style();
