@@ -7,7 +7,9 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/ColumnFit.h"
 #include "app/widgets/DateBarPeriod.h"
+#include "app/widgets/FittedTextDelegate.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
@@ -287,7 +289,10 @@ void SummaryPage::buildControls() {
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &SummaryPage::dayHeadingDoubleClicked);
     listView_->installEventFilter(this);
+    listView_->viewport()->installEventFilter(this);
     tableView_->installEventFilter(this);
+    for (QTableView* grid : {listView_, tableView_})
+        grid->setItemDelegate(new FittedTextDelegate(grid));
     tableView_->viewport()->installEventFilter(this);
     tableView_->setProperty("ownTooltips", true);
     searchField_->installEventFilter(this);
@@ -339,6 +344,10 @@ void SummaryPage::showCellBreakdown(const QHelpEvent* help) {
 }
 
 bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && haveBook()) {
+        if (watched == listView_->viewport() && isEntryListView(view_)) fitListColumns();
+        if (watched == tableView_->viewport() && !isEntryListView(view_)) fitTableColumns();
+    }
     if (watched == tableView_->viewport() && event->type() == QEvent::ToolTip) {
         showCellBreakdown(static_cast<QHelpEvent*>(event));
         return true;
@@ -630,8 +639,18 @@ void SummaryPage::buildList(RecordTag* select) {
     QListWidgetItem* item = selector_->currentItem();
     listTitle_->setText(item ? item->text() : QString());
     totalsLabel_->setText(toQString(listModel_->list().totalsLine));
+    fitListColumns();
+    int row = select ? listModel_->rowOf(select) : -1;
+    if (row < 0) row = 0;
+    listView_->setCurrentIndex(listModel_->index(row, 0));
+    listView_->scrollTo(listModel_->index(row, 0));
+}
+
+void SummaryPage::fitListColumns() {
+    constexpr int kGoodsColumn = 3, kMemoColumn = 8;
     listView_->resizeColumnsToContents();
-    // Widths were measured on the first rows: room for the last row number and large amounts.
+    // Widths were measured on the first rows: room for the last row number and large amounts,
+    // and the goods column as wide as its longest name anywhere in the list.
     const QFontMetrics metrics(listView_->font());
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
     const QString widest[] = {QString::number(listModel_->rowCount()), QStringLiteral("-99,999,999 ")};
@@ -640,10 +659,19 @@ void SummaryPage::buildList(RecordTag* select) {
         const int wanted = metrics.horizontalAdvance(widest[column == 0 ? 0 : 1]) + padding;
         if (listView_->columnWidth(column) < wanted) listView_->setColumnWidth(column, wanted);
     }
-    int row = select ? listModel_->rowOf(select) : -1;
-    if (row < 0) row = 0;
-    listView_->setCurrentIndex(listModel_->index(row, 0));
-    listView_->scrollTo(listModel_->index(row, 0));
+    int goods = listView_->columnWidth(kGoodsColumn);
+    for (int row = 0; row < listModel_->rowCount(); ++row)
+        goods = std::max(goods,
+                         metrics.horizontalAdvance(listModel_->index(row, kGoodsColumn).data().toString()) +
+                             padding);
+    listView_->setColumnWidth(kGoodsColumn, goods);
+    // A page narrower than the texts narrows the memo first, then the others.
+    fitSetColumns(listView_, kMemoColumn, {kGoodsColumn, 4, 5, 6});
+}
+
+void SummaryPage::fitTableColumns() {
+    tableView_->resizeColumnsToContents();
+    if (view_ == SummaryView::SixMonths || view_ == SummaryView::TwelveMonths) spreadColumns(tableView_);
 }
 
 void SummaryPage::countPeriodMode() {
@@ -677,7 +705,7 @@ void SummaryPage::buildTable() {
     const int currentColumn = table.currentColumn;
     const int row = std::max(tableView_->currentIndex().row(), 0);
     tableModel_->setTable(std::move(table), std::move(colours));
-    tableView_->resizeColumnsToContents();
+    fitTableColumns();
     tableView_->setCurrentIndex(
         tableModel_->index(std::min(row, tableModel_->rowCount() - 1), currentColumn));
     tableView_->scrollTo(tableView_->currentIndex());

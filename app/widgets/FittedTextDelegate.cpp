@@ -1,0 +1,34 @@
+#include "app/widgets/FittedTextDelegate.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tavimo {
+
+void FittedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    // 98 % of the cell less its side insets, as the printed cells keep.
+    const int room = int((opt.rect.width() - 4) * 0.98);
+    const int wide = opt.fontMetrics.horizontalAdvance(opt.text);
+    if (!opt.text.isEmpty() && room > 0 && wide > room) {
+        QFont font = opt.font;
+        const double ratio = double(room) / wide;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(font.pixelSize() * ratio)));
+        else
+            font.setPointSizeF(std::max(1.0, font.pointSizeF() * ratio));
+        opt.font = font;
+        opt.fontMetrics = QFontMetrics(font);
+        opt.textElideMode = Qt::ElideNone;
+    }
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+} // namespace tavimo
