@@ -15,9 +15,10 @@ void FittedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // 98 % of the cell less its side insets, as the printed cells keep.
     const int room = int((opt.rect.width() - 4) * 0.98);
     const int wide = opt.fontMetrics.horizontalAdvance(opt.text);
-    if (!opt.text.isEmpty() && room > 0 && wide > room) {
+    const double ratio = wide > 0 ? double(room) / wide : 1;
+    // Down to half the size the text stays readable; a text far too long keeps its size and is cut.
+    if (!opt.text.isEmpty() && ratio < 1 && ratio > 0.5) {
         QFont font = opt.font;
-        const double ratio = double(room) / wide;
         if (font.pixelSize() > 0)
             font.setPixelSize(std::max(1, int(font.pixelSize() * ratio)));
         else

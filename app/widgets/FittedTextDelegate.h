@@ -1,5 +1,5 @@
-// Cells whose text is wider than the cell are drawn in a smaller font rather than cut with an
-// ellipsis, so that an amount in a narrow column is still read whole.
+// Cells whose text is a little wider than the cell are drawn in a smaller font (down to half its
+// size) rather than cut with an ellipsis, so that an amount in a narrow column is still read whole.
 #pragma once
 
 #include <QStyledItemDelegate>
