@@ -10,6 +10,7 @@
 #include "app/widgets/ColumnFit.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
+#include "app/widgets/FittedTableView.h"
 #include "app/widgets/FittedTextDelegate.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
@@ -66,8 +67,8 @@ constexpr const char* kViewButtonNames[] = {
     "accountViewButton", "dayViewButton", "sixMonthViewButton", "twelveMonthViewButton",
     "searchViewButton",  "tagViewButton", "shopViewButton",     "categoryViewButton"};
 
-QTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
-    auto* grid = new QTableView(parent);
+FittedTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
+    auto* grid = new FittedTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setAccessibleName(accessibleName);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -236,8 +237,6 @@ void SummaryPage::buildControls() {
     listView_->verticalHeader()->hide();
     listView_->horizontalHeader()->setSectionsClickable(true);
     listView_->horizontalHeader()->setStretchLastSection(true);
-    // Widths from the first rows: a year of a busy account has thousands.
-    listView_->horizontalHeader()->setResizeContentsPrecision(200);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
     auto* firstRowButton =
@@ -655,9 +654,8 @@ void SummaryPage::buildList(RecordTag* select) {
 
 void SummaryPage::fitListColumns() {
     constexpr int kGoodsColumn = 3, kMemoColumn = 8;
-    listView_->resizeColumnsToContents();
-    // Widths were measured on the first rows: room for the last row number and large amounts,
-    // and the goods column as wide as its longest name anywhere in the list.
+    listView_->fitColumnsToWidestTexts();
+    // Room for the last row number and large amounts, so that the next entry does not move them.
     const QFontMetrics metrics(listView_->font());
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
     const QString widest[] = {QString::number(listModel_->rowCount()), QStringLiteral("-99,999,999 ")};
@@ -666,18 +664,12 @@ void SummaryPage::fitListColumns() {
         const int wanted = metrics.horizontalAdvance(widest[column == 0 ? 0 : 1]) + padding;
         if (listView_->columnWidth(column) < wanted) listView_->setColumnWidth(column, wanted);
     }
-    int goods = listView_->columnWidth(kGoodsColumn);
-    for (int row = 0; row < listModel_->rowCount(); ++row)
-        goods = std::max(goods,
-                         metrics.horizontalAdvance(listModel_->index(row, kGoodsColumn).data().toString()) +
-                             padding);
-    listView_->setColumnWidth(kGoodsColumn, goods);
     // A page narrower than the texts narrows the memo first, then the others.
     fitSetColumns(listView_, kMemoColumn, {kGoodsColumn, 4, 5, 6});
 }
 
 void SummaryPage::fitTableColumns() {
-    tableView_->resizeColumnsToContents();
+    tableView_->fitColumnsToWidestTexts();
     if (view_ == SummaryView::SixMonths || view_ == SummaryView::TwelveMonths) spreadColumns(tableView_);
 }
 
