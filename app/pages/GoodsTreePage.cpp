@@ -299,6 +299,9 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
     if (!select) select = selectedNode();
 
     filling_ = true;
+    // Filling a large tree takes a moment: say so before the outline goes blank.
+    countLabel->setText(QStringLiteral("しばらくお待ちください...."));
+    countLabel->repaint();
     outline->clear();
     std::vector<QTreeWidgetItem*> atDepth; // the last item made at each depth
     // The style reads an icon from its picture files each time it is asked: once per kind here.

@@ -11,6 +11,7 @@
 #include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
 #include "app/widgets/FittedTableView.h"
+#include "app/widgets/FittedTextDelegate.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
@@ -236,9 +237,6 @@ void SummaryPage::buildControls() {
     listView_->verticalHeader()->hide();
     listView_->horizontalHeader()->setSectionsClickable(true);
     listView_->horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as its widest text over all rows; the memo takes the rest and gives
-    // way first. Goods, amounts and the balance or account are kept whole longest.
-    keepColumnsFitted(listView_, kListColumns - 1, {3, 4, 5, 6}, ColumnMeasure::WidestText);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
     auto* firstRowButton =
@@ -294,7 +292,10 @@ void SummaryPage::buildControls() {
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &SummaryPage::dayHeadingDoubleClicked);
     listView_->installEventFilter(this);
+    listView_->viewport()->installEventFilter(this);
     tableView_->installEventFilter(this);
+    for (QTableView* grid : {listView_, tableView_})
+        grid->setItemDelegate(new FittedTextDelegate(grid));
     tableView_->viewport()->installEventFilter(this);
     tableView_->setProperty("ownTooltips", true);
     searchField_->installEventFilter(this);
@@ -346,6 +347,10 @@ void SummaryPage::showCellBreakdown(const QHelpEvent* help) {
 }
 
 bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && haveBook()) {
+        if (watched == listView_->viewport() && isEntryListView(view_)) fitListColumns();
+        if (watched == tableView_->viewport() && !isEntryListView(view_)) fitTableColumns();
+    }
     if (watched == tableView_->viewport() && event->type() == QEvent::ToolTip) {
         showCellBreakdown(static_cast<QHelpEvent*>(event));
         return true;
@@ -640,10 +645,32 @@ void SummaryPage::buildList(RecordTag* select) {
     QListWidgetItem* item = selector_->currentItem();
     listTitle_->setText(item ? item->text() : QString());
     totalsLabel_->setText(toQString(listModel_->list().totalsLine));
+    fitListColumns();
     int row = select ? listModel_->rowOf(select) : -1;
     if (row < 0) row = 0;
     listView_->setCurrentIndex(listModel_->index(row, 0));
     listView_->scrollTo(listModel_->index(row, 0));
+}
+
+void SummaryPage::fitListColumns() {
+    constexpr int kGoodsColumn = 3, kMemoColumn = 8;
+    listView_->fitColumnsToWidestTexts();
+    // Room for the last row number and large amounts, so that the next entry does not move them.
+    const QFontMetrics metrics(listView_->font());
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
+    const QString widest[] = {QString::number(listModel_->rowCount()), QStringLiteral("-99,999,999 ")};
+    for (int column : {0, 4, 5, 6}) {
+        if (column == 6 && view_ != SummaryView::ByAccount) continue;
+        const int wanted = metrics.horizontalAdvance(widest[column == 0 ? 0 : 1]) + padding;
+        if (listView_->columnWidth(column) < wanted) listView_->setColumnWidth(column, wanted);
+    }
+    // A page narrower than the texts narrows the memo first, then the others.
+    fitSetColumns(listView_, kMemoColumn, {kGoodsColumn, 4, 5, 6});
+}
+
+void SummaryPage::fitTableColumns() {
+    tableView_->fitColumnsToWidestTexts();
+    if (view_ == SummaryView::SixMonths || view_ == SummaryView::TwelveMonths) spreadColumns(tableView_);
 }
 
 void SummaryPage::countPeriodMode() {
@@ -677,7 +704,7 @@ void SummaryPage::buildTable() {
     const int currentColumn = table.currentColumn;
     const int row = std::max(tableView_->currentIndex().row(), 0);
     tableModel_->setTable(std::move(table), std::move(colours));
-    tableView_->fitColumnsToWidestTexts();
+    fitTableColumns();
     tableView_->setCurrentIndex(
         tableModel_->index(std::min(row, tableModel_->rowCount() - 1), currentColumn));
     tableView_->scrollTo(tableView_->currentIndex());

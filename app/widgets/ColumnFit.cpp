@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -15,57 +14,18 @@ namespace tavimo {
 
 namespace {
 
-// A text's length as it shows: full-width characters take about twice the room of the others.
-int shownLength(const QString& text) {
-    int length = 0;
-    for (QChar c : text)
-        length += c.unicode() >= 0x1100 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 2 : 1;
-    return length;
-}
-
-} // namespace
-
-int widestTextWidth(const QTableView* view, int column) {
-    const QAbstractItemModel* model = view->model();
-    if (!model) return 0;
-    int longest = -1, widestRow = -1;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const int length = shownLength(model->index(row, column).data(Qt::DisplayRole).toString());
-        if (length > longest) {
-            longest = length;
-            widestRow = row;
-        }
-    }
-    if (widestRow < 0) return 0;
-    const QModelIndex widest = model->index(widestRow, column);
-    const QVariant font = widest.data(Qt::FontRole);
-    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
-    // The margins the item delegate draws the text within, and the grid line.
-    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    return metrics.horizontalAdvance(widest.data(Qt::DisplayRole).toString()) + 2 * margin + 1;
-}
-
-void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns, ColumnMeasure measure) {
-    const QAbstractItemModel* model = view->model();
-    if (!model) return;
+// Gives the columns their wanted widths, narrowed as far as the view's width needs: the column
+// that gives way first, then the others in proportion, key columns last.
+void shareWidth(QTableView* view, int givesWay, const std::vector<int>& keyColumns, std::vector<int> want) {
     QHeaderView* header = view->horizontalHeader();
-    const int columns = model->columnCount();
-    if (givesWay < 0 || givesWay >= columns) return;
-    // Public on the base class, protected on the table.
-    const QAbstractItemView* asView = view;
+    const int columns = int(want.size());
     auto shown = [&](int c) { return c != givesWay && !view->isColumnHidden(c); };
     auto isKey = [&](int c) {
         return std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end();
     };
-    std::vector<int> want(size_t(columns), 0);
     int used = 0;
-    for (int c = 0; c < columns; ++c) {
-        if (!shown(c)) continue;
-        const int content =
-            measure == ColumnMeasure::WidestText ? widestTextWidth(view, c) : asView->sizeHintForColumn(c);
-        want[size_t(c)] = std::max(content, header->sectionSizeHint(c));
-        used += want[size_t(c)];
-    }
+    for (int c = 0; c < columns; ++c)
+        if (shown(c)) used += want[size_t(c)];
     const int room = view->viewport()->width();
     // The memo keeps a few characters before the others give anything up.
     const int leastWay = std::max(header->minimumSectionSize(), view->fontMetrics().averageCharWidth() * 4);
@@ -93,13 +53,52 @@ void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColum
         view->setColumnWidth(givesWay, std::max(leastWay, room - used));
 }
 
+} // namespace
+
+void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    QHeaderView* header = view->horizontalHeader();
+    const int columns = model->columnCount();
+    if (givesWay < 0 || givesWay >= columns) return;
+    // Public on the base class, protected on the table.
+    const QAbstractItemView* asView = view;
+    std::vector<int> want(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        if (c != givesWay && !view->isColumnHidden(c))
+            want[size_t(c)] = std::max(asView->sizeHintForColumn(c), header->sectionSizeHint(c));
+    shareWidth(view, givesWay, keyColumns, std::move(want));
+}
+
+void fitSetColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const int columns = model->columnCount();
+    if (givesWay < 0 || givesWay >= columns) return;
+    std::vector<int> want(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        want[size_t(c)] = view->columnWidth(c);
+    shareWidth(view, givesWay, keyColumns, std::move(want));
+}
+
+void spreadColumns(QTableView* view) {
+    const QAbstractItemModel* model = view->model();
+    const int columns = model ? model->columnCount() : 0;
+    if (columns <= 0) return;
+    const int room = view->viewport()->width();
+    const int each = std::max(view->horizontalHeader()->minimumSectionSize(), room / columns);
+    for (int c = 0; c < columns - 1; ++c)
+        view->setColumnWidth(c, each);
+    view->setColumnWidth(columns - 1, std::max(each, room - each * (columns - 1)));
+}
+
 namespace {
 
 // Fits again once the events of a change have run, however many rows changed.
 class ColumnFitter : public QObject {
 public:
-    ColumnFitter(QTableView* view, int givesWay, std::vector<int> keys, ColumnMeasure measure)
-        : QObject(view), view_(view), givesWay_(givesWay), keys_(std::move(keys)), measure_(measure) {
+    ColumnFitter(QTableView* view, int givesWay, std::vector<int> keys)
+        : QObject(view), view_(view), givesWay_(givesWay), keys_(std::move(keys)) {
         view->viewport()->installEventFilter(this);
         QAbstractItemModel* model = view->model();
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::later);
@@ -120,23 +119,21 @@ private:
         pending_ = true;
         QTimer::singleShot(0, this, [this] {
             pending_ = false;
-            if (view_) fitColumns(view_, givesWay_, keys_, measure_);
+            if (view_) fitColumns(view_, givesWay_, keys_);
         });
     }
 
     QPointer<QTableView> view_;
     int givesWay_;
     std::vector<int> keys_;
-    ColumnMeasure measure_;
     bool pending_ = false;
 };
 
 } // namespace
 
-void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns,
-                       ColumnMeasure measure) {
-    new ColumnFitter(view, givesWay, keyColumns, measure);
-    fitColumns(view, givesWay, keyColumns, measure);
+void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
+    new ColumnFitter(view, givesWay, keyColumns);
+    fitColumns(view, givesWay, keyColumns);
 }
 
 } // namespace tavimo

@@ -11,20 +11,17 @@ class QTableView;
 
 namespace tavimo {
 
-// How a column's wanted width is found: by the view measuring the cells it shows, or, for long
-// lists, by measuring only the longest text of each column over all rows (a full-width
-// character counting as two).
-enum class ColumnMeasure { ShownCells, WidestText };
-
 // Fits the columns of `view` now.
-void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {},
-                ColumnMeasure measure = ColumnMeasure::ShownCells);
+void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {});
+
+// Fits the columns from the widths they have now (measured by the caller over all rows) rather
+// than from the rows in sight.
+void fitSetColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {});
+
+// Shares the view's width evenly among all its columns, the last taking what is left over.
+void spreadColumns(QTableView* view);
 
 // Fits them now and again whenever the view is resized or its rows change.
-void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {},
-                       ColumnMeasure measure = ColumnMeasure::ShownCells);
-
-// The width the longest text of `column` needs in `view`, padding included; 0 without rows.
-int widestTextWidth(const QTableView* view, int column);
+void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {});
 
 } // namespace tavimo
