@@ -263,14 +263,34 @@ MString Ledger::redoLabel() const {
     return step ? step->label : MString();
 }
 
+namespace {
+
+// The pending receipt lives beside the history: its lines keep their goods in use, and a memo
+// whose chain a step took back is dropped rather than left pointing at a freed record.
+void keepPendingReceipt(Ledger& book) {
+    for (RecordTag* line : book.pendingReceipt()) {
+        if (!line || !line->body) continue;
+        if (GoodsNode* goods = book.goods().find(entryGoods(line->body))) GoodsTree::markInUse(goods);
+        const int32_t memo = entryMemo(line->body);
+        const RecordTag* chain = memo ? book.tags().findSlot(memo) : nullptr;
+        if (memo && (!chain || chain->isFree() || chain->kind != kTextKind)) setEntryMemo(line->body, 0);
+    }
+}
+
+} // namespace
+
 bool Ledger::undoStep() {
     if (!history_) return false;
     checkpoint();
-    return history_->undo();
+    if (!history_->undo()) return false;
+    keepPendingReceipt(*this);
+    return true;
 }
 
 bool Ledger::redoStep() {
-    return history_ && history_->redo();
+    if (!history_ || !history_->redo()) return false;
+    keepPendingReceipt(*this);
+    return true;
 }
 
 } // namespace tavimo

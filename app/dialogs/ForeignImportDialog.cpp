@@ -44,10 +44,11 @@ const QString kNoColumn = QStringLiteral("(なし)");
 // Below this many lines the booking is over before a progress window would be read.
 constexpr int kProgressFrom = 200;
 
-// The labels of the column choices, in the order of ProfileColumn.
+// The labels of the column choices, in the order of ProfileColumn. "の列" keeps a choice's name
+// apart from the heading it shows, which is often the same word.
 constexpr const char16_t* kColumnLabels[kProfileColumnCount] = {
-    u"日付",   u"金額(符号付き)", u"入金", u"出金", u"内容",     u"大項目",
-    u"中項目", u"口座",           u"メモ", u"振替", u"計算対象", u"ID",
+    u"日付の列",   u"金額(符号付き)の列", u"入金の列", u"出金の列", u"内容の列",     u"大項目の列",
+    u"中項目の列", u"口座の列",           u"メモの列", u"振替の列", u"計算対象の列", u"IDの列",
 };
 
 QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {

@@ -1,6 +1,7 @@
 // Undo and redo of many steps: every earlier state of the book comes back byte for byte.
 #include "ledger/BudgetOps.h"
 #include "ledger/DayList.h"
+#include "ledger/EntryOps.h"
 #include "ledger/EventOps.h"
 #include "ledger/GoodsOps.h"
 #include "ledger/GoodsTreeEdit.h"
@@ -205,6 +206,28 @@ TEST_F(UndoHistory, GoodsTreeEditsComeBackInTheTree) {
             EXPECT_EQ(node->parent(), vegetables);
         }
     }
+}
+
+// The receipt being typed is not part of the history: an undo leaves its lines' goods in use and
+// drops a memo whose chain the step took back, instead of leaving it on a freed record.
+TEST_F(UndoHistory, ThePendingReceiptSurvivesAnUndo) {
+    GoodsNode* made = addChildGoods(book, book.goods().find(kVegetables));
+    ASSERT_TRUE(made);
+    book.checkpoint();
+    EntryFields f;
+    f.date = day(2025, 4, 2);
+    f.goods = made->id();
+    f.account = cash->slot;
+    f.amount = 120;
+    RecordTag* line = storePendingLine(book, nullptr, f, u"特売");
+    ASSERT_TRUE(line);
+    ASSERT_NE(entryMemo(line->body), 0);
+    book.pendingReceipt().push_back(line);
+    book.checkpoint();
+    ASSERT_TRUE(book.undoStep());
+    EXPECT_EQ(entryMemo(line->body), 0);
+    EXPECT_TRUE(book.goods().find(made->id())->inUse());
+    book.pendingReceipt().clear();
 }
 
 } // namespace
