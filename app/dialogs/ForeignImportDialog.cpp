@@ -10,8 +10,7 @@
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "foundation/TextHelpers.h"
-#include "ledger/AccountRecord.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/Ledger.h"
 #include "statements/ForeignBooking.h"
 #include "statements/ForeignReaders.h"
@@ -204,7 +203,7 @@ ForeignImportDialog::ForeignImportDialog(Ledger& book, const MString& profilesPa
 
     accounts_ = book_.accountsInUse();
     for (RecordTag* account : accounts_)
-        accountBox->addItem(toQString(accountName(book_.body(account))));
+        accountBox->addItem(toQString(book_.accountNameOf(account->slot)));
     fillColumnChoices({});
     fillProfiles(MString());
     fillLines();
@@ -425,14 +424,11 @@ void ForeignImportDialog::fillLines() {
                 state = QStringLiteral("口座がありません");
             } else if (line.typedMatch) {
                 // The entry it may be, so that the user can tell without leaving the dialog.
-                const uint8_t* b = book_.record(line.typedMatch);
-                state = QStringLiteral("入力済みの可能性");
-                if (b) {
-                    const GoodsNode* node = book_.goods().find(entryGoods(b));
-                    state += QStringLiteral("（") + toQString(formatDate(entryDate(b), u"/L")) + u' ' +
-                             (node ? toQString(node->name()) : QString()) + u' ' +
-                             QString::number(entryAmount(b)) + QStringLiteral("）");
-                }
+                const EntryFields typed = readEntry(book_, line.typedMatch);
+                const GoodsNode* node = book_.goods().find(typed.goods);
+                state = QStringLiteral("入力済みの可能性（") + toQString(formatDate(typed.date, u"/L")) +
+                        u' ' + (node ? toQString(node->name()) : QString()) + u' ' +
+                        QString::number(typed.amount) + QStringLiteral("）");
             }
             break;
         }

@@ -4,10 +4,9 @@
 #include "app/shell/QtText.h"
 #include "foundation/DateParse.h"
 #include "foundation/NumberPattern.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
+#include "ledger/EntryFields.h"
 #include "ledger/EntryOps.h"
-#include "ledger/EntryRecord.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
@@ -35,7 +34,7 @@ OpeningBalancesDialog::OpeningBalancesDialog(Ledger& book, QWidget* parent) : QD
     accounts_ = book_.accountsInUse();
     const std::vector<double> now = balancesAt(book_, accounts_, MDate::today().addDays(1));
     for (size_t i = 0; i < accounts_.size(); ++i) {
-        const QString name = toQString(accountName(book_.body(accounts_[i])));
+        const QString name = toQString(book_.accountNameOf(accounts_[i]->slot));
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("balanceEdit%1").arg(i));
         edit->setAccessibleName(name);
