@@ -138,10 +138,14 @@ ForeignImportDialog::ForeignImportDialog(Ledger& book, const MString& profilesPa
     lineTable->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     lineTable->setColumnWidth(NumberColumn, 44);
     lineTable->setColumnWidth(SelectColumn, 44);
-    lineTable->setColumnWidth(DateColumn, 96);
-    lineTable->setColumnWidth(GoodsColumn, 170);
-    lineTable->setColumnWidth(StateColumn, 200);
-    lineTable->setMinimumSize(900, 280);
+    // Narrow number columns leave the description, which stretches, room to be read.
+    lineTable->setColumnWidth(DateColumn, 90);
+    lineTable->setColumnWidth(GoodsColumn, 140);
+    lineTable->setColumnWidth(OutColumn, 80);
+    lineTable->setColumnWidth(InColumn, 80);
+    lineTable->setColumnWidth(AccountColumn, 120);
+    lineTable->setColumnWidth(StateColumn, 170);
+    lineTable->setMinimumSize(1000, 280);
     // The space bar ticks the line, as a click on its selection cell does.
     lineTable->installEventFilter(this);
 
@@ -502,13 +506,12 @@ void ForeignImportDialog::book() {
         MsgBox(u"記帳するデータが選択されていません。");
         return;
     }
-    const QString label =
-        qifShown() ? QStringLiteral("QIF") : profileBox->currentText() + QStringLiteral("(CSV)");
-    if (MsgBox(
-            toMString(
-                label +
-                QStringLiteral("形式のデータを\n%1件、家計簿に取り込みます。\nよろしいですか？").arg(chosen)),
-            MString(), MsgQuestion) != 1)
+    const QString label = qifShown() ? QStringLiteral("QIF形式")
+                                     : u'「' + profileBox->currentText() + QStringLiteral("」(CSV)");
+    if (MsgBox(toMString(
+                   label +
+                   QStringLiteral("のデータを\n%1件、家計簿に取り込みます。\nよろしいですか？").arg(chosen)),
+               MString(), MsgQuestion) != 1)
         return;
     QProgressDialog progress(QStringLiteral("記帳しています..."), QStringLiteral("中止"), 0,
                              int(lines_.size()), this);
