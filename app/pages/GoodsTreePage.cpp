@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -293,7 +294,13 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
     filling_ = true;
     outline->clear();
     std::vector<QTreeWidgetItem*> atDepth; // the last item made at each depth
-    QStyle* st = style();
+    // The style reads an icon from its picture files each time it is asked: once per kind here.
+    std::map<QStyle::StandardPixmap, QIcon> icons;
+    const auto icon = [&](QStyle::StandardPixmap picture) -> const QIcon& {
+        auto [at, added] = icons.try_emplace(picture);
+        if (added) at->second = style()->standardIcon(picture);
+        return at->second;
+    };
     const std::vector<OutlineItem> items = goodsOutline(book()->goods());
     QTreeWidgetItem* selectItem = nullptr;
     for (const OutlineItem& o : items) {
@@ -312,7 +319,7 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
             : o.user                  ? (o.hasChildren ? QStyle::SP_DirLinkIcon : QStyle::SP_FileLinkIcon)
             : o.hasChildren           ? QStyle::SP_DirOpenIcon
                                       : QStyle::SP_FileIcon;
-        item->setIcon(0, st->standardIcon(picture));
+        item->setIcon(0, icon(picture));
         if (o.usedItself)
             item->setForeground(0, kUsedColour);
         else if (o.inUse)

@@ -9,6 +9,7 @@
 #include "app/shell/QtText.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
+#include "app/widgets/FittedTableView.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
@@ -64,8 +65,8 @@ constexpr const char* kViewButtonNames[] = {
     "accountViewButton", "dayViewButton", "sixMonthViewButton", "twelveMonthViewButton",
     "searchViewButton",  "tagViewButton", "shopViewButton",     "categoryViewButton"};
 
-QTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
-    auto* grid = new QTableView(parent);
+FittedTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
+    auto* grid = new FittedTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setAccessibleName(accessibleName);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -234,8 +235,6 @@ void SummaryPage::buildControls() {
     listView_->verticalHeader()->hide();
     listView_->horizontalHeader()->setSectionsClickable(true);
     listView_->horizontalHeader()->setStretchLastSection(true);
-    // Widths from the first rows: a year of a busy account has thousands.
-    listView_->horizontalHeader()->setResizeContentsPrecision(200);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
     auto* firstRowButton =
@@ -637,8 +636,8 @@ void SummaryPage::buildList(RecordTag* select) {
     QListWidgetItem* item = selector_->currentItem();
     listTitle_->setText(item ? item->text() : QString());
     totalsLabel_->setText(toQString(listModel_->list().totalsLine));
-    listView_->resizeColumnsToContents();
-    // Widths were measured on the first rows: room for the last row number and large amounts.
+    listView_->fitColumnsToWidestTexts();
+    // Room for the last row number and large amounts, so that the next entry does not move them.
     const QFontMetrics metrics(listView_->font());
     const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
     const QString widest[] = {QString::number(listModel_->rowCount()), QStringLiteral("-99,999,999 ")};
@@ -684,7 +683,7 @@ void SummaryPage::buildTable() {
     const int currentColumn = table.currentColumn;
     const int row = std::max(tableView_->currentIndex().row(), 0);
     tableModel_->setTable(std::move(table), std::move(colours));
-    tableView_->resizeColumnsToContents();
+    tableView_->fitColumnsToWidestTexts();
     tableView_->setCurrentIndex(
         tableModel_->index(std::min(row, tableModel_->rowCount() - 1), currentColumn));
     tableView_->scrollTo(tableView_->currentIndex());
