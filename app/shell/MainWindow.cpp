@@ -5,6 +5,7 @@
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/InputCommands.h"
+#include "app/commands/MovingInCommands.h"
 #include "app/commands/PageCommands.h"
 #include "app/commands/PrintCommands.h"
 #include "app/commands/TextExchangeCommands.h"
@@ -133,6 +134,10 @@ const char* const kWritingActions[] = {
     "moveDownAction",
     "accountListAction",
     "bookSettingsAction",
+    "importOtherBookAction",
+    "exportJournalAction",
+    "exportCommonCsvAction",
+    "openingBalancesAction",
 };
 // clang-format on
 
@@ -310,6 +315,7 @@ void MainWindow::buildActions() {
     make(bookSettingsAction, "bookSettingsAction", QStringLiteral("家計簿ファイルごとの設定(&S)"),
          &MainWindow::editBookSettings);
     makeTextExchangeActions(*this);
+    makeMovingInActions(*this);
     make(helpAction, "helpAction", QStringLiteral("使い方(&Help)"), [this] { helpCommands_->showHelp(); });
     make(webSiteAction, "webSiteAction", QStringLiteral("Kitoraのホームページ(&W)"),
          [this] { helpCommands_->showHomePage(); });
@@ -384,6 +390,7 @@ void MainWindow::buildMenus() {
     file->addAction(importStatementAction);
     file->addAction(importWebStatementAction);
     file->addAction(importEmoneyAction);
+    file->addAction(action(QStringLiteral("importOtherBookAction")));
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
     goods->addAction(goodsCreateAction);
     goods->addAction(goodsCreateMyDocumentsAction);
@@ -395,6 +402,8 @@ void MainWindow::buildMenus() {
         exports->addAction(action(QString::fromLatin1(name)));
     exports->addSeparator();
     exports->addAction(action(QStringLiteral("exportCsvAction")));
+    exports->addAction(action(QStringLiteral("exportCommonCsvAction")));
+    exports->addAction(action(QStringLiteral("exportJournalAction")));
     QMenu* imports = file->addMenu(QStringLiteral("インポート(&I)"));
     for (const char* name : {"importAction", "importGoodsAction", "importEventAction", "importDiaryAction"})
         imports->addAction(action(QString::fromLatin1(name)));
@@ -428,6 +437,7 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
     tools->addAction(bookSettingsAction);
     tools->addAction(accountListAction);
+    tools->addAction(action(QStringLiteral("openingBalancesAction")));
     tools->addAction(passwordAction);
     tools->addSeparator();
     tools->addAction(fixedInputAction);
@@ -811,7 +821,9 @@ bool MainWindow::createBook(const QString& path) {
         MsgBox(kCannotCreate);
         return false;
     }
-    return openBook(target) == OpenResult::Opened;
+    if (openBook(target) != OpenResult::Opened) return false;
+    if (context_.askOpeningBalances) offerOpeningBalances(*this);
+    return true;
 }
 
 bool MainWindow::goodsFileCheck(const QString& bookFolder) {

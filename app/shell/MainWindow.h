@@ -47,6 +47,8 @@ struct ShellContext {
     Folders folders;
     QString settingsFile; // empty: the user's own settings
     SingleInstance* instance = nullptr;
+    // A new book asks for today's account balances (the tests of other windows leave it off).
+    bool askOpeningBalances = true;
 };
 
 // The folder that holds the master goods file: beside the executable in a build tree,
