@@ -11,11 +11,11 @@ MsgBoxHandler& currentHandler() {
 }
 } // namespace
 
-int MsgBox(const MString& text, const MString& caption, int type) {
+MsgAnswer MsgBox(const MString& text, const MString& caption, int type) {
     const MString shownCaption = caption.empty() ? MString(kProductCaption) : caption;
-    if (const auto& handler = currentHandler()) return handler(text, shownCaption, type);
+    if (const auto& handler = currentHandler()) return MsgAnswer(handler(text, shownCaption, type));
     std::fprintf(stderr, "%s: %s\n", shownCaption.toUtf8().c_str(), text.toUtf8().c_str());
-    return type == MsgInformation ? 1 : 0;
+    return type == MsgInformation ? MsgAnswerYes : MsgAnswerCancel;
 }
 
 MsgBoxHandler installMsgBoxHandler(MsgBoxHandler handler) {

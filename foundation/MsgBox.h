@@ -19,11 +19,18 @@ enum MsgBoxType : int {
 // The caption used when a message gives none.
 inline constexpr std::u16string_view kProductCaption = u"タビモ家計簿";
 
-// Answer: 1 yes (or OK); for the yes/no/cancel form -1 no and 0 cancel; otherwise 0.
+// What the person answered. The yes/no form answers yes or cancel (its "no"); the yes/no/cancel
+// form yes, no or cancel; information only yes (OK). A handler returns one of these values.
+enum MsgAnswer : int {
+    MsgAnswerNo = -1,    // "いいえ" of the yes/no/cancel form
+    MsgAnswerCancel = 0, // cancel, or "いいえ" of the yes/no form
+    MsgAnswerYes = 1,    // "はい" or OK
+};
+
 using MsgBoxHandler = std::function<int(const MString& text, const MString& caption, int type)>;
 
 // Shows `text`; an empty caption means the product caption.
-int MsgBox(const MString& text, const MString& caption = MString(), int type = MsgInformation);
+MsgAnswer MsgBox(const MString& text, const MString& caption = MString(), int type = MsgInformation);
 
 // Installs a handler and returns the previous one. Without a handler, messages are written to
 // standard error and answered "no" (cancel for the three-way form, OK for information).

@@ -156,7 +156,8 @@ bool deleteAccount(Ledger& book, RecordTag* account) {
     }
     // Asks, then removes the account with its year-44 balance adjustments, its goods and its
     // list item.
-    if (MsgBox(u"選択した口座を削除します。\nよろしいですか？", MString(), MsgQuestion) != 1) return false;
+    if (MsgBox(u"選択した口座を削除します。\nよろしいですか？", MString(), MsgQuestion) != MsgAnswerYes)
+        return false;
     for (RecordTag* tag : adjustments)
         freeEntryRecord(book, tag);
     if (GoodsNode* adjustment = book.goods().find(kIdBalanceAdjustment); adjustment && !adjustments.empty())
@@ -191,7 +192,7 @@ bool mergeAccounts(Ledger& book, RecordTag* destination, RecordTag* source, bool
         } else {
             question.append(u"口座の種別が異なります。本当に、よろしいですか？");
         }
-        if (MsgBox(question, MString(), MsgQuestion) != 1) return false;
+        if (MsgBox(question, MString(), MsgQuestion) != MsgAnswerYes) return false;
     }
     const int32_t from = source->slot, to = destination->slot;
     const int32_t fromGoods = source->value, toGoods = destination->value;

@@ -85,8 +85,9 @@ void writeBookOptions(const BookOptions& o, BookSettingsBlock& s, DisplaySetting
               uint8_t(inputHigh | (o.calculatorOn ? kCalculatorBit : 0) | std::clamp(o.inputStyle, 0, 2)));
     s.setByte(B::kShoppingMode, uint8_t(std::clamp(o.shoppingMode, 0, 3)));
     flag(B::kChartsAnimated, o.chartsAnimated);
-    const bool knownPage = o.startPage == 11 || o.startPage == 12 || o.startPage == 41 || o.startPage == 42;
-    s.setByte(B::kStartPage, uint8_t(knownPage ? o.startPage : 11));
+    const bool knownPage = o.startPage == kStartDayInput || o.startPage == kStartReceiptInput ||
+                           o.startPage == kStartMonthCalendar || o.startPage == kStartSixMonthCalendar;
+    s.setByte(B::kStartPage, uint8_t(knownPage ? o.startPage : kStartDayInput));
     s.setByte(B::kColourScheme, uint8_t(std::clamp(o.colourScheme, 0, 5)));
     flag(B::kEnterBooks, o.enterBooks);
     flag(B::kDiaryIconHidden, o.diaryIconHidden);

@@ -38,7 +38,7 @@ struct BookOptions {
     bool calculatorOn = true;
     int shoppingMode = 0; // 0-3
     bool chartsAnimated = true;
-    int startPage = 11; // 11, 12, 41, 42
+    int startPage = kStartDayInput; // a StartPage code
     int colourScheme = 5;
     bool enterBooks = false;
     bool diaryIconHidden = false;

@@ -54,9 +54,15 @@ bool BookSettingsBlock::setPlacement(int top, int left, int height, int width, b
     return setByte(kWindowState, isMaximised ? 2 : 0) || changed;
 }
 
-int BookSettingsBlock::startPage() const {
-    const int page = bytes[kStartPage];
-    return page == 12 || page == 41 || page == 42 ? page : 11;
+StartPage BookSettingsBlock::startPage() const {
+    switch (const int page = bytes[kStartPage]) {
+    case kStartReceiptInput:
+    case kStartMonthCalendar:
+    case kStartSixMonthCalendar:
+        return StartPage(page);
+    default:
+        return kStartDayInput;
+    }
 }
 
 } // namespace tavimo

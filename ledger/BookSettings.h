@@ -8,6 +8,14 @@
 
 namespace tavimo {
 
+// The page the program opens on, by the codes the settings block stores.
+enum StartPage : int {
+    kStartDayInput = 11,
+    kStartReceiptInput = 12,
+    kStartMonthCalendar = 41,
+    kStartSixMonthCalendar = 42,
+};
+
 struct BookSettingsBlock {
     static constexpr size_t kSize = 52;
     std::array<uint8_t, kSize> bytes{};
@@ -57,8 +65,8 @@ struct BookSettingsBlock {
     int halfYearNames() const { return bytes[kHalfYearNames]; }
     int inputStyle() const { return bytes[kInputOption] & 0x0F; }
     bool calculatorOn() const { return (bytes[kInputOption] & 0x10) != 0; }
-    // 11 day input, 12 receipt input, 41 month calendar, 42 six-month calendar; others read as 11.
-    int startPage() const;
+    // Others read as day input.
+    StartPage startPage() const;
     bool summaryByMonth() const { return bytes[kSummaryByMonth] != 0; }
     // Outside 0-5 counts as 0.
     int colourScheme() const { return bytes[kColourScheme] <= 5 ? bytes[kColourScheme] : 0; }

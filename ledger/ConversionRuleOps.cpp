@@ -79,7 +79,7 @@ bool moveConversionRule(Ledger& book, RecordTag* tag, bool up) {
 
 bool deleteConversionRuleAsked(Ledger& book, RecordTag* tag) {
     if (!tag || tag->isFree() || tag->kind != kKindConversionRule) return false;
-    if (MsgBox(u"削除します。よろしいですか？", MString(), MsgQuestion) != 1) return false;
+    if (MsgBox(u"削除します。よろしいですか？", MString(), MsgQuestion) != MsgAnswerYes) return false;
     const int32_t goods = readConversionRule(book, tag).goods;
     removeConversionRule(book, tag);
     recomputeGoods(book, goods);

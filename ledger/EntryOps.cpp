@@ -169,7 +169,7 @@ RecordTag* storeEntry(Ledger& book, RecordTag* existing, const EntryFields& fiel
         // follow; then the entry is re-placed and the repayments of the old and the new day are
         // brought up to date.
         if (f.receipt != 0 && (old.account != f.account || old.shop != f.shop || dayChanged)) {
-            if (MsgBox(kReceiptQuestion, MString(), MsgQuestion) == 1) {
+            if (MsgBox(kReceiptQuestion, MString(), MsgQuestion) == MsgAnswerYes) {
                 changeReceipt(book, f.receipt, f);
             } else {
                 setEntryReceipt(b, 0);
@@ -255,7 +255,7 @@ bool deleteEntry(Ledger& book, RecordTag* entry, bool confirm) {
     if (confirm) {
         MString question(u"削除してよろしいですか？\n\n品名：");
         question.append(book.goodsNameOfEntry(entry));
-        if (MsgBox(question, MString(), MsgQuestion) != 1) return false;
+        if (MsgBox(question, MString(), MsgQuestion) != MsgAnswerYes) return false;
     }
     const bool dated = isDatedEntry(*entry);
     const int32_t accountSlot = entryAccount(b);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "foundation/DateValue.h"
+#include "ledger/EntryFields.h"
 
 #include <array>
 #include <cstdint>
@@ -63,23 +64,7 @@ void setEntryQuantity(uint8_t* body, int32_t quantity);
 int32_t entryAmount(const uint8_t* body);
 void setEntryAmount(uint8_t* body, int32_t amount);
 
-// The fields a caller assembles for a new entry.
-struct EntryFields {
-    MDate date;
-    int32_t goods = 0;
-    int32_t shop = 0;
-    int32_t account = 0;
-    int32_t kindCode = 4;
-    int32_t tag = 0;
-    int32_t statementNumber = 0;
-    int32_t receipt = 0;
-    int32_t outsideTax = 0;
-    int32_t memo = 0;
-    int32_t quantity = 1;
-    int32_t amount = 0;
-};
 EntryBody makeEntryBody(const EntryFields& fields);
-EntryFields readEntry(const uint8_t* body);
 
 // The tag of an entry mirrors its body: kind = goods id, value = amount, value2 = quantity,
 // key = date; the rough mark when the quantity is negative, the income mark for goods of the

@@ -190,9 +190,9 @@ RecordTag* changeEventTexts(Ledger& book, RecordTag* event, std::optional<std::u
     std::vector<RecordTag*> targets{event};
     const int32_t series = eventSeries(b);
     if (isPlanKind(event->kind) && series != 0) {
-        const int answer = MsgBox(MString(kAskSeriesChange), MString(), MsgQuestionCancel);
-        if (answer == 0) return nullptr;
-        if (answer < 0) targets = seriesOf(book, series);
+        const MsgAnswer answer = MsgBox(MString(kAskSeriesChange), MString(), MsgQuestionCancel);
+        if (answer == MsgAnswerCancel) return nullptr;
+        if (answer == MsgAnswerNo) targets = seriesOf(book, series);
     }
     for (RecordTag* target : targets)
         setTexts(book, target, title, note);
@@ -208,14 +208,15 @@ EventDeletion deleteEvent(Ledger& book, RecordTag* event, EventDeleteMode mode) 
     bool wholeSeries = false;
     if (kind < kEventNationalHoliday) return result;
     if (kind == kEventNote || kind == kEventAnniversary || kind == kEventMonthMemo) {
-        if (ask && MsgBox(MString(kAskDelete), MString(), MsgQuestion) != 1) return result;
+        if (ask && MsgBox(MString(kAskDelete), MString(), MsgQuestion) != MsgAnswerYes) return result;
     } else if (isPlanKind(kind)) {
         const int32_t series = eventSeries(book.record(event));
         if (ask) {
-            const int answer = series != 0 ? MsgBox(MString(kAskSeriesDelete), MString(), MsgQuestionCancel)
-                                           : MsgBox(MString(kAskDelete), MString(), MsgQuestion);
-            if (answer == 0) return result;
-            wholeSeries = series != 0 && answer < 0;
+            const MsgAnswer answer = series != 0
+                                         ? MsgBox(MString(kAskSeriesDelete), MString(), MsgQuestionCancel)
+                                         : MsgBox(MString(kAskDelete), MString(), MsgQuestion);
+            if (answer == MsgAnswerCancel) return result;
+            wholeSeries = series != 0 && answer == MsgAnswerNo;
         } else {
             wholeSeries = series != 0 && mode == EventDeleteMode::Silently;
         }

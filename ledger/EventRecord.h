@@ -13,6 +13,7 @@
 
 #include "foundation/DateValue.h"
 #include "foundation/MString.h"
+#include "ledger/EventKinds.h"
 
 #include <array>
 #include <cstdint>
@@ -23,22 +24,7 @@ namespace tavimo {
 struct RecordTag;
 
 inline constexpr int kEventBodySize = 64;
-inline constexpr int kEventTitleUnits = 20;
 using EventBody = std::array<uint8_t, kEventBodySize>;
-
-// Event kinds.
-inline constexpr int32_t kEventMarkerKind = 0;
-inline constexpr int32_t kEventFirstKind = 1; // the kinds after the marker are events
-inline constexpr int32_t kEventNationalHoliday = 7;
-inline constexpr int32_t kEventDayOff = 8;
-inline constexpr int32_t kEventSeasonal = 9;
-inline constexpr int32_t kEventAnniversary = 10;
-inline constexpr int32_t kEventHolidayPlan = 11;
-inline constexpr int32_t kEventPlan = 12;
-inline constexpr int32_t kEventSolarTerm = 16;
-inline constexpr int32_t kEventMonthMemo = 20;
-inline constexpr int32_t kEventNote = 22;
-inline constexpr int32_t kEventLastKind = 22;
 
 MDate eventDate(const uint8_t* body);
 void setEventDate(uint8_t* body, MDate date);

@@ -101,9 +101,9 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         question.append(
             u"] に付け替えます。\n\n付け替え前の品名を、メモ欄に記録して付け替える場合は、[はい]\n"
             u"メモ欄に記録しないで付け替える場合は、[いいえ]ボタンを押してください。");
-        const int answer = MsgBox(question, MString(), MsgQuestionCancel);
-        if (answer == 0) return false;
-        note = answer == 1;
+        const MsgAnswer answer = MsgBox(question, MString(), MsgQuestionCancel);
+        if (answer == MsgAnswerCancel) return false;
+        note = answer == MsgAnswerYes;
     }
     // A savings goods is booked through its account.
     if (destination->isSavings() && !book.accountOfGoods(destination->id()) &&
@@ -164,7 +164,7 @@ bool replaceGoods(Ledger& book, GoodsNode* destination, GoodsNode* source, bool 
         if (ask) {
             MString question(source->name());
             question.append(u" に予算データがありました。\n\n予算データも付け替えますか？");
-            move = MsgBox(question, MString(), MsgQuestion) == 1;
+            move = MsgBox(question, MString(), MsgQuestion) == MsgAnswerYes;
         }
         for (RecordTag* tag : move ? budgets : std::vector<RecordTag*>{}) {
             auto same = destinationBudgets.find(tag->key);
@@ -237,14 +237,14 @@ GoodsNode* accountForSavingsGoods(Ledger& book, GoodsNode* goods) {
                  : u" の名称で新しい口座を作成します。よろしいですか？\n\n口座名を編集したい場合は、[いいえ]"
                    u"ボタンを"
                    u"押してください。\n※ 編集した口座は、選択している口座名の子ノードに作成されます。");
-    const int answer = MsgBox(question, MString(), reserved ? MsgQuestion : MsgQuestionCancel);
+    const MsgAnswer answer = MsgBox(question, MString(), reserved ? MsgQuestion : MsgQuestionCancel);
     // Yes makes the account; No asks for another name and makes it as a child of the goods.
-    if (answer == 1) {
+    if (answer == MsgAnswerYes) {
         if (!book.createAccount(goods->name().view(), kKindSavingsAccount, goods->id())) return nullptr;
         book.buildAccountLists();
         return goods;
     }
-    if (answer == -1 && !reserved) {
+    if (answer == MsgAnswerNo && !reserved) {
         for (;;) {
             const std::optional<MString> name = LineInput(MString(), u"新しい口座名", MString(), 20);
             if (!name || name->empty()) return nullptr;

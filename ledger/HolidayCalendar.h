@@ -67,6 +67,9 @@ struct DayEvent {
     RecordTag* tag = nullptr;
     int32_t kind() const { return eventKind(body.data()); }
     MString title() const { return eventTitle(body.data()); }
+    MDate date() const { return eventDate(body.data()); }
+    MDate endDate() const { return eventEndDate(body.data()); }
+    int32_t note() const { return eventNote(body.data()); }
 };
 
 inline constexpr int kDayOffType = 7;

@@ -279,6 +279,11 @@ MString Ledger::accountNameOf(int32_t slot) {
     return account ? accountName(record(account)) : MString(kUnknownAccount);
 }
 
+int32_t Ledger::accountGoodsOf(RecordTag* account) {
+    const uint8_t* b = account ? record(account) : nullptr;
+    return b ? tavimo::accountGoods(b) : 0;
+}
+
 RecordTag* Ledger::accountOfGoods(int32_t goodsId) const {
     for (RecordTag* account : accounts_)
         if (account->value == goodsId && !account->isFree()) return account;

@@ -141,6 +141,8 @@ public:
     RecordTag* accountBySlot(int32_t slot);
     // "口座不明" when there is no such account.
     MString accountNameOf(int32_t slot);
+    // The goods id of the account's own goods; 0 for a record without a body.
+    int32_t accountGoodsOf(RecordTag* account);
     // The account whose own goods is `goodsId`.
     RecordTag* accountOfGoods(int32_t goodsId) const;
     // Names longer than 20 units are compared by their first 20.

@@ -34,7 +34,7 @@ bool Ledger::newLedger(const MString& bookPath) {
     if (fileExists(bookPath)) {
         MString question(kOverwrite);
         question.append(bookPath);
-        if (MsgBox(question, MString(), MsgError) != 1) return false;
+        if (MsgBox(question, MString(), MsgError) != MsgAnswerYes) return false;
     }
     resetLedger();
     if (!create(bookPath, kRecordSize)) return false;

@@ -168,7 +168,7 @@ void Ledger::offerFixedCharges(MDate today) {
     question += tavimo::formatDate(first, u"W");
     question += u"～";
     question += tavimo::formatDate(last, u"W");
-    if (MsgBox(question, MString(), MsgQuestion) == 1) enterFixedCharges(*this, today);
+    if (MsgBox(question, MString(), MsgQuestion) == MsgAnswerYes) enterFixedCharges(*this, today);
 }
 
 Ledger::Scan Ledger::scanRecords() {

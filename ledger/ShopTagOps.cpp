@@ -95,7 +95,7 @@ bool deleteListItem(Ledger& book, RecordTag* item, bool confirm) {
             return false;
         }
     }
-    if (confirm && MsgBox(u"削除していいですか？", MString(), MsgQuestion) != 1) return false;
+    if (confirm && MsgBox(u"削除していいですか？", MString(), MsgQuestion) != MsgAnswerYes) return false;
     const uint8_t* b = book.record(item);
     if (item->kind == kKindShop && listItemIsGroup(b)) {
         for (RecordTag* shop : book.shopsOfGroup(listItemGroupNumber(b))) {

@@ -59,7 +59,7 @@ MString lineText(int line) {
 }
 
 bool askStop(const MString& text) {
-    return MsgBox(text, MString(), MsgError) != 1;
+    return MsgBox(text, MString(), MsgError) != MsgAnswerYes;
 }
 
 bool dateQuestionStops(int line) {
@@ -202,7 +202,7 @@ bool importPrivateGoodsLine(Ledger& book, const LineReader& in, Tally& tally) {
         t += u"\n\n品名のある場所：";
         t += GoodsTree::pathText(existing, 2, u"/");
         t += u"\n\nインポートを続行しますか？";
-        return tally.refuse(MsgBox(t, MString(), MsgQuestion) == 1);
+        return tally.refuse(MsgBox(t, MString(), MsgQuestion) == MsgAnswerYes);
     }
     if (parentName == kNameProvisional)
         return provisionalGoods(book, name.view()) ? tally.take() : tally.refuse(true);
@@ -216,7 +216,7 @@ bool importPrivateGoodsLine(Ledger& book, const LineReader& in, Tally& tally) {
     t += u"\n　登録する品名：";
     t += name;
     t += u"\n\nインポートを続行しますか？";
-    return tally.refuse(MsgBox(t, MString(), MsgQuestion) == 1);
+    return tally.refuse(MsgBox(t, MString(), MsgQuestion) == MsgAnswerYes);
 }
 
 // A "品名変換" line; false when the user ends the reading.
@@ -252,7 +252,7 @@ bool importRuleLine(Ledger& book, const LineReader& in, Tally& tally) {
         t += u"変換条件が指定されていないか空欄です。";
     }
     t += u"\n\nインポートを続行しますか？";
-    return tally.refuse(MsgBox(t, MString(), MsgQuestion) == 1);
+    return tally.refuse(MsgBox(t, MString(), MsgQuestion) == MsgAnswerYes);
 }
 
 // False when nothing was made.

@@ -254,7 +254,7 @@ BookingResult bookStatementLines(Ledger& book, std::vector<BankData>& lines, Rec
         question += u"形式のデータを\n「";
         question += book.accountNameOf(account->slot);
         question += u"」口座に取り込みます。\nよろしいですか？";
-        if (MsgBox(question, MString(), MsgQuestion) != 1) {
+        if (MsgBox(question, MString(), MsgQuestion) != MsgAnswerYes) {
             result.refused = true;
             return result;
         }
@@ -345,13 +345,15 @@ BookingResult bookStatementLines(Ledger& book, std::vector<BankData>& lines, Rec
 
 bool removeStatementSourceAsked(Ledger& book, RecordTag* definition) {
     if (!definition) return false;
-    if (MsgBox(MString(u"削除します。よろしいですか？"), MString(), MsgQuestion) != 1) return false;
+    if (MsgBox(MString(u"削除します。よろしいですか？"), MString(), MsgQuestion) != MsgAnswerYes)
+        return false;
     removeStatementSource(book, definition);
     return true;
 }
 
 bool recreateStatementSourcesAsked(Ledger& book) {
-    if (MsgBox(MString(u"取込設定を再作成します。\nよろしいですか？"), MString(), MsgQuestion) != 1)
+    if (MsgBox(MString(u"取込設定を再作成します。\nよろしいですか？"), MString(), MsgQuestion) !=
+        MsgAnswerYes)
         return false;
     recreateStatementSources(book);
     return true;

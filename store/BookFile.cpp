@@ -247,15 +247,15 @@ void BookFile::reportHeader(Verdict verdict) {
     MsgBox(text);
 }
 
-int BookFile::open(const MString& path) {
+BookFile::OpenResult BookFile::open(const MString& path) {
     return openBook(path, false);
 }
 
-int BookFile::openForInspection(const MString& path) {
+BookFile::OpenResult BookFile::openForInspection(const MString& path) {
     return openBook(path, true);
 }
 
-int BookFile::openBook(const MString& path, bool inspection) {
+BookFile::OpenResult BookFile::openBook(const MString& path, bool inspection) {
     // No snapshot stays behind an open that fails after making it: the next open would take it for
     // the trace of an unclean end (the book is as the snapshot holds it either way).
     const auto dropSnapshotOfFailedOpen = [this] {

@@ -32,13 +32,13 @@ public:
     // ---- life of the file ----
     // Makes a new empty book (replacing a file of that name) and keeps it open for writing.
     bool create(const MString& path, int32_t slotSize = kRecordSize);
-    // 1 opened, 0 not opened (see isInUse), -1 opened but locked by a password.
-    int open(const MString& path);
+    // Not opened: see isInUse. Locked: opened, but locked by a password.
+    OpenResult open(const MString& path);
     // For looking only: opened read-only without the read-only notice, and without touching the
     // recovery snapshot. It shares the book with other readers; while a writer holds the book it
     // reads the writer's recovery snapshot (see readsSnapshot), or waits briefly for the writer
     // when there is none. Results as open; 0 with isInUse when the writer kept the book.
-    int openForInspection(const MString& path);
+    OpenResult openForInspection(const MString& path);
     // After an open (and unlock): reads the directory. False when it is not valid.
     bool loadRecords();
     // The directory alone, which the password does not hide; bodies stay unreadable.
@@ -174,7 +174,7 @@ private:
     static const ChainStyle kTextChain;
     static const ChainStyle kDataChain;
 
-    int openBook(const MString& path, bool inspection);
+    OpenResult openBook(const MString& path, bool inspection);
     bool canSave() const;
     bool restoreFromSnapshot();
     bool useSnapshotAtOpen(const MString& path, bool& restored);

@@ -7,8 +7,8 @@
 #include "app/shell/SafeCopy.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
+#include "ledger/BookBackups.h"
 #include "ledger/RecordCheck.h"
-#include "store/Backup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ void MainWindow::restoreBackup() {
     if (QFileInfo::exists(target)) {
         MString question(kSameName);
         question.append(toMString(target));
-        if (MsgBox(question, MString(), MsgError) != 1) {
+        if (MsgBox(question, MString(), MsgError) != MsgAnswerYes) {
             MsgBox(kStopped);
             return;
         }

@@ -392,7 +392,7 @@ void EditCommands::addToUsualList() {
     const uint8_t* b = ledger.record(entry);
     if (!b || entryKindCode(b) == kCodeStatement || entryKindCode(b) == kCodeUsual) return;
     if (MsgBox(questionWithGoods(u"いつもの買物リストに登録しますか？\n\n", ledger, entry), MString(),
-               MsgQuestion) != 1)
+               MsgQuestion) != MsgAnswerYes)
         return;
     if (keepUsualItem(ledger, entry)) host_.bookChanged();
     updateEnabling();

@@ -100,11 +100,11 @@ void MainWindow::exitProgram() {
 
 // ---- goods-name file ----
 
-bool MainWindow::createGoodsFile(int mode, const QString& folder) {
+bool MainWindow::createGoodsFile(GoodsFileCopy copy, const QString& folder) {
     const Folders& f = context_.folders;
     QString targetFolder = folder;
     if (targetFolder.isEmpty()) {
-        if (mode % 10 == 1) {
+        if (copy.shared) {
             targetFolder = toQString(f.sharedDocuments);
         } else {
             ensureDataFolder(f);
@@ -113,9 +113,9 @@ bool MainWindow::createGoodsFile(int mode, const QString& folder) {
     }
     const QString goodsName = toQString(kDefaultGoodsFileName);
     const QString target = QDir(targetFolder).filePath(goodsName);
-    if (QFileInfo::exists(target) && MsgBox(kGoodsExists, MString(), MsgError) != 1) return false;
+    if (QFileInfo::exists(target) && MsgBox(kGoodsExists, MString(), MsgError) != MsgAnswerYes) return false;
     const QString inData = QDir(toQString(f.data)).filePath(goodsName);
-    const QString source = mode < 10 && QFileInfo::exists(inData)
+    const QString source = !copy.fresh && QFileInfo::exists(inData)
                                ? inData
                                : QDir(toQString(f.program)).filePath(toQString(kMasterGoodsFileName));
     if (sameFile(source, target)) {
@@ -137,16 +137,16 @@ void MainWindow::recreateGoodsFileBesideBook() {
     const QString folder = book_->folder();
     leaveBook();
     closeBook();
-    if (createGoodsFile(10, folder)) MsgBox(kGoodsRecreated);
+    if (createGoodsFile({.fresh = true}, folder)) MsgBox(kGoodsRecreated);
     if (openBook(path) == OpenResult::Opened) refreshTitle();
 }
 
 void MainWindow::recreateGoodsFileInDocuments() {
-    createGoodsFile(10);
+    createGoodsFile({.fresh = true});
 }
 
 void MainWindow::createGoodsFileInSharedDocuments() {
-    createGoodsFile(1);
+    createGoodsFile({.shared = true});
 }
 
 void MainWindow::updateGoodsFile() {

@@ -6,7 +6,7 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
 #include "foundation/LineInput.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/Ledger.h"
 
 #include <QAction>
@@ -58,7 +58,7 @@ void InputCommands::inputThisDay() {
     EditableList* list = host_.activeList();
     if (list && list->listKind() == EditableList::Kind::SummaryList)
         if (RecordTag* entry = list->currentEntry()) {
-            host_.moveToDate(readEntry(book->ledger().record(entry)).date);
+            host_.moveToDate(readEntry(book->ledger(), entry).date);
         }
     host_.showPage(Page::Input, InputSheet::Day);
 }

@@ -34,7 +34,9 @@ void MainWindow::editEnvironmentSettings() {
     links.dataFolder = toQString(folders().data);
     links.sharedFolder = toQString(folders().sharedDocuments);
     links.openStore = [this] { return openSettingsStore(); };
-    links.copyGoodsFile = [this](int mode, const QString& folder) { return createGoodsFile(mode, folder); };
+    links.copyGoodsFile = [this](GoodsFileCopy copy, const QString& folder) {
+        return createGoodsFile(copy, folder);
+    };
     EnvironmentSettingsDialog form(settings_, links, this);
     if (form.exec() != QDialog::Accepted) {
         // A cleared history stays cleared.

@@ -2,6 +2,7 @@
 
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateParse.h"
 #include "ledger/AccountEditing.h"
 #include "ledger/GoodsNode.h"
@@ -22,20 +23,6 @@ namespace tavimo {
 
 namespace {
 
-QComboBox* makeBox(const QString& name, const QString& caption, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(caption);
-    return box;
-}
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    return button;
-}
-
 // "月末", then "1日" to "28日".
 void fillDays(QComboBox* box) {
     box->addItem(QStringLiteral("月末"));
@@ -50,10 +37,10 @@ AccountEditorDialog::AccountEditorDialog(Ledger& book, RecordTag* account, QWidg
     setObjectName(QStringLiteral("AccountEditorDialog"));
     setWindowTitle(QStringLiteral("口座の編集"));
 
-    typeBox = makeBox(QStringLiteral("typeBox"), QStringLiteral("口座区分"), this);
+    typeBox = makeListBox(QStringLiteral("口座区分"), QStringLiteral("typeBox"), this);
     for (int i = 0; i < kAccountKindCount; ++i)
         typeBox->addItem(toQString(accountKindName(kKindCash + i)));
-    kindBox = makeBox(QStringLiteral("kindBox"), QStringLiteral("種類"), this);
+    kindBox = makeListBox(QStringLiteral("種類"), QStringLiteral("kindBox"), this);
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(QStringLiteral("nameEdit"));
     nameEdit->setAccessibleName(QStringLiteral("口座名"));
@@ -66,21 +53,22 @@ AccountEditorDialog::AccountEditorDialog(Ledger& book, RecordTag* account, QWidg
 
     termsGroup = new QGroupBox(QStringLiteral("クレジット・ローンの引落条件"), this);
     termsGroup->setObjectName(QStringLiteral("termsGroup"));
-    payerBox = makeBox(QStringLiteral("payerBox"), QStringLiteral("引落口座"), termsGroup);
-    closingDayBox = makeBox(QStringLiteral("closingDayBox"), QStringLiteral("締日"), termsGroup);
+    payerBox = makeListBox(QStringLiteral("引落口座"), QStringLiteral("payerBox"), termsGroup);
+    closingDayBox = makeListBox(QStringLiteral("締日"), QStringLiteral("closingDayBox"), termsGroup);
     fillDays(closingDayBox);
-    paymentMonthBox = makeBox(QStringLiteral("paymentMonthBox"), QStringLiteral("引落月"), termsGroup);
+    paymentMonthBox = makeListBox(QStringLiteral("引落月"), QStringLiteral("paymentMonthBox"), termsGroup);
     for (int m = 0; m < 4; ++m)
         paymentMonthBox->addItem(toQString(paymentMonthWord(m)));
-    paymentDayBox = makeBox(QStringLiteral("paymentDayBox"), QStringLiteral("引落日"), termsGroup);
+    paymentDayBox = makeListBox(QStringLiteral("引落日"), QStringLiteral("paymentDayBox"), termsGroup);
     fillDays(paymentDayBox);
-    holidayMoveBox = makeBox(QStringLiteral("holidayMoveBox"), QStringLiteral("休日の場合"), termsGroup);
+    holidayMoveBox = makeListBox(QStringLiteral("休日の場合"), QStringLiteral("holidayMoveBox"), termsGroup);
     holidayMoveBox->addItems(
         {QStringLiteral("移動しない"), QStringLiteral("翌営業日"), QStringLiteral("前営業日")});
 
-    okButton = makeButton(QStringLiteral("OK"), QStringLiteral("okButton"), this);
+    okButton = makeButton(QStringLiteral("OK"), QStringLiteral("okButton"), this, EnterKey::DialogDefault);
     okButton->setDefault(true);
-    cancelButton = makeButton(QStringLiteral("キャンセル"), QStringLiteral("cancelButton"), this);
+    cancelButton = makeButton(QStringLiteral("キャンセル"), QStringLiteral("cancelButton"), this,
+                              EnterKey::DialogDefault);
     cancelButton->setAutoDefault(false);
 
     auto* form = new QFormLayout;

@@ -4,6 +4,7 @@
 #include "app/dialogs/AccountMoveDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "ledger/AccountChanges.h"
 #include "ledger/AccountEditing.h"
@@ -24,14 +25,6 @@ namespace tavimo {
 namespace {
 
 enum Column { NumberColumn, ShownColumn, KindColumn, NameColumn, RemarkColumn, ColumnCount };
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -193,7 +186,7 @@ void AccountListDialog::storeOrder() {
 }
 
 void AccountListDialog::resetOrder() {
-    if (MsgBox(u"よろしいですか？", MString(), MsgWarning) != 1) return;
+    if (MsgBox(u"よろしいですか？", MString(), MsgWarning) != MsgAnswerYes) return;
     resetAccountOrder(book_);
     orderChanged_ = false;
     reload(0);

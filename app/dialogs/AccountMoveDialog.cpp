@@ -2,7 +2,6 @@
 
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 
 #include <QComboBox>
@@ -26,7 +25,7 @@ AccountMoveDialog::AccountMoveDialog(Ledger& book, RecordTag* source, QWidget* p
     destinationBox->setObjectName(QStringLiteral("destinationBox"));
     destinationBox->setAccessibleName(QStringLiteral("移動先口座"));
     for (RecordTag* account : accounts_) {
-        const QString name = toQString(accountName(book.record(account)));
+        const QString name = toQString(book.accountNameOf(account->slot));
         sourceBox->addItem(name);
         destinationBox->addItem(name);
     }

@@ -2,10 +2,10 @@
 
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/LineInput.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/MailLists.h"
@@ -39,7 +39,8 @@ const QString kColumnNames[kCalendarColumnCount] = {
     QStringLiteral("平日"), QStringLiteral("土曜"),   QStringLiteral("日曜"), QStringLiteral("祝日"),
     QStringLiteral("行事"), QStringLiteral("私休日"), QStringLiteral("今日"), QStringLiteral("今月外")};
 constexpr int kEventColumn = int(CalendarColumn::Event);
-constexpr int kStartPages[] = {11, 12, 41, 42};
+constexpr int kStartPages[] = {kStartDayInput, kStartReceiptInput, kStartMonthCalendar,
+                               kStartSixMonthCalendar};
 
 // Colours in the book are 0x00BBGGRR.
 QColor toColour(uint32_t word) {
@@ -50,29 +51,6 @@ uint32_t toWord(const QColor& colour) {
     return uint32_t(colour.red()) | uint32_t(colour.green()) << 8 | uint32_t(colour.blue()) << 16;
 }
 
-QComboBox* makeBox(const QString& name, const QString& caption, const QStringList& items, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(caption);
-    box->addItems(items);
-    return box;
-}
-
-QCheckBox* makeCheck(const QString& caption, const QString& name, QWidget* parent) {
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    check->setAccessibleName(caption);
-    return check;
-}
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QStringList monthItems() {
     QStringList items;
     for (int m = 1; m <= 12; ++m)
@@ -81,9 +59,7 @@ QStringList monthItems() {
 }
 
 void addLabelled(QFormLayout* form, const QString& caption, QWidget* field) {
-    auto* label = new QLabel(caption, field->parentWidget());
-    label->setBuddy(field);
-    form->addRow(label, field);
+    form->addRow(makeLabel(caption, field, field->parentWidget()), field);
 }
 
 } // namespace
@@ -103,34 +79,74 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     bookLabel->setText(fontMetrics().elidedText(bookPath, Qt::ElideMiddle, 520));
     bookLabel->setToolTip(bookPath);
 
-    // ---- general ----
+    tabs->addTab(buildGeneralTab(), QStringLiteral("全般の設定"));
+    tabs->addTab(buildCalendarTab(), QStringLiteral("カレンダー画面"));
+    tabs->addTab(buildMenuBarTab(), QStringLiteral("メニューバー"));
+    tabs->addTab(buildShoppingTab(), QStringLiteral("買い物リスト"));
+
+    setupButton = makeButton(QStringLiteral("Setup"), QStringLiteral("setupButton"), this);
+    setupButton->setDefault(true);
+    setupButton->setAutoDefault(true);
+    cancelButton = makeButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(setupButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileCaption);
+    layout->addWidget(bookLabel);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(buttons);
+
+    connect(sameAsYearCheck, &QCheckBox::toggled, this, [this](bool on) {
+        sixMonthFirstBox->setEnabled(!on);
+        if (on) sixMonthFirstBox->setCurrentIndex(firstMonthBox->currentIndex());
+    });
+    connect(firstMonthBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (sameAsYearCheck->isChecked()) sixMonthFirstBox->setCurrentIndex(index);
+    });
+    connect(colourGrid, &QTableWidget::currentCellChanged, this,
+            [this](int, int column) { columnChosen(column); });
+    connect(backgroundButton, &QPushButton::clicked, this, [this] { pickColour(true); });
+    connect(textColourButton, &QPushButton::clicked, this, [this] { pickColour(false); });
+    connect(calendarResetButton, &QPushButton::clicked, this, [this] {
+        // At once, not on "Setup".
+        if (MsgBox(u"祝日、年中行事を初期状態に戻します。\n\nよろしいですか？", MString(), MsgQuestion) ==
+            MsgAnswerYes)
+            resetBuiltinCalendar(book_);
+    });
+    connect(setupButton, &QPushButton::clicked, this, &BookSettingsDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    load();
+    tabs->setCurrentIndex(int(first));
+}
+
+// Closing day, first month, input style, start page, design and the general switches.
+QWidget* BookSettingsDialog::buildGeneralTab() {
     auto* general = new QWidget(tabs);
     QStringList closingItems{QStringLiteral("月末締め")};
     for (int d = 1; d <= 27; ++d)
         closingItems << QStringLiteral("%1日締め").arg(d);
     closingDayBox =
-        makeBox(QStringLiteral("closingDayBox"), QStringLiteral("１ヶ月の締め日"), closingItems, general);
-    firstMonthBox =
-        makeBox(QStringLiteral("firstMonthBox"), QStringLiteral("年(年度)の開始月"), monthItems(), general);
-    inputStyleBox = makeBox(QStringLiteral("inputStyleBox"), QStringLiteral("金額の入力方法"),
-                            {QStringLiteral("実際に購入した金額、数量を入力(初期設定)"),
-                             QStringLiteral("単価、数量を入力し、金額を単価×数量で算出する"),
-                             QStringLiteral("金額、単価を入力し、数量を金額÷単価で算出する")},
-                            general);
-    startPageBox = makeBox(QStringLiteral("startPageBox"), QStringLiteral("起動時に表示する画面"),
-                           {QStringLiteral("日別入力画面"), QStringLiteral("レシート入力画面"),
-                            QStringLiteral("１ヶ月カレンダー画面"), QStringLiteral("６ヶ月カレンダー画面")},
-                           general);
-    schemeBox = makeBox(QStringLiteral("schemeBox"), QStringLiteral("画面のデザイン"),
-                        {QStringLiteral("アクティブピンク"), QStringLiteral("アルパインスカイブルー"),
-                         QStringLiteral("ジャパニーズオータム"), QStringLiteral("ブリザードグレイ"),
-                         QStringLiteral("シニアブラウン"), QStringLiteral("ノーマルクリアカラー")},
-                        general);
-    shoppingModeBox = makeBox(
-        QStringLiteral("shoppingModeBox"), QStringLiteral("買物リストの抽出方法"),
+        makeListBox(QStringLiteral("１ヶ月の締め日"), QStringLiteral("closingDayBox"), general, closingItems);
+    firstMonthBox = makeListBox(QStringLiteral("年(年度)の開始月"), QStringLiteral("firstMonthBox"), general,
+                                monthItems());
+    inputStyleBox = makeListBox(QStringLiteral("金額の入力方法"), QStringLiteral("inputStyleBox"), general,
+                                {QStringLiteral("実際に購入した金額、数量を入力(初期設定)"),
+                                 QStringLiteral("単価、数量を入力し、金額を単価×数量で算出する"),
+                                 QStringLiteral("金額、単価を入力し、数量を金額÷単価で算出する")});
+    startPageBox =
+        makeListBox(QStringLiteral("起動時に表示する画面"), QStringLiteral("startPageBox"), general,
+                    {QStringLiteral("日別入力画面"), QStringLiteral("レシート入力画面"),
+                     QStringLiteral("１ヶ月カレンダー画面"), QStringLiteral("６ヶ月カレンダー画面")});
+    schemeBox = makeListBox(QStringLiteral("画面のデザイン"), QStringLiteral("schemeBox"), general,
+                            {QStringLiteral("アクティブピンク"), QStringLiteral("アルパインスカイブルー"),
+                             QStringLiteral("ジャパニーズオータム"), QStringLiteral("ブリザードグレイ"),
+                             QStringLiteral("シニアブラウン"), QStringLiteral("ノーマルクリアカラー")});
+    shoppingModeBox = makeListBox(
+        QStringLiteral("買物リストの抽出方法"), QStringLiteral("shoppingModeBox"), general,
         {QStringLiteral("過去の購入履歴から自動的に検索"), QStringLiteral("今月まだ購入していない品名を検索"),
-         QStringLiteral("過去に購入した品を全て検索"), QStringLiteral("品名リストから自分で選択する")},
-        general);
+         QStringLiteral("過去に購入した品を全て検索"), QStringLiteral("品名リストから自分で選択する")});
     confirmCloseCheck = makeCheck(QStringLiteral("ファイルを閉じる時に確認メッセージを表示"),
                                   QStringLiteral("confirmCloseCheck"), general);
     hideHintsCheck = makeCheck(QStringLiteral("ポップアップヘルプを表示しない"),
@@ -157,22 +173,23 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
                          stillChartsCheck, doubleClickCheck, unitPriceCheck})
         generalLayout->addWidget(c);
     generalLayout->addStretch();
-    tabs->addTab(general, QStringLiteral("全般の設定"));
+    return general;
+}
 
-    // ---- calendar ----
+// The calendar's week, month names, half years, days off and colours.
+QWidget* BookSettingsDialog::buildCalendarTab() {
     auto* calendar = new QWidget(tabs);
-    firstWeekdayBox = makeBox(QStringLiteral("firstWeekdayBox"), QStringLiteral("週の開始曜日"),
-                              {QStringLiteral("日曜日"), QStringLiteral("月曜日")}, calendar);
-    monthNamesBox =
-        makeBox(QStringLiteral("monthNamesBox"), QStringLiteral("月の名称"),
-                {QStringLiteral("表示しない"), QStringLiteral("旧暦名称"), QStringLiteral("旧暦名称(かな)"),
-                 QStringLiteral("英名"), QStringLiteral("英名(省略形)")},
-                calendar);
-    sixMonthFirstBox =
-        makeBox(QStringLiteral("sixMonthFirstBox"), QStringLiteral("一年の開始月"), monthItems(), calendar);
-    halfYearBox = makeBox(
-        QStringLiteral("halfYearBox"), QStringLiteral("半期の表記法"),
-        {QStringLiteral("上期、下期"), QStringLiteral("前期、後期"), QStringLiteral("前半、後半")}, calendar);
+    firstWeekdayBox = makeListBox(QStringLiteral("週の開始曜日"), QStringLiteral("firstWeekdayBox"), calendar,
+                                  {QStringLiteral("日曜日"), QStringLiteral("月曜日")});
+    monthNamesBox = makeListBox(QStringLiteral("月の名称"), QStringLiteral("monthNamesBox"), calendar,
+                                {QStringLiteral("表示しない"), QStringLiteral("旧暦名称"),
+                                 QStringLiteral("旧暦名称(かな)"), QStringLiteral("英名"),
+                                 QStringLiteral("英名(省略形)")});
+    sixMonthFirstBox = makeListBox(QStringLiteral("一年の開始月"), QStringLiteral("sixMonthFirstBox"),
+                                   calendar, monthItems());
+    halfYearBox = makeListBox(
+        QStringLiteral("半期の表記法"), QStringLiteral("halfYearBox"), calendar,
+        {QStringLiteral("上期、下期"), QStringLiteral("前期、後期"), QStringLiteral("前半、後半")});
     sameAsYearCheck = makeCheck(QStringLiteral("集計期間の開始月と同じにする"),
                                 QStringLiteral("sameAsYearCheck"), calendar);
     eraCheck = makeCheck(QStringLiteral("元号を表示"), QStringLiteral("eraCheck"), calendar);
@@ -227,9 +244,11 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     calendarLayout->addLayout(colourButtons);
     calendarLayout->addWidget(calendarResetButton, 0, Qt::AlignLeft);
     calendarLayout->addStretch();
-    tabs->addTab(calendar, QStringLiteral("カレンダー画面"));
+    return calendar;
+}
 
-    // ---- menu bar ----
+// Where the menu bar stands and the two household indicators.
+QWidget* BookSettingsDialog::buildMenuBarTab() {
     auto* menu = new QWidget(tabs);
     menuTopButton = new QRadioButton(QStringLiteral("メニューバーを上に表示"), menu);
     menuTopButton->setObjectName(QStringLiteral("menuTopButton"));
@@ -247,26 +266,23 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     indicatorAccounts_ = book_.accountsInUse();
     QStringList accountNames;
     for (RecordTag* account : indicatorAccounts_)
-        accountNames << toQString(accountName(book_.record(account)));
+        accountNames << toQString(book_.accountNameOf(account->slot));
     auto* indicatorGrid = new QGridLayout;
     for (int i = 0; i < 2; ++i) {
         IndicatorControls& c = indicatorControls[size_t(i)];
         const QString n = QString::number(i + 1);
         c.enabledCheck =
             makeCheck(QStringLiteral("インジケーター") + n, QStringLiteral("indicatorCheck") + n, menu);
-        c.dataBox = makeBox(QStringLiteral("indicatorDataBox") + n,
-                            QStringLiteral("インジケーター") + n + QStringLiteral(" 集計データ"),
-                            {QStringLiteral("月支出"), QStringLiteral("貯蓄額"), QStringLiteral("月収入"),
-                             QStringLiteral("特定の口座")},
-                            menu);
-        c.accountBox =
-            makeBox(QStringLiteral("indicatorAccountBox") + n,
-                    QStringLiteral("インジケーター") + n + QStringLiteral(" 口座"), accountNames, menu);
-        c.asOfBox = makeBox(QStringLiteral("indicatorAsOfBox") + n,
-                            QStringLiteral("インジケーター") + n + QStringLiteral(" 集計日"),
-                            {QStringLiteral("表示日現在における集計額を表示"),
-                             QStringLiteral("月末(締め日)における集計額を表示")},
-                            menu);
+        c.dataBox = makeListBox(QStringLiteral("インジケーター") + n + QStringLiteral(" 集計データ"),
+                                QStringLiteral("indicatorDataBox") + n, menu,
+                                {QStringLiteral("月支出"), QStringLiteral("貯蓄額"), QStringLiteral("月収入"),
+                                 QStringLiteral("特定の口座")});
+        c.accountBox = makeListBox(QStringLiteral("インジケーター") + n + QStringLiteral(" 口座"),
+                                   QStringLiteral("indicatorAccountBox") + n, menu, accountNames);
+        c.asOfBox = makeListBox(QStringLiteral("インジケーター") + n + QStringLiteral(" 集計日"),
+                                QStringLiteral("indicatorAsOfBox") + n, menu,
+                                {QStringLiteral("表示日現在における集計額を表示"),
+                                 QStringLiteral("月末(締め日)における集計額を表示")});
         c.targetEdit = new QLineEdit(menu);
         c.targetEdit->setObjectName(QStringLiteral("indicatorTargetEdit") + n);
         c.targetEdit->setAccessibleName(QStringLiteral("インジケーター") + n + QStringLiteral(" 目標金額"));
@@ -286,9 +302,11 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     connect(indicatorsCheck, &QCheckBox::toggled, this, &BookSettingsDialog::enableIndicators);
     menuLayout->addLayout(indicatorGrid);
     menuLayout->addStretch();
-    tabs->addTab(menu, QStringLiteral("メニューバー"));
+    return menu;
+}
 
-    // ---- shopping list ----
+// The title and address lists of the shopping mail.
+QWidget* BookSettingsDialog::buildShoppingTab() {
     auto* shopping = new QWidget(tabs);
     auto* mailTabs = new QTabWidget(shopping);
     mailTabs->setObjectName(QStringLiteral("mailTabs"));
@@ -342,42 +360,7 @@ BookSettingsDialog::BookSettingsDialog(Ledger& book, const QString& bookPath, Ta
     }
     auto* shoppingLayout = new QVBoxLayout(shopping);
     shoppingLayout->addWidget(mailTabs);
-    tabs->addTab(shopping, QStringLiteral("買い物リスト"));
-
-    setupButton = makeButton(QStringLiteral("Setup"), QStringLiteral("setupButton"), this);
-    setupButton->setDefault(true);
-    setupButton->setAutoDefault(true);
-    cancelButton = makeButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(setupButton);
-    buttons->addWidget(cancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fileCaption);
-    layout->addWidget(bookLabel);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
-
-    connect(sameAsYearCheck, &QCheckBox::toggled, this, [this](bool on) {
-        sixMonthFirstBox->setEnabled(!on);
-        if (on) sixMonthFirstBox->setCurrentIndex(firstMonthBox->currentIndex());
-    });
-    connect(firstMonthBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (sameAsYearCheck->isChecked()) sixMonthFirstBox->setCurrentIndex(index);
-    });
-    connect(colourGrid, &QTableWidget::currentCellChanged, this,
-            [this](int, int column) { columnChosen(column); });
-    connect(backgroundButton, &QPushButton::clicked, this, [this] { pickColour(true); });
-    connect(textColourButton, &QPushButton::clicked, this, [this] { pickColour(false); });
-    connect(calendarResetButton, &QPushButton::clicked, this, [this] {
-        // At once, not on "Setup".
-        if (MsgBox(u"祝日、年中行事を初期状態に戻します。\n\nよろしいですか？", MString(), MsgQuestion) == 1)
-            resetBuiltinCalendar(book_);
-    });
-    connect(setupButton, &QPushButton::clicked, this, &BookSettingsDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    load();
-    tabs->setCurrentIndex(int(first));
+    return shopping;
 }
 
 void BookSettingsDialog::load() {

@@ -101,6 +101,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // One builder per tab; each makes the tab's controls and lays them out.
+    QWidget* buildGeneralTab();
+    QWidget* buildCalendarTab();
+    QWidget* buildMenuBarTab();
+    QWidget* buildShoppingTab();
     void load();
     void paintColours();
     void pickColour(bool background);

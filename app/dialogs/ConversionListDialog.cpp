@@ -3,6 +3,7 @@
 #include "app/dialogs/ConversionRuleDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "ledger/Ledger.h"
 
 #include <QHBoxLayout>
@@ -16,14 +17,6 @@
 namespace tavimo {
 
 namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 constexpr int kMergeColumn = 1;
 

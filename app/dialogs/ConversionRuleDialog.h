@@ -4,7 +4,7 @@
 // Qt first: moc reads the standard library's C++20 headers only after Qt's own.
 #include <QDialog>
 
-#include "ledger/ConversionRuleRecord.h"
+#include "ledger/ConversionRuleOps.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,7 +1,7 @@
 #include "app/dialogs/CountdownWindow.h"
 
 #include "app/shell/QtText.h"
-#include "ledger/EventRecord.h"
+#include "ledger/EventFields.h"
 #include "ledger/Ledger.h"
 
 #include <QHBoxLayout>
@@ -71,7 +71,7 @@ CountdownWindow::CountdownWindow(Ledger& book, MDate today, QWidget* parent) : Q
     connect(planList, &QTableWidget::itemChanged, this, &CountdownWindow::showNote);
     connect(planList, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column == 0 || row < 0 || size_t(row) >= rows_.size()) return;
-        chosen_ = eventDate(book_.record(rows_[size_t(row)].record)).dateOnly();
+        chosen_ = readEvent(book_, rows_[size_t(row)].record).date.dateOnly();
         accept();
     });
 }

@@ -167,7 +167,7 @@ void DiaryDialog::accept() {
 
 void DiaryDialog::reject() {
     if (modified() && MsgBox(u"日記・メモが変更されました。\n\n更新しないで終了してよろしいですか？",
-                             MString(), MsgQuestion) != 1)
+                             MString(), MsgQuestion) != MsgAnswerYes)
         return;
     QDialog::reject();
 }

@@ -9,9 +9,10 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/FixedCharges.h"
 #include "ledger/GoodsNode.h"
 #include "ledger/Ledger.h"
@@ -51,14 +52,6 @@ const QString kNoTag = QStringLiteral("タグを選択");
 const QString kNoMemoChoice = QStringLiteral("-- 選択しない --");
 constexpr int kMemoRowsShown = 7;
 
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // A number field beside the button whose caption names it.
 QLineEdit* makeNumberField(const QString& name, const QString& caption, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -68,14 +61,6 @@ QLineEdit* makeNumberField(const QString& name, const QString& caption, QWidget*
     field->setAlignment(Qt::AlignRight);
     field->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     return field;
-}
-
-QComboBox* makeBox(const QString& name, const QString& caption, const QStringList& items, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setAccessibleName(caption);
-    box->addItems(items);
-    return box;
 }
 
 bool isEnter(const QKeyEvent* key) {
@@ -194,11 +179,11 @@ void EntryEditorDialog::buildWidgets() {
     QStringList days{QStringLiteral("月末")};
     for (int d = 1; d <= 31; ++d)
         days << QStringLiteral("%1日").arg(d);
-    monthBox = makeBox(QStringLiteral("monthBox"), QStringLiteral("月"), months, fixDataPanel);
-    dayBox = makeBox(QStringLiteral("dayBox"), QStringLiteral("日"), days, fixDataPanel);
-    moveBox = makeBox(QStringLiteral("moveBox"), QStringLiteral("休日移動"),
-                      {QStringLiteral("移動しない"), QStringLiteral("翌営業日"), QStringLiteral("前営業日")},
-                      fixDataPanel);
+    monthBox = makeListBox(QStringLiteral("月"), QStringLiteral("monthBox"), fixDataPanel, months);
+    dayBox = makeListBox(QStringLiteral("日"), QStringLiteral("dayBox"), fixDataPanel, days);
+    moveBox =
+        makeListBox(QStringLiteral("休日移動"), QStringLiteral("moveBox"), fixDataPanel,
+                    {QStringLiteral("移動しない"), QStringLiteral("翌営業日"), QStringLiteral("前営業日")});
     auto* when = new QHBoxLayout(fixDataPanel);
     when->setContentsMargins(0, 0, 0, 0);
     when->addWidget(monthBox);

@@ -5,6 +5,7 @@
 #include "app/shell/FileNames.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/WebAddresses.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 
 #include <QApplication>
@@ -32,21 +33,6 @@ namespace tavimo {
 namespace {
 
 constexpr int kFileMaxLength = 512;
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox* makeCheck(const QString& caption, const QString& name, QWidget* parent) {
-    auto* check = new QCheckBox(caption, parent);
-    check->setObjectName(name);
-    check->setAccessibleName(caption);
-    return check;
-}
 
 } // namespace
 
@@ -215,10 +201,12 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
         if (auto store = links_.openStore ? links_.openStore() : nullptr) settings_.clearHistory(*store);
     });
     connect(recreateGoodsButton, &QPushButton::clicked, this, [this] {
-        if (links_.copyGoodsFile && links_.copyGoodsFile(10, QString())) copied(links_.dataFolder);
+        if (links_.copyGoodsFile && links_.copyGoodsFile({.fresh = true}, QString()))
+            copied(links_.dataFolder);
     });
     connect(sharedCopyButton, &QPushButton::clicked, this, [this] {
-        if (links_.copyGoodsFile && links_.copyGoodsFile(freshCopyCheck->isChecked() ? 11 : 1, QString()))
+        if (links_.copyGoodsFile &&
+            links_.copyGoodsFile({.fresh = freshCopyCheck->isChecked(), .shared = true}, QString()))
             copied(links_.sharedFolder);
     });
     connect(folderCopyButton, &QPushButton::clicked, this, [this] {
@@ -228,7 +216,7 @@ EnvironmentSettingsDialog::EnvironmentSettingsDialog(AppSettings& settings, Envi
         chooser.setOption(QFileDialog::ShowDirsOnly);
         if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
         const QString folder = chooser.selectedFiles().first();
-        if (links_.copyGoodsFile && links_.copyGoodsFile(freshCopyCheck->isChecked() ? 10 : 0, folder))
+        if (links_.copyGoodsFile && links_.copyGoodsFile({.fresh = freshCopyCheck->isChecked()}, folder))
             copied(folder);
     });
     connect(okButton, &QPushButton::clicked, this, &EnvironmentSettingsDialog::accept);

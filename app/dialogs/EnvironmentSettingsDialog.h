@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QFont>
 
+#include "app/shell/FileNames.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -30,7 +32,7 @@ struct EnvironmentLinks {
     QString sharedFolder;
     std::function<std::unique_ptr<QSettings>()> openStore;
     // mode as the goods-file routine takes it; an empty folder means the mode's own.
-    std::function<bool(int mode, const QString& folder)> copyGoodsFile;
+    std::function<bool(GoodsFileCopy copy, const QString& folder)> copyGoodsFile;
 };
 
 class EnvironmentSettingsDialog : public QDialog {

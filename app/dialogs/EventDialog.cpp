@@ -2,11 +2,14 @@
 
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
+#include "ledger/EventFields.h"
 #include "ledger/EventLists.h"
 #include "ledger/EventOps.h"
 #include "ledger/Ledger.h"
+#include "ledger/PlanOps.h"
 #include "ledger/PlanSchedule.h"
 
 #include <QButtonGroup>
@@ -28,28 +31,12 @@ namespace {
 constexpr int kMemoUnits = 100;
 constexpr int kNoEndYear = 4000;
 
-QComboBox* listBox(QWidget* parent, const char* name, const QString& accessibleName,
-                   const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(accessibleName);
-    box->addItems(items);
-    return box;
-}
-
 QSpinBox* yearBox(QWidget* parent, const char* name, const QString& accessibleName) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setAccessibleName(accessibleName);
     box->setRange(0, kNoEndYear);
     box->setSpecialValueText(QStringLiteral("指定しない"));
-    return box;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(caption);
     return box;
 }
 
@@ -63,18 +50,10 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     headingLabel->setObjectName(QStringLiteral("headingLabel"));
     layout->addWidget(headingLabel);
     auto* form = new QGridLayout;
-    auto* titleLabel = new QLabel(QStringLiteral("件名(&T)"), this);
-    titleEdit = new QLineEdit(this);
-    titleEdit->setObjectName(QStringLiteral("titleEdit"));
-    titleEdit->setAccessibleName(QStringLiteral("件名"));
-    titleEdit->setMaxLength(kEventTitleUnits);
-    titleLabel->setBuddy(titleEdit);
-    auto* memoLabel = new QLabel(QStringLiteral("メモ(&M)"), this);
-    memoEdit = new QLineEdit(this);
-    memoEdit->setObjectName(QStringLiteral("memoEdit"));
-    memoEdit->setAccessibleName(QStringLiteral("メモ"));
-    memoEdit->setMaxLength(kMemoUnits);
-    memoLabel->setBuddy(memoEdit);
+    titleEdit = makeLineEdit(QStringLiteral("titleEdit"), kEventTitleUnits, this);
+    auto* titleLabel = makeLabel(QStringLiteral("件名(&T)"), titleEdit, this);
+    memoEdit = makeLineEdit(QStringLiteral("memoEdit"), kMemoUnits, this);
+    auto* memoLabel = makeLabel(QStringLiteral("メモ(&M)"), memoEdit, this);
     form->addWidget(titleLabel, 0, 0);
     form->addWidget(titleEdit, 0, 1, 1, 3);
     form->addWidget(memoLabel, 1, 0);
@@ -83,7 +62,7 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     QStringList months{QStringLiteral("毎月")};
     for (int m = 1; m <= 12; ++m)
         months << QStringLiteral("%1月").arg(m);
-    monthBox = listBox(this, "monthBox", QStringLiteral("月"), months);
+    monthBox = makeListBox(QStringLiteral("月"), "monthBox", this, months);
     byDayRadio = new QRadioButton(QStringLiteral("日指定"), this);
     byDayRadio->setObjectName(QStringLiteral("byDayRadio"));
     byWeekdayRadio = new QRadioButton(QStringLiteral("曜日指定"), this);
@@ -94,14 +73,14 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     QStringList days;
     for (int d = 1; d <= 31; ++d)
         days << QStringLiteral("%1日").arg(d);
-    dayBox = listBox(this, "dayBox", QStringLiteral("日"), days);
-    weekBox =
-        listBox(this, "weekBox", QStringLiteral("週"),
-                {QStringLiteral("第1"), QStringLiteral("第2"), QStringLiteral("第3"), QStringLiteral("第4")});
+    dayBox = makeListBox(QStringLiteral("日"), "dayBox", this, days);
+    weekBox = makeListBox(
+        QStringLiteral("週"), "weekBox", this,
+        {QStringLiteral("第1"), QStringLiteral("第2"), QStringLiteral("第3"), QStringLiteral("第4")});
     QStringList weekdays;
     for (int w = 0; w < 7; ++w)
         weekdays << toQString(weekdayName(w)) + QStringLiteral("曜日");
-    weekdayBox = listBox(this, "weekdayBox", QStringLiteral("曜日"), weekdays);
+    weekdayBox = makeListBox(QStringLiteral("曜日"), "weekdayBox", this, weekdays);
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     form->addWidget(monthBox, 2, 0);
@@ -119,11 +98,11 @@ EventDialog::EventDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_
     auto* period = new QButtonGroup(this);
     period->addButton(periodRadio);
     period->addButton(firstYearRadio);
-    startYearCheck = check(this, "startYearCheck", QStringLiteral("開始年を指定"));
+    startYearCheck = makeCheck(QStringLiteral("開始年を指定"), "startYearCheck", this);
     startYearBox = yearBox(this, "startYearBox", QStringLiteral("開始年"));
-    endYearCheck = check(this, "endYearCheck", QStringLiteral("終了年を指定"));
+    endYearCheck = makeCheck(QStringLiteral("終了年を指定"), "endYearCheck", this);
     endYearBox = yearBox(this, "endYearBox", QStringLiteral("終了年"));
-    countYearsCheck = check(this, "countYearsCheck", QStringLiteral("経過年数をカウントする"));
+    countYearsCheck = makeCheck(QStringLiteral("経過年数をカウントする"), "countYearsCheck", this);
     form->addWidget(periodRadio, 5, 0);
     form->addWidget(firstYearRadio, 5, 1);
     form->addWidget(startYearCheck, 6, 0);
@@ -185,14 +164,14 @@ void EventDialog::load(RecordTag* event) {
     memoEdit->clear();
     bool countYears = false;
     if (event_) {
-        const uint8_t* b = book_.record(event_);
+        const EventFields fields = readEvent(book_, event_);
         headingLabel->setText(QStringLiteral("  行事・記念日の編集"));
-        start = eventDate(b);
-        end = eventEndDate(b);
-        titleEdit->setText(toQString(eventTitle(b)));
+        start = fields.date;
+        end = fields.endDate;
+        titleEdit->setText(toQString(fields.title));
         for (const EventRow& row : eventRows(book_))
             if (row.record == event_) memoEdit->setText(toQString(row.memo));
-        countYears = eventFlagByte(b, 0) != 0;
+        countYears = fields.countsYears;
     }
     monthBox->setCurrentIndex(start.month());
     if (start.day() != 0) {
@@ -275,25 +254,13 @@ void EventDialog::accept() {
                    dayBox->currentIndex() + 1, weekBox->currentIndex(), weekdayBox->currentIndex());
     const bool countYears = countYearsCheck->isEnabled() && countYearsCheck->isChecked();
     const MString t = toMString(title), m = toMString(memoEdit->text().left(kMemoUnits));
-    RecordTag* event = event_;
-    if (event) {
-        const bool titleEdited = title != loadedTitle_, memoEdited = memoEdit->text() != loadedMemo_;
-        if (titleEdited || memoEdited)
-            changeEventTexts(book_, event, titleEdited ? std::optional(t.view()) : std::nullopt,
-                             memoEdited ? std::optional(m.view()) : std::nullopt);
-        uint8_t* b = book_.record(event);
-        setEventEndDate(b, codes.end);
-        setEventFlagByte(b, 0, countYears ? 1 : 0);
-        tavimo::changeEvent(book_, event, codes.start);
-    } else {
-        event = createEvent(book_, codes.start, t.view(), kEventAnniversary, m.view());
-        if (!event) return;
-        uint8_t* b = book_.record(event);
-        setEventEndDate(b, codes.end);
-        setEventFlagByte(b, 0, countYears ? 1 : 0);
+    YearlyEventChange change{codes.start, codes.end, countYears, t.view(), m.view()};
+    if (event_) {
+        if (title == loadedTitle_) change.title.reset();
+        if (memoEdit->text() == loadedMemo_) change.note.reset();
     }
-    book_.markChanged(event);
-    book_.calendarChanged();
+    RecordTag* event = storeYearlyEvent(book_, event_, change);
+    if (!event) return;
     stored_ = event;
     QDialog::accept();
 }

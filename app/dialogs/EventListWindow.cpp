@@ -5,10 +5,10 @@
 #include "app/dialogs/PlanDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "ledger/EventFields.h"
 #include "ledger/EventOps.h"
-#include "ledger/EventRecord.h"
 #include "ledger/Ledger.h"
-#include "ledger/RecordBuffers.h"
+#include "ledger/PlanOps.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -268,7 +268,7 @@ void EventListWindow::makeNew() {
     switch (pages->currentIndex()) {
     case Plans: {
         RecordTag* record = selectedRecord();
-        const MDate date = record ? eventDate(book_.record(record)).dateOnly() : period_.first();
+        const MDate date = record ? readEvent(book_, record).date.dateOnly() : period_.first();
         stored = PlanDialog::edit(book_, buffers_, nullptr, date, this);
         break;
     }
@@ -290,7 +290,7 @@ void EventListWindow::editSelected() {
     RecordTag* record = selectedRecord();
     if (!record) return;
     bool stored = false;
-    const MDate date = eventDate(book_.record(record)).dateOnly();
+    const MDate date = readEvent(book_, record).date.dateOnly();
     switch (pages->currentIndex()) {
     case Plans:
         stored = PlanDialog::edit(book_, buffers_, record, date, this);
@@ -312,12 +312,7 @@ void EventListWindow::editSelected() {
 void EventListWindow::deleteSelected() {
     RecordTag* record = selectedRecord();
     if (!record || record->kind <= kEventSeasonal) return;
-    const RecordBuffers before = buffers_;
-    buffers_.put(book_, record, RecordBuffers::BeforeDeletion);
-    if (deleteEvent(book_, record, EventDeleteMode::Ask).removed.empty()) {
-        buffers_ = before;
-        return;
-    }
+    if (!deleteEventWithUndo(book_, buffers_, record)) return;
     changed_ = true;
     rebuild();
 }

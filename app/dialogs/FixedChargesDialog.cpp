@@ -240,7 +240,7 @@ void FixedChargesDialog::editCharge() {
 void FixedChargesDialog::deleteCharge() {
     const int index = selectedIndex();
     if (index < 0 || book_.isReadOnly()) return;
-    if (MsgBox(MString(u"削除してよろしいですか？"), MString(), MsgQuestion) != 1) return;
+    if (MsgBox(MString(u"削除してよろしいですか？"), MString(), MsgQuestion) != MsgAnswerYes) return;
     if (deleteFixedCharge(book_.ledger(), rows_[size_t(index)].record)) changed_ = true;
     fill(index);
     chargeList->setFocus();

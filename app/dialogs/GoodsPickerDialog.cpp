@@ -4,6 +4,7 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "ledger/GoodsBook.h"
 #include "ledger/GoodsSearch.h"
 #include "ledger/Ledger.h"
@@ -25,14 +26,6 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 const QString kBalanceSetting = QStringLiteral("口座残高を設定する");
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 GoodsNode* nodeOf(const QTreeWidgetItem* item) {
     return item ? static_cast<GoodsNode*>(item->data(0, kNodeRole).value<void*>()) : nullptr;

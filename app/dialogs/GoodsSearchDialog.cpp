@@ -4,6 +4,7 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/HelpOpener.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
@@ -21,17 +22,7 @@
 
 namespace tavimo {
 
-namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
+namespace {} // namespace
 
 GoodsSearchDialog::GoodsSearchDialog(Ledger& book, QWidget* parent) : QDialog(parent), book_(book) {
     setObjectName(QStringLiteral("GoodsSearchDialog"));

@@ -4,6 +4,7 @@
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "ledger/BookSettings.h"
@@ -15,8 +16,7 @@
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/ListItemRecord.h"
-#include "store/RecordTag.h"
+#include "ledger/ListItems.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,14 +38,6 @@ namespace tavimo {
 namespace {
 
 constexpr uint8_t kUsualOnlyBit = 0x10;
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QRadioButton(text, parent);
@@ -120,20 +112,20 @@ HistoryInputDialog::HistoryInputDialog(BookSession& book, const Opening& opening
     layout->addLayout(middle, 1);
 
     auto* usual = new QHBoxLayout;
-    selectAllButton = makeButton(this, "selectAllButton", QStringLiteral("全選択"));
-    clearAllButton = makeButton(this, "clearAllButton", QStringLiteral("全解除"));
-    editUsualButton = makeButton(this, "editUsualButton", QStringLiteral("いつもの買物データの編集"));
-    removeUsualButton = makeButton(this, "removeUsualButton", QStringLiteral("いつもの買物データの削除"));
-    addUsualButton = makeButton(this, "addUsualButton", QStringLiteral("いつもの買物リストに登録"));
+    selectAllButton = makeButton(QStringLiteral("全選択"), "selectAllButton", this);
+    clearAllButton = makeButton(QStringLiteral("全解除"), "clearAllButton", this);
+    editUsualButton = makeButton(QStringLiteral("いつもの買物データの編集"), "editUsualButton", this);
+    removeUsualButton = makeButton(QStringLiteral("いつもの買物データの削除"), "removeUsualButton", this);
+    addUsualButton = makeButton(QStringLiteral("いつもの買物リストに登録"), "addUsualButton", this);
     for (QPushButton* b :
          {selectAllButton, clearAllButton, editUsualButton, removeUsualButton, addUsualButton})
         usual->addWidget(b);
     usual->addStretch(1);
     layout->addLayout(usual);
     auto* booking = new QHBoxLayout;
-    dayButton = makeButton(this, "dayButton", QStringLiteral("家計簿へ入力"));
-    receiptButton = makeButton(this, "receiptButton", QStringLiteral("レシートデータへ入力"));
-    closeButton = makeButton(this, "closeButton", QStringLiteral("閉じる"));
+    dayButton = makeButton(QStringLiteral("家計簿へ入力"), "dayButton", this);
+    receiptButton = makeButton(QStringLiteral("レシートデータへ入力"), "receiptButton", this);
+    closeButton = makeButton(QStringLiteral("閉じる"), "closeButton", this);
     booking->addStretch(1);
     for (QPushButton* b : {dayButton, receiptButton, closeButton})
         booking->addWidget(b);
@@ -235,8 +227,10 @@ void HistoryInputDialog::setView(HistoryView view, int32_t select) {
         groupBox->clear();
         groupBox->addItem(QStringLiteral("-- 選択しない --"), -1);
         for (RecordTag* group : ledger.groups())
-            if (const uint8_t* b = ledger.record(group))
-                groupBox->addItem(toQString(listItemName(b)), listItemGroupNumber(b));
+            if (ledger.record(group)) {
+                const ListItem item = readListItem(ledger, group);
+                groupBox->addItem(toQString(item.name), item.groupNumber);
+            }
         groupBox->addItem(QStringLiteral("** 未分類のお店 **"), 0);
         groupBox->setCurrentIndex(0);
         fillShops(select);
@@ -280,9 +274,10 @@ void HistoryInputDialog::fillShops(int32_t select) {
     itemList->addItem(group < 0 ? QStringLiteral("全てのお店") : groupBox->currentText());
     items_.push_back(0);
     for (RecordTag* shop : group < 0 ? ledger.shops() : ledger.shopsOfGroup(group)) {
-        const uint8_t* b = ledger.record(shop);
-        if (!b || listItemIsGroup(b)) continue;
-        itemList->addItem((group < 0 ? QString() : QStringLiteral("\u3000")) + toQString(listItemName(b)));
+        if (!ledger.record(shop)) continue;
+        const ListItem item = readListItem(ledger, shop);
+        if (item.group) continue;
+        itemList->addItem((group < 0 ? QString() : QStringLiteral("\u3000")) + toQString(item.name));
         items_.push_back(shop->slot);
     }
     int row = 0;
@@ -311,7 +306,7 @@ void HistoryInputDialog::rebuildLines() {
     }
     for (size_t i = 0; i < lines_.size(); ++i) {
         RecordTag* line = lines_[i].record;
-        const EntryFields f = readEntry(ledger.record(line));
+        const EntryFields f = readEntry(ledger, line);
         const GoodsNode* goods = ledger.goods().find(f.goods);
         const bool income = goods && goods->isIncome();
         QString name = goods ? toQString(goods->name()) : QString();
@@ -399,8 +394,7 @@ std::optional<HistoryInputDialog::Taken> HistoryInputDialog::takeLine(size_t row
         taken.fields.account = SelectionListWindow::select(ledger, 0, kKindAccountItem, this);
         if (taken.fields.account == 0) return std::nullopt;
     }
-    const uint8_t* b = ledger.record(line);
-    if (b && entryMemo(b)) taken.memo = ledger.text(entryMemo(b));
+    if (const int32_t memo = readEntry(ledger, line).memo) taken.memo = ledger.text(memo);
     return taken;
 }
 

@@ -1,7 +1,7 @@
 // "パスワードの設定": sets or removes the password of the open book.
 #pragma once
 
-#include "store/PasswordRules.h"
+#include "ledger/PasswordChecks.h"
 
 #include <QDialog>
 #include <QString>

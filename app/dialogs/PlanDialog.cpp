@@ -3,13 +3,15 @@
 #include "app/dialogs/DatePickerPopup.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
+#include "ledger/EventFields.h"
 #include "ledger/EventLists.h"
 #include "ledger/EventOps.h"
 #include "ledger/Ledger.h"
+#include "ledger/PlanOps.h"
 #include "ledger/PlanSchedule.h"
-#include "ledger/RecordBuffers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -37,15 +39,6 @@ const QStringList& weekChoices() {
                                      QStringLiteral("第4"),    QStringLiteral("第1､第3､第5"),
                                      QStringLiteral("第2､第4")};
     return list;
-}
-
-QComboBox* namedBox(QWidget* parent, const char* objectName, const QString& accessibleName,
-                    const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setAccessibleName(accessibleName);
-    box->addItems(items);
-    return box;
 }
 
 QStringList hourItems() {
@@ -98,18 +91,10 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     layout->addWidget(headingLabel);
 
     auto* texts = new QGridLayout;
-    auto* titleLabel = new QLabel(QStringLiteral("件名(&T)"), this);
-    titleEdit = new QLineEdit(this);
-    titleEdit->setObjectName(QStringLiteral("titleEdit"));
-    titleEdit->setAccessibleName(QStringLiteral("件名"));
-    titleEdit->setMaxLength(kEventTitleUnits);
-    titleLabel->setBuddy(titleEdit);
-    auto* memoLabel = new QLabel(QStringLiteral("メモ(&M)"), this);
-    memoEdit = new QLineEdit(this);
-    memoEdit->setObjectName(QStringLiteral("memoEdit"));
-    memoEdit->setAccessibleName(QStringLiteral("メモ"));
-    memoEdit->setMaxLength(kMemoUnits);
-    memoLabel->setBuddy(memoEdit);
+    titleEdit = makeLineEdit(QStringLiteral("titleEdit"), kEventTitleUnits, this);
+    auto* titleLabel = makeLabel(QStringLiteral("件名(&T)"), titleEdit, this);
+    memoEdit = makeLineEdit(QStringLiteral("memoEdit"), kMemoUnits, this);
+    auto* memoLabel = makeLabel(QStringLiteral("メモ(&M)"), memoEdit, this);
     texts->addWidget(titleLabel, 0, 0);
     texts->addWidget(titleEdit, 0, 1);
     texts->addWidget(memoLabel, 1, 0);
@@ -159,16 +144,16 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     QStringList months{QStringLiteral("毎月")};
     for (int m = 1; m <= 12; ++m)
         months << QStringLiteral("%1月").arg(m);
-    monthBox = namedBox(repeat, "monthBox", QStringLiteral("月"), months);
-    weekBox = namedBox(repeat, "weekBox", QStringLiteral("週"), weekChoices());
+    monthBox = makeListBox(QStringLiteral("月"), "monthBox", repeat, months);
+    weekBox = makeListBox(QStringLiteral("週"), "weekBox", repeat, weekChoices());
     QStringList weekdays;
     for (int w = 0; w < 7; ++w)
         weekdays << toQString(weekdayName(w)) + QStringLiteral("曜日");
-    weekdayBox = namedBox(repeat, "weekdayBox", QStringLiteral("曜日"), weekdays);
+    weekdayBox = makeListBox(QStringLiteral("曜日"), "weekdayBox", repeat, weekdays);
     QStringList days{QStringLiteral("末日")};
     for (int d = 1; d <= 31; ++d)
         days << QStringLiteral("%1日").arg(d);
-    dayBox = namedBox(repeat, "dayBox", QStringLiteral("日"), days);
+    dayBox = makeListBox(QStringLiteral("日"), "dayBox", repeat, days);
     summaryLabel = new QLabel(repeat);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     repeatLayout->addWidget(thisYearRadio, 0, 0);
@@ -189,10 +174,10 @@ PlanDialog::PlanDialog(Ledger& book, RecordBuffers& buffers, QWidget* parent)
     timeCheck = new QCheckBox(QStringLiteral("時刻指定(&J)"), this);
     timeCheck->setObjectName(QStringLiteral("timeCheck"));
     timeCheck->setAccessibleName(QStringLiteral("時刻指定"));
-    startHourBox = namedBox(this, "startHourBox", QStringLiteral("開始時"), hourItems());
-    startMinuteBox = namedBox(this, "startMinuteBox", QStringLiteral("開始分"), minuteItems());
-    endHourBox = namedBox(this, "endHourBox", QStringLiteral("終了時"), hourItems());
-    endMinuteBox = namedBox(this, "endMinuteBox", QStringLiteral("終了分"), minuteItems());
+    startHourBox = makeListBox(QStringLiteral("開始時"), "startHourBox", this, hourItems());
+    startMinuteBox = makeListBox(QStringLiteral("開始分"), "startMinuteBox", this, minuteItems());
+    endHourBox = makeListBox(QStringLiteral("終了時"), "endHourBox", this, hourItems());
+    endMinuteBox = makeListBox(QStringLiteral("終了分"), "endMinuteBox", this, minuteItems());
     times->addWidget(timeCheck);
     times->addWidget(startHourBox);
     times->addWidget(startMinuteBox);
@@ -283,10 +268,10 @@ void PlanDialog::load(RecordTag* plan, MDate date) {
     memoEdit->clear();
     deleteButton->setEnabled(plan_ != nullptr);
     if (plan_) {
-        uint8_t* b = book_.record(plan_);
+        const EventFields fields = readEvent(book_, plan_);
         headingLabel->setText(QStringLiteral(" 予定・休日の編集 "));
-        const MDate start = eventDate(b);
-        const MDate end = eventEndDate(b);
+        const MDate start = fields.date;
+        const MDate end = fields.endDate;
         start_ = start.dateOnly();
         end_ = start_.nextDay();
         if (end.dateKey() != 0) {
@@ -297,13 +282,13 @@ void PlanDialog::load(RecordTag* plan, MDate date) {
         timeCheck->setChecked(startTimed || endTimed);
         showTime(startHourBox, startMinuteBox, start);
         showTime(endHourBox, endMinuteBox, end);
-        countdownCheck->setChecked(eventFlagByte(b, kCountdownFlagByte) != 0);
+        countdownCheck->setChecked(fields.countdown);
         holidayCheck->setChecked(plan_->kind != kEventPlan);
-        titleEdit->setText(toQString(eventTitle(b)));
+        titleEdit->setText(toQString(fields.title));
         // Looked up through the list rows, which drop a note that is gone.
         for (const PlanRow& row : planRows(book_, ListPeriod{true, start_.year(), 0}))
             if (row.record == plan_) memoEdit->setText(toQString(row.memo));
-        if (eventSeries(b) != 0) tabs->setTabVisible(1, false);
+        if (fields.series != 0) tabs->setTabVisible(1, false);
     }
     loadedTitle_ = titleEdit->text();
     loadedMemo_ = memoEdit->text();
@@ -384,33 +369,20 @@ bool PlanDialog::storeOneDay() {
         return false;
     }
     const QString memo = cut(memoEdit->text(), kMemoUnits);
-    const int32_t kind = holidayCheck->isChecked() ? kEventHolidayPlan : kEventPlan;
-    RecordTag* plan = plan_;
-    if (plan) {
-        buffers_.put(book_, plan, RecordBuffers::BeforeChange);
-        const bool titleEdited = title != loadedTitle_, memoEdited = memo != loadedMemo_;
-        if (titleEdited || memoEdited) {
-            const MString t = toMString(title), m = toMString(memo);
-            if (!changeEventTexts(book_, plan, titleEdited ? std::optional(t.view()) : std::nullopt,
-                                  memoEdited ? std::optional(m.view()) : std::nullopt))
-                return false;
-        }
-        uint8_t* b = book_.record(plan);
-        // A one-day plan's end field carries the end time alone.
-        setEventEndDate(b, (multi ? end_ : MDate()).withTimeField(endTime()));
-        plan->kind = kind;
-        tavimo::changeEvent(book_, plan, start_.withTimeField(startTime()));
-    } else {
-        const MString t = toMString(title), m = toMString(memo);
-        plan = createEvent(book_, start_.withTimeField(startTime()), t.view(), kind, m.view());
-        if (!plan) return false;
-        uint8_t* b = book_.record(plan);
-        setEventEndDate(b, (multi ? end_ : MDate()).withTimeField(endTime()));
-        buffers_.put(book_, plan, RecordBuffers::AfterAddition);
+    const MString t = toMString(title), m = toMString(memo);
+    // A one-day plan's end field carries the end time alone.
+    PlanChange change{start_.withTimeField(startTime()),
+                      (multi ? end_ : MDate()).withTimeField(endTime()),
+                      holidayCheck->isChecked() ? kEventHolidayPlan : kEventPlan,
+                      countdownCheck->isChecked(),
+                      t.view(),
+                      m.view()};
+    if (plan_) {
+        if (title == loadedTitle_) change.title.reset();
+        if (memo == loadedMemo_) change.note.reset();
     }
-    setEventFlagByte(book_.record(plan), kCountdownFlagByte, countdownCheck->isChecked() ? 1 : 0);
-    book_.markChanged(plan);
-    book_.calendarChanged();
+    RecordTag* plan = storePlan(book_, buffers_, plan_, change);
+    if (!plan) return false;
     stored_ = plan;
     return true;
 }
@@ -443,38 +415,23 @@ bool PlanDialog::storeRepeated() {
     rule.weekChoice = weekBox->currentIndex();
     rule.weekday = weekdayBox->currentIndex();
     rule.day = dayBox->currentIndex();
-    std::vector<MDate> days = repeatDays(rule, from, to);
-    const int start = startTime(), end = endTime();
-    for (MDate& day : days)
-        day = day.withTimeField(start);
+    const std::vector<MDate> days = repeatDays(rule, from, to);
     const MString t = toMString(title), m = toMString(cut(memoEdit->text(), kMemoUnits));
-    const int32_t kind = holidayCheck->isChecked() ? kEventHolidayPlan : kEventPlan;
-    const std::vector<RecordTag*> made = createPlanSeries(book_, days, t.view(), kind, m.view());
-    for (RecordTag* plan : made) {
-        uint8_t* b = book_.record(plan);
-        setEventEndDate(b, MDate().withTimeField(end));
-        setEventFlagByte(b, kCountdownFlagByte, countdownCheck->isChecked() ? 1 : 0);
-        book_.markChanged(plan);
-    }
-    if (!made.empty()) {
-        buffers_.put(book_, made.front(), RecordBuffers::AfterAddition);
-        stored_ = made.front();
-    }
-    book_.calendarChanged();
+    const PlanChange change{MDate().withTimeField(startTime()),
+                            MDate().withTimeField(endTime()),
+                            holidayCheck->isChecked() ? kEventHolidayPlan : kEventPlan,
+                            countdownCheck->isChecked(),
+                            t.view(),
+                            m.view()};
+    const std::vector<RecordTag*> made = storePlanSeries(book_, buffers_, days, change);
+    if (!made.empty()) stored_ = made.front();
     return true;
 }
 
 void PlanDialog::deletePlan() {
-    if (!plan_) return;
-    // The undo slot changes only when something is deleted.
-    const RecordBuffers before = buffers_;
-    buffers_.put(book_, plan_, RecordBuffers::BeforeDeletion);
-    if (!deleteEvent(book_, plan_, EventDeleteMode::Ask).removed.empty()) {
-        plan_ = nullptr;
-        QDialog::accept();
-        return;
-    }
-    buffers_ = before;
+    if (!plan_ || !deleteEventWithUndo(book_, buffers_, plan_)) return;
+    plan_ = nullptr;
+    QDialog::accept();
 }
 
 } // namespace tavimo

@@ -5,7 +5,7 @@
 // Qt first: moc reads the standard library's C++20 headers only after Qt's own.
 #include <QDialog>
 
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 
 class QLabel;
 class QLineEdit;

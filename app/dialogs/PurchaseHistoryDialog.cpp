@@ -8,11 +8,10 @@
 #include "foundation/NumberPattern.h"
 #include "ledger/BookSettings.h"
 #include "ledger/CategoryColumn.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/GoodsNode.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
-#include "store/RecordTag.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -264,7 +263,7 @@ void PurchaseHistoryDialog::rebuild() {
     }
     for (size_t i = 0; i < purchases_.size(); ++i) {
         const Purchase& p = purchases_[i];
-        const uint8_t* b = ledger.record(p.entry);
+        const EntryFields f = readEntry(ledger, p.entry);
         const int32_t q = std::abs(p.quantity);
         QString amount, unit;
         if (p.rough) {
@@ -274,10 +273,10 @@ void PurchaseHistoryDialog::rebuild() {
             amount = number(p.amount, u"#,###  ");
             unit = q <= 1 ? number(p.unitPrice, u"#,###") : QString::asprintf("%d ×%d", p.unitPrice, q);
         }
-        const int32_t memo = b ? entryMemo(b) : 0;
-        const QString place =
-            goods_->isSavings() ? toQString(ledger.accountNameOf(b ? entryAccount(b) : 0))
-                                : (b && entryShop(b) ? toQString(ledger.shopName(entryShop(b))) : QString());
+        const int32_t memo = f.memo;
+        const QString place = goods_->isSavings() ? toQString(ledger.accountNameOf(f.account))
+                              : f.shop            ? toQString(ledger.shopName(f.shop))
+                                                  : QString();
         const QString texts[6] = {QString::number(i + 1),
                                   toQString(formatDate(p.date, u"/")),
                                   amount,

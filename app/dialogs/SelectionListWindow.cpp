@@ -3,9 +3,10 @@
 #include "app/dialogs/LineInputDialog.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
-#include "ledger/ListItemRecord.h"
+#include "ledger/ListItems.h"
 #include "ledger/ShopTagOps.h"
 
 #include <QComboBox>
@@ -23,14 +24,6 @@
 namespace tavimo {
 
 namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString titleOf(int32_t kind) {
     switch (kind) {
@@ -240,7 +233,7 @@ void SelectionListWindow::makeNew() {
     if (!made) return;
     changed_ = true;
     if (kind_ == kKindShop && groupChoice_ == kUngroupedShopsChoice &&
-        listItemGroupNumber(book_.record(made)) != 0)
+        readListItem(book_, made).groupNumber != 0)
         groupChoice_ = kAllShopsChoice;
     refill(made->slot);
     itemList->setFocus();
@@ -255,8 +248,8 @@ void SelectionListWindow::makeGroup() {
     groupBox->clear();
     for (const GroupChoice& c : choices_)
         groupBox->addItem(toQString(c.text));
-    const uint8_t* b = book_.record(made);
-    chooseGroupNumber(b && listItemIsGroup(b) ? listItemGroupNumber(b) : kAllShopsChoice, made->slot);
+    const ListItem group = readListItem(book_, made);
+    chooseGroupNumber(group.group ? group.groupNumber : kAllShopsChoice, made->slot);
     itemList->setFocus();
 }
 
@@ -293,10 +286,10 @@ void SelectionListWindow::renameSelected() {
 }
 
 bool SelectionListWindow::renameShop(RecordTag* shop) {
-    const uint8_t* b = book_.record(shop);
-    if (!b) return false;
-    QString name = toQString(listItemName(b));
-    int group = listItemGroupNumber(b);
+    if (!book_.record(shop)) return false;
+    const ListItem item = readListItem(book_, shop);
+    QString name = toQString(item.name);
+    int group = item.groupNumber;
     // Asked again while the name belongs to another shop.
     for (;;) {
         const std::optional<QString> answer = askShop(QStringLiteral("お店の編集"), name, group);

@@ -3,6 +3,7 @@
 #include "app/dialogs/SelectionListWindow.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/NumberPattern.h"
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
@@ -22,14 +23,6 @@
 namespace tavimo {
 
 namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 constexpr std::u16string_view kCountPattern = u"#,### ";
 

@@ -7,11 +7,11 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "foundation/WordReader.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Ledger.h"
 #include "statements/ImportRecords.h"
 #include "statements/StatementBooking.h"
@@ -47,14 +47,6 @@ constexpr char16_t kAmountPattern[] = u"#,### ";
 constexpr char16_t kNotImported[] = u"(このデータは取込みません)";
 const QString kCancelCaption = QStringLiteral("キャンセル");
 const QString kCloseCaption = QStringLiteral("閉じる");
-
-QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QTableWidgetItem* cell(const QString& text, bool right = false) {
     auto* item = new QTableWidgetItem(text);
@@ -271,7 +263,7 @@ void StatementImportDialog::fillAccounts() {
     accounts_ = book_.accountsInUse();
     accountBox->clear();
     for (RecordTag* account : accounts_)
-        accountBox->addItem(toQString(accountName(book_.body(account))));
+        accountBox->addItem(toQString(book_.accountNameOf(account->slot)));
 }
 
 RecordTag* StatementImportDialog::targetAccount() const {

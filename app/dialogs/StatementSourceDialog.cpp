@@ -4,6 +4,7 @@
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
 #include "ledger/Ledger.h"
@@ -29,14 +30,6 @@
 namespace tavimo {
 
 namespace {
-
-QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 const char* const kFieldNames[] = {"dateColumnBox", "descriptionColumnBox", "detailColumnBox",
                                    "inColumnBox",   "outColumnBox",         "balanceColumnBox"};

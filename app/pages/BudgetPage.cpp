@@ -378,7 +378,7 @@ bool BudgetPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool BudgetPage::ask(const QString& question) {
-    return MsgBox(MString(question.toStdU16String()), MString(u"タビモ家計簿"), MsgWarning) == 1;
+    return MsgBox(MString(question.toStdU16String()), MString(u"タビモ家計簿"), MsgWarning) == MsgAnswerYes;
 }
 
 void BudgetPage::changed() {

@@ -12,9 +12,10 @@
 #include "app/widgets/DateBarPeriod.h"
 #include "foundation/DateFormat.h"
 #include "ledger/DiaryNotes.h"
+#include "ledger/EventFields.h"
 #include "ledger/EventOps.h"
-#include "ledger/EventRecord.h"
 #include "ledger/Ledger.h"
+#include "ledger/PlanOps.h"
 #include "ledger/RecordBuffers.h"
 
 #include <QAction>
@@ -618,14 +619,7 @@ bool CalendarPage::removeSelection() {
     BookSession* session = book();
     RecordTag* event = currentEvent();
     if (!session || session->isReadOnly() || !event) return false;
-    Ledger& ledger = session->ledger();
-    // The undo slot changes only when something is deleted.
-    const RecordBuffers before = session->buffers();
-    session->buffers().put(ledger, event, RecordBuffers::BeforeDeletion);
-    if (deleteEvent(ledger, event, EventDeleteMode::Ask).removed.empty()) {
-        session->buffers() = before;
-        return false;
-    }
+    if (!deleteEventWithUndo(session->ledger(), session->buffers(), event)) return false;
     changed();
     return true;
 }
@@ -670,8 +664,7 @@ void CalendarPage::openCellEditor() {
     }
     if (continuousButton->isChecked()) editedPlan_ = nullptr;
     editedDay_ = day->date;
-    cellEditor->setText(editedPlan_ ? toQString(eventTitle(session->ledger().record(editedPlan_)))
-                                    : QString());
+    cellEditor->setText(editedPlan_ ? toQString(readEvent(session->ledger(), editedPlan_).title) : QString());
     cellEditor->setGeometry(grid->visualRect(grid->model()->index(row, column)));
     cellEditor->show();
     cellEditor->setFocus();
@@ -703,25 +696,11 @@ void CalendarPage::commitCellEditor() {
     grid->setFocus();
     cellEditor->hide();
     bool stored = false;
-    if (plan) {
-        if (text.empty()) {
-            const RecordBuffers before = buffers;
-            buffers.put(ledger, plan, RecordBuffers::BeforeDeletion);
-            stored = !deleteEvent(ledger, plan, EventDeleteMode::Ask).removed.empty();
-            if (!stored) buffers = before;
-        } else if (text != eventTitle(ledger.record(plan))) {
-            const RecordBuffers before = buffers;
-            buffers.put(ledger, plan, RecordBuffers::BeforeChange);
-            stored = changeEventTexts(ledger, plan, text.view(), std::nullopt) != nullptr;
-            if (!stored) buffers = before;
-        }
-    } else if (!text.empty()) {
-        if (RecordTag* made = createEvent(ledger, day, text.view(), kEventPlan)) {
-            ledger.calendarChanged();
-            buffers.put(ledger, made, RecordBuffers::AfterAddition);
-            stored = true;
-        }
-    }
+    if (plan)
+        stored = text.empty() ? deleteEventWithUndo(ledger, buffers, plan)
+                              : retitlePlan(ledger, buffers, plan, text.view());
+    else if (!text.empty())
+        stored = addPlan(ledger, buffers, day, text.view()) != nullptr;
     editedPlan_ = nullptr;
     if (stored) changed();
     grid->setFocus();
@@ -810,19 +789,7 @@ bool CalendarPage::dropOn(int row, int column) {
     RecordTag* plan = dragged_;
     dragged_ = nullptr;
     if (!session || session->isReadOnly() || !target || !plan || !isEventRecord(plan)) return false;
-    Ledger& ledger = session->ledger();
-    uint8_t* b = ledger.record(plan);
-    if (!b) return false;
-    const MDate start = eventDate(b);
-    if (start.sameDay(target->date)) return false;
-    session->buffers().put(ledger, plan, RecordBuffers::BeforeChange);
-    const MDate end = eventEndDate(b);
-    // A plan over several days keeps its length; time and order bits stay.
-    if (end.dateKey() != 0 && end.after(start.dateOnly())) {
-        const int length = MDate::daysBetween(start, end) - 1;
-        setEventEndDate(b, target->date.addDays(length).withTimeField(end.timeField()));
-    }
-    tavimo::changeEvent(ledger, plan, target->date.withTimeField(start.timeField()));
+    if (!movePlan(session->ledger(), session->buffers(), plan, target->date)) return false;
     host_.moveToDate(target->date);
     changed();
     return true;

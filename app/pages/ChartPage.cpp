@@ -5,6 +5,7 @@
 #include "app/shell/BookSession.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "ledger/BookSettings.h"
 #include "ledger/Ledger.h"
@@ -73,13 +74,6 @@ QBrush shadedBrush(const QColor& colour, bool threeD, bool vertical) {
     return QBrush(gradient);
 }
 
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    return button;
-}
-
 QToolButton* makeSmallButton(const QString& text, const QString& caption, const QString& name,
                              QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -117,8 +111,10 @@ void ChartPage::buildControls() {
     side->addWidget(kindBox);
 
     auto* modeRow = new QHBoxLayout;
-    yearButton = makeButton(QStringLiteral("年間"), QStringLiteral("yearButton"), this);
-    monthButton = makeButton(QStringLiteral("月間"), QStringLiteral("monthButton"), this);
+    yearButton =
+        makeButton(QStringLiteral("年間"), QStringLiteral("yearButton"), this, EnterKey::DialogDefault);
+    monthButton =
+        makeButton(QStringLiteral("月間"), QStringLiteral("monthButton"), this, EnterKey::DialogDefault);
     modeGroup = new QButtonGroup(this);
     for (QPushButton* b : {yearButton, monthButton}) {
         b->setCheckable(true);
@@ -150,8 +146,10 @@ void ChartPage::buildControls() {
     side->addWidget(threeDBox);
     side->addWidget(animationBox);
 
-    topButton = makeButton(QStringLiteral("費目を表示する"), QStringLiteral("topButton"), this);
-    upButton = makeButton(QStringLiteral("上の階層へ戻る"), QStringLiteral("upButton"), this);
+    topButton = makeButton(QStringLiteral("費目を表示する"), QStringLiteral("topButton"), this,
+                           EnterKey::DialogDefault);
+    upButton = makeButton(QStringLiteral("上の階層へ戻る"), QStringLiteral("upButton"), this,
+                          EnterKey::DialogDefault);
     side->addWidget(topButton);
     side->addWidget(upButton);
 

@@ -39,7 +39,17 @@ namespace tavimo {
 
 namespace {
 
-constexpr int kColumns = 7;
+// The columns of the day list.
+enum DayColumn : int {
+    kDateColumn,
+    kCategoryColumn,
+    kGoodsColumn,
+    kAmountColumn,
+    kAccountColumn,
+    kShopColumn,
+    kMemoColumn,
+    kColumns
+};
 const QColor kIncomeColour(0, 0, 0xE0);
 const QColor kRoughBackground(0xFF, 0xF2, 0xC7);
 const QColor kChangedColour(0, 0x80, 0);
@@ -130,7 +140,7 @@ DayInputSheet::DayInputSheet(PageHost& host, QWidget* parent)
          QStringLiteral("口座"), QStringLiteral("お店"), QStringLiteral("タグ・メモ")});
     dayList->horizontalHeader()->setStretchLastSection(true);
     // Names and amounts keep their width at every font size; the memo gives way first.
-    keepColumnsFitted(dayList, kColumns - 1, {2, 3, 4}); // goods, amount, account
+    keepColumnsFitted(dayList, kMemoColumn, {kGoodsColumn, kAmountColumn, kAccountColumn});
     dayList->setToolTip(QStringLiteral("Shiftキーを押しながらクリックすると、その項目だけを修正できます。"));
     dayList->setContextMenuPolicy(Qt::CustomContextMenu);
     dayList->installEventFilter(this);
@@ -282,12 +292,12 @@ void DayInputSheet::buildDayList() {
             row ? toQString(row->account) : QString(), row ? toQString(row->shop) : QString(),
             row ? toQString(row->note) : QString()};
         for (int c = 0; c < kColumns; ++c) {
-            QTableWidgetItem* item =
-                cell(texts[c], c == 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            QTableWidgetItem* item = cell(texts[c], c == kAmountColumn ? Qt::AlignRight | Qt::AlignVCenter
+                                                                       : Qt::AlignLeft | Qt::AlignVCenter);
             if (r % 2) item->setBackground(kStripe);
             if (row) {
                 if (row->changed) item->setForeground(kChangedColour);
-                if (c == 3 && row->income) {
+                if (c == kAmountColumn && row->income) {
                     QFont bold = dayList->font();
                     bold.setBold(true);
                     item->setFont(bold);
@@ -394,7 +404,7 @@ void DayInputSheet::cellEdit(int row, int column) {
     if (!book || !entry || book->isReadOnly()) return;
     Ledger& ledger = book->ledger();
     const DayListRow& shown = rows_[size_t(row)];
-    if (column == 6) {
+    if (column == kMemoColumn) {
         editMemoCell(row);
         return;
     }
@@ -405,8 +415,8 @@ void DayInputSheet::cellEdit(int row, int column) {
         if (RecordTag* stored = storeEntry(ledger, entry, f)) changed(stored);
     };
     switch (column) {
-    case 0: {
-        QRect rect = dayList->visualRect(dayList->model()->index(row, 0));
+    case kDateColumn: {
+        QRect rect = dayList->visualRect(dayList->model()->index(row, kDateColumn));
         (void)rect;
         DatePickerPopup::shared(this)->open(
             dayList, fields.date, &ledger, DatePickerPopup::kDayMode, false, [this, entry](MDate date) {
@@ -414,13 +424,13 @@ void DayInputSheet::cellEdit(int row, int column) {
                 if (!b || entryAt(dayList->currentRow() + 1) != entry) return;
                 const EntryFields f = readEntry(b->ledger().record(entry));
                 if (date.sameDay(f.date)) return;
-                if (MsgBox(moveDateQuestion(date), MString(), MsgQuestion) != 1) return;
+                if (MsgBox(moveDateQuestion(date), MString(), MsgQuestion) != MsgAnswerYes) return;
                 b->buffers().put(b->ledger(), entry, RecordBuffers::BeforeChange);
                 if (RecordTag* moved = moveEntryToDate(b->ledger(), entry, date)) changed(moved);
             });
         break;
     }
-    case 2:
+    case kGoodsColumn:
         if (GoodsNode* goods =
                 GoodsPickerDialog::pick(ledger, QString(), ledger.goodsOfEntry(entry), nullptr, this)) {
             if (goods->id() == fields.goods) break;
@@ -428,7 +438,7 @@ void DayInputSheet::cellEdit(int row, int column) {
             store(fields);
         }
         break;
-    case 3:
+    case kAmountColumn:
         if (fields.kindCode == kCodeStatement) break;
         if (fields.quantity < 0 && fields.outsideTax == 0) {
             if (RecordTag* stored = openEntryEditor(*book, entry, this)) changed(stored);
@@ -436,7 +446,7 @@ void DayInputSheet::cellEdit(int row, int column) {
             store(fields);
         }
         break;
-    case 4: {
+    case kAccountColumn: {
         if (ledger.accounts().empty()) break;
         const int32_t account = SelectionListWindow::select(ledger, fields.account, kKindAccountItem, this);
         if (account && account != fields.account) {
@@ -445,7 +455,7 @@ void DayInputSheet::cellEdit(int row, int column) {
         }
         break;
     }
-    case 5: {
+    case kShopColumn: {
         const int32_t shop = SelectionListWindow::select(ledger, fields.shop, kKindShop, this);
         if (shop != fields.shop) {
             fields.shop = shop;
@@ -463,7 +473,7 @@ void DayInputSheet::editMemoCell(int row) {
     RecordTag* entry = entryAt(row + 1);
     if (!book || !entry) return;
     const int32_t slot = entryMemo(book->ledger().record(entry));
-    memoCell_->open(row, 6, slot ? toQString(book->ledger().text(slot)) : QString(),
+    memoCell_->open(row, kMemoColumn, slot ? toQString(book->ledger().text(slot)) : QString(),
                     [this, entry](const QString& text) {
                         BookSession* b = host_.book();
                         if (!b || entry->isFree()) return;

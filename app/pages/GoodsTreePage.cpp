@@ -6,6 +6,7 @@
 #include "app/shell/FileNames.h"
 #include "app/shell/Prompts.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/GoodsTreeEdit.h"
@@ -57,14 +58,6 @@ QToolButton* makeTool(const QString& hint, const QString& name, QStyle::Standard
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoRaise(true);
-    return button;
-}
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -516,7 +509,7 @@ void GoodsTreePage::chooseGoodsFile() {
     probe.closeFile();
     MString question(u"次回からこの品名ファイルを使用しますか？\n\n品名ファイル：\n");
     question += toMString(path);
-    if (MsgBox(question, MString(), MsgQuestion) != 1) return;
+    if (MsgBox(question, MString(), MsgQuestion) != MsgAnswerYes) return;
     if (session->recordGoodsFile(path)) {
         clearFileButton->setEnabled(true);
         host_.bookChanged();

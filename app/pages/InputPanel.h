@@ -5,7 +5,7 @@
 
 #include "foundation/DateValue.h"
 #include "foundation/MString.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/InputStyle.h"
 
 #include <QWidget>

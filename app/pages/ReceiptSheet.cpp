@@ -12,6 +12,7 @@
 #include "app/pages/SheetWidgets.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/MsgBox.h"
 #include "foundation/NumberPattern.h"
 #include "ledger/CategoryColumn.h"
@@ -22,7 +23,6 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 #include "ledger/ReceiptTax.h"
-#include "store/RecordTag.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +48,17 @@ constexpr int kGridColumns = 4;
 constexpr size_t kMaxCategories = 50;
 constexpr uint8_t kTaxRateBit = 0x01;
 const QColor kIncomeColour(0, 0, 0xE0);
+
+// The columns of the receipt's line list.
+enum LineColumn : int {
+    kNumberColumn, // the line number, or the tax mark when taxes are shown
+    kCategoryColumn,
+    kGoodsColumn,
+    kAmountColumn,
+    kMemoColumn,
+    kTagColumn,
+    kLineColumns
+};
 const QColor kRoughBackground(0xFF, 0xF2, 0xC7);
 
 constexpr char16_t kSavingsRefused[] = u"レシート入力では「貯蓄・投資」グループの品名は選択できません。";
@@ -76,13 +87,6 @@ QString taxMark(int taxClass) {
     default:
         return QStringLiteral("内");
     }
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    return b;
 }
 
 } // namespace
@@ -130,14 +134,14 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     layout->addLayout(heading);
 
     auto* receipt = new QHBoxLayout;
-    lineList = makeTable(this, "lineList", QStringLiteral("レシートの明細"), 6);
+    lineList = makeTable(this, "lineList", QStringLiteral("レシートの明細"), kLineColumns);
     lineList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lineList->horizontalHeader()->setStretchLastSection(true);
-    lineList->setColumnWidth(0, 50);
-    lineList->setColumnWidth(1, 110);
-    lineList->setColumnWidth(2, 200);
-    lineList->setColumnWidth(3, 100);
-    lineList->setColumnWidth(4, 180);
+    lineList->setColumnWidth(kNumberColumn, 50);
+    lineList->setColumnWidth(kCategoryColumn, 110);
+    lineList->setColumnWidth(kGoodsColumn, 200);
+    lineList->setColumnWidth(kAmountColumn, 100);
+    lineList->setColumnWidth(kMemoColumn, 180);
     lineList->setContextMenuPolicy(Qt::CustomContextMenu);
     lineList->installEventFilter(this);
     memoCell_ = new MemoCellEditor(lineList);
@@ -152,13 +156,14 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     totalEdit->setReadOnly(true);
     totalEdit->setAlignment(Qt::AlignRight);
     totalCaption->setBuddy(totalEdit);
-    taxButton = makeButton(this, "taxButton", QStringLiteral("外税振分け"));
-    writeButton = makeButton(this, "writeButton", QStringLiteral("レシート書込"));
+    taxButton = makeButton(QStringLiteral("外税振分け"), "taxButton", this, EnterKey::DialogDefault);
+    writeButton = makeButton(QStringLiteral("レシート書込"), "writeButton", this, EnterKey::DialogDefault);
     side->addWidget(totalCaption);
     side->addWidget(totalEdit);
     side->addWidget(taxButton);
     side->addWidget(writeButton);
-    historyButton = makeButton(this, "historyButton", QStringLiteral("履歴から入力"));
+    historyButton =
+        makeButton(QStringLiteral("履歴から入力"), "historyButton", this, EnterKey::DialogDefault);
     historyButton->setToolTip(QStringLiteral("過去1年の履歴といつもの買物リストから入力します。"));
     side->addWidget(historyButton);
 
@@ -183,8 +188,9 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
         new QLabel(QStringLiteral("※丸め誤差により、レシート記載額と相違を生じる場合があります。"), taxPanel);
     note->setWordWrap(true);
     auto* taxButtons = new QHBoxLayout;
-    taxOkButton = makeButton(taxPanel, "taxOkButton", QStringLiteral("OK"));
-    taxCancelButton = makeButton(taxPanel, "taxCancelButton", QStringLiteral("Cancel"));
+    taxOkButton = makeButton(QStringLiteral("OK"), "taxOkButton", taxPanel, EnterKey::DialogDefault);
+    taxCancelButton =
+        makeButton(QStringLiteral("Cancel"), "taxCancelButton", taxPanel, EnterKey::DialogDefault);
     taxButtons->addWidget(taxOkButton);
     taxButtons->addWidget(taxCancelButton);
     tax->addWidget(reducedLine);
@@ -412,17 +418,18 @@ void ReceiptSheet::rebuildLines(int select) {
         const int32_t memoSlot = entryMemo(line->body);
         const QString memo = memoSlot ? toQString(ledger.text(memoSlot)) : QStringLiteral(" ");
         const QString tag = f.tag ? toQString(ledger.tagName(f.tag)) : QStringLiteral(" ");
-        const QString texts[6] = {taxOption ? taxMark(goods ? goods->taxClass() : 0) : QString::number(r + 1),
-                                  category ? toQString(category->name()) : QString(),
-                                  name,
-                                  toQString(formatNumber(f.amount, income ? u"'-'#,### " : u"#,### ")),
-                                  memo,
-                                  tag};
-        for (int c = 0; c < 6; ++c) {
-            QTableWidgetItem* item = cell(texts[c], c == 3   ? Qt::AlignRight | Qt::AlignVCenter
-                                                    : c == 0 ? Qt::AlignCenter
-                                                             : Qt::AlignLeft | Qt::AlignVCenter);
-            if (c == 3 && income) {
+        const QString texts[kLineColumns] = {
+            taxOption ? taxMark(goods ? goods->taxClass() : 0) : QString::number(r + 1),
+            category ? toQString(category->name()) : QString(),
+            name,
+            toQString(formatNumber(f.amount, income ? u"'-'#,### " : u"#,### ")),
+            memo,
+            tag};
+        for (int c = 0; c < kLineColumns; ++c) {
+            QTableWidgetItem* item = cell(texts[c], c == kAmountColumn   ? Qt::AlignRight | Qt::AlignVCenter
+                                                    : c == kNumberColumn ? Qt::AlignCenter
+                                                                         : Qt::AlignLeft | Qt::AlignVCenter);
+            if (c == kAmountColumn && income) {
                 QFont bold = lineList->font();
                 bold.setBold(true);
                 item->setFont(bold);
@@ -505,7 +512,7 @@ bool ReceiptSheet::removeSelection() {
     if (!book || !line) return true;
     MString question(u"削除してよろしいですか？\n\n品名：");
     if (GoodsNode* goods = book->ledger().goods().find(line->kind)) question.append(goods->name());
-    if (MsgBox(question, MString(), MsgQuestion) != 1) return true;
+    if (MsgBox(question, MString(), MsgQuestion) != MsgAnswerYes) return true;
     std::vector<RecordTag*>& all = book->pendingReceipt();
     const int row = lineList->currentRow() + 1;
     all.erase(std::find(all.begin(), all.end(), line));
@@ -528,7 +535,7 @@ void ReceiptSheet::cellEdit(int row, int column) {
         lineList->setFocus();
     };
     switch (column) {
-    case 2:
+    case kGoodsColumn:
         if (GoodsNode* goods = GoodsPickerDialog::pick(ledger, QString(), ledger.goods().find(fields.goods),
                                                        nullptr, this)) {
             if (goods->id() == fields.goods) break;
@@ -540,12 +547,12 @@ void ReceiptSheet::cellEdit(int row, int column) {
             store();
         }
         break;
-    case 3:
+    case kAmountColumn:
         if (PriceEditorDialog::edit(fields, this)) store();
         break;
-    case 4: {
+    case kMemoColumn: {
         const int32_t slot = entryMemo(line->body);
-        memoCell_->open(row, 4, slot ? toQString(ledger.text(slot)) : QString(),
+        memoCell_->open(row, kMemoColumn, slot ? toQString(ledger.text(slot)) : QString(),
                         [this, line](const QString& text) {
                             BookSession* b = host_.book();
                             const std::vector<RecordTag*>* now = lines();
@@ -559,7 +566,7 @@ void ReceiptSheet::cellEdit(int row, int column) {
                         });
         break;
     }
-    case 5: {
+    case kTagColumn: {
         const int32_t tag = SelectionListWindow::select(ledger, fields.tag, kKindTag, this);
         if (tag != fields.tag) {
             fields.tag = tag;
@@ -654,7 +661,7 @@ void ReceiptSheet::writeReceipt() {
         accountLabel->setText(QStringLiteral("支払方法：") + toQString(ledger.accountNameOf(account_)));
     }
     if (!account_) return;
-    if (MsgBox(kWriteQuestion, MString(), MsgQuestion) != 1) return;
+    if (MsgBox(kWriteQuestion, MString(), MsgQuestion) != MsgAnswerYes) return;
     if (!writePendingReceipt(ledger, book->pendingReceipt(), book->currentDate(), account_, shop_)) return;
     book->commit();
     rebuildLines(1);

@@ -4,6 +4,7 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "foundation/DateFormat.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
@@ -38,14 +39,6 @@ constexpr int kTickColumn = 0;
 constexpr int kNoteColumn = 4;
 constexpr int kMailTextLength = 50;
 const QString kNothingFound = QStringLiteral("検索抽出なし");
-
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QTableWidget* makeGrid(const QString& name, const QString& caption, QWidget* parent) {
     auto* grid = new QTableWidget(parent);

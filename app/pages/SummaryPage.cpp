@@ -7,12 +7,12 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
-#include "ledger/ListItemRecord.h"
+#include "ledger/ListItems.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,13 +64,6 @@ constexpr const char* kViewButtonNames[] = {
     "accountViewButton", "dayViewButton", "sixMonthViewButton", "twelveMonthViewButton",
     "searchViewButton",  "tagViewButton", "shopViewButton",     "categoryViewButton"};
 
-QPushButton* makeButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(caption);
-    return b;
-}
-
 QTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -105,7 +98,8 @@ void SummaryPage::buildControls() {
 
     auto* buttons = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
-        viewButtons_[size_t(i)] = makeButton(QString::fromUtf16(kViewCaptions[i]), kViewButtonNames[i], this);
+        viewButtons_[size_t(i)] = makeButton(QString::fromUtf16(kViewCaptions[i]), kViewButtonNames[i], this,
+                                             EnterKey::DialogDefault);
         buttons->addWidget(viewButtons_[size_t(i)]);
         connect(viewButtons_[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { showView(SummaryView(i)); });
@@ -122,10 +116,13 @@ void SummaryPage::buildControls() {
     monthBox_->setObjectName(QStringLiteral("monthBox"));
     monthBox_->setAccessibleName(QStringLiteral("表示月"));
     monthLabel->setBuddy(monthBox_);
-    monthButton_ = makeButton(QStringLiteral("月間"), "monthModeButton", periodPanel_);
-    yearButton_ = makeButton(QStringLiteral("年間"), "yearModeButton", periodPanel_);
-    previousButton_ = makeButton(QStringLiteral("前期間"), "previousPeriodButton", periodPanel_);
-    nextButton_ = makeButton(QStringLiteral("次期間"), "nextPeriodButton", periodPanel_);
+    monthButton_ =
+        makeButton(QStringLiteral("月間"), "monthModeButton", periodPanel_, EnterKey::DialogDefault);
+    yearButton_ = makeButton(QStringLiteral("年間"), "yearModeButton", periodPanel_, EnterKey::DialogDefault);
+    previousButton_ =
+        makeButton(QStringLiteral("前期間"), "previousPeriodButton", periodPanel_, EnterKey::DialogDefault);
+    nextButton_ =
+        makeButton(QStringLiteral("次期間"), "nextPeriodButton", periodPanel_, EnterKey::DialogDefault);
     for (QPushButton* b : {monthButton_, yearButton_})
         b->setCheckable(true);
     period->addWidget(monthLabel);
@@ -155,12 +152,16 @@ void SummaryPage::buildControls() {
         "ここに検索したい語句を入力してください。スペースで区切って複数の語句を入力できます(例：'今月 "
         "食費'で検索すると今月分の食費が検索できます)。"));
     searchField_->setToolTip(searchField_->lineEdit()->placeholderText());
-    auto* searchButton = makeButton(QStringLiteral("検索"), "searchButton", searchPanel_);
-    auto* addButton = makeButton(QStringLiteral("＋追加"), "addSearchButton", searchPanel_);
+    auto* searchButton =
+        makeButton(QStringLiteral("検索"), "searchButton", searchPanel_, EnterKey::DialogDefault);
+    auto* addButton =
+        makeButton(QStringLiteral("＋追加"), "addSearchButton", searchPanel_, EnterKey::DialogDefault);
     addButton->setToolTip(QStringLiteral("表示しているリストに検索結果を追加します。"));
-    auto* narrowButton = makeButton(QStringLiteral("－絞込"), "narrowSearchButton", searchPanel_);
+    auto* narrowButton =
+        makeButton(QStringLiteral("－絞込"), "narrowSearchButton", searchPanel_, EnterKey::DialogDefault);
     narrowButton->setToolTip(QStringLiteral("表示しているリストから検索します。"));
-    auto* clearButton = makeButton(QStringLiteral("消去"), "clearSearchButton", searchPanel_);
+    auto* clearButton =
+        makeButton(QStringLiteral("消去"), "clearSearchButton", searchPanel_, EnterKey::DialogDefault);
     clearButton->setToolTip(QStringLiteral("検索結果を消去します。"));
     auto* helpLink =
         new QLabel(QStringLiteral("<a href=\"help_24\">金額やキーワードによる検索</a>"), searchPanel_);
@@ -186,7 +187,8 @@ void SummaryPage::buildControls() {
     tableBar->setContentsMargins(0, 0, 0, 0);
     tableCaption_ = new QLabel(tablePanel_);
     tableCaption_->setObjectName(QStringLiteral("tableCaption"));
-    auto* closeAll = makeButton(QStringLiteral("費目内訳を全て閉じる"), "closeAllRowsButton", tablePanel_);
+    auto* closeAll = makeButton(QStringLiteral("費目内訳を全て閉じる"), "closeAllRowsButton", tablePanel_,
+                                EnterKey::DialogDefault);
     tableBar->addWidget(tableCaption_, 1);
     tableBar->addWidget(closeAll);
     layout->addWidget(tablePanel_);
@@ -236,8 +238,10 @@ void SummaryPage::buildControls() {
     listView_->horizontalHeader()->setResizeContentsPrecision(200);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
-    auto* firstRowButton = makeButton(QStringLiteral("先頭行を表示"), "firstRowButton", listArea);
-    auto* lastRowButton = makeButton(QStringLiteral("最下行を表示"), "lastRowButton", listArea);
+    auto* firstRowButton =
+        makeButton(QStringLiteral("先頭行を表示"), "firstRowButton", listArea, EnterKey::DialogDefault);
+    auto* lastRowButton =
+        makeButton(QStringLiteral("最下行を表示"), "lastRowButton", listArea, EnterKey::DialogDefault);
     connect(firstRowButton, &QPushButton::clicked, this, [this] { goToListRow(false); });
     connect(lastRowButton, &QPushButton::clicked, this, [this] { goToListRow(true); });
     auto* listBottom = new QHBoxLayout;
@@ -498,15 +502,15 @@ void SummaryPage::fillSelector() {
         int32_t want = accountSlot_;
         if (!want && book.lastUsedAccount()) want = book.lastUsedAccount()->slot;
         for (RecordTag* account : book.accounts())
-            if (const uint8_t* b = book.record(account))
-                addItem(toQString(accountName(b)), account->slot, account->slot == want);
+            if (book.record(account))
+                addItem(toQString(book.accountNameOf(account->slot)), account->slot, account->slot == want);
         break;
     }
     case SummaryView::ByTag:
         addItem(QStringLiteral("全てのタグ"), 0, tagSlot_ <= 0);
         for (RecordTag* tag : book.tagRecords())
-            if (const uint8_t* b = book.record(tag))
-                addItem(toQString(listItemName(b)), tag->slot, tag->slot == tagSlot_);
+            if (book.record(tag))
+                addItem(toQString(readListItem(book, tag).name), tag->slot, tag->slot == tagSlot_);
         break;
     case SummaryView::ByShop:
         building_ = false;
@@ -542,19 +546,22 @@ void SummaryPage::fillShopSelector() {
     shopGroupBox_->clear();
     shopGroupBox_->addItem(QStringLiteral("-- すべてのお店 --"), -1);
     for (RecordTag* group : book.groups())
-        if (const uint8_t* b = book.record(group))
-            shopGroupBox_->addItem(toQString(listItemName(b)), listItemGroupNumber(b));
+        if (book.record(group)) {
+            const ListItem item = readListItem(book, group);
+            shopGroupBox_->addItem(toQString(item.name), item.groupNumber);
+        }
     shopGroupBox_->addItem(QStringLiteral("** 未分類のお店 **"), 0);
     shopGroupBox_->setCurrentIndex(std::clamp(shopGroupIndex_, 0, shopGroupBox_->count() - 1));
     const int group = shopGroupBox_->currentData().toInt();
     selector_->clear();
     int select = -1, firstUngrouped = -1;
     for (RecordTag* shop : book.shops()) {
-        const uint8_t* b = book.record(shop);
-        if (!b || listItemIsGroup(b)) continue;
-        const int number = listItemGroupNumber(b);
+        if (!book.record(shop)) continue;
+        const ListItem fields = readListItem(book, shop);
+        if (fields.group) continue;
+        const int number = fields.groupNumber;
         if (group >= 0 && number != group) continue;
-        auto* item = new QListWidgetItem(toQString(listItemName(b)), selector_);
+        auto* item = new QListWidgetItem(toQString(fields.name), selector_);
         item->setData(Qt::UserRole, shop->slot);
         if (shop->slot == shopSlot_) select = selector_->count() - 1;
         if (number == 0 && firstUngrouped < 0) firstUngrouped = selector_->count() - 1;

@@ -2,10 +2,9 @@
 
 #include "foundation/DateFormat.h"
 #include "foundation/NumberPattern.h"
-#include "ledger/AccountRecord.h"
 #include "ledger/Balances.h"
 #include "ledger/DayList.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/Ledger.h"
 
 namespace tavimo::print {
@@ -43,9 +42,8 @@ PrintTable accountBookTable(Ledger& book, MDate current, int usableHeight, int d
     auto rowsLeftOnPage = [&] { return perPage - int(table.rows.size()) % perPage; };
 
     for (RecordTag* account : book.accounts()) {
-        const uint8_t* accountBody = book.record(account);
-        if (!accountBody) continue;
-        const int32_t ownGoods = accountGoods(accountBody);
+        if (!book.record(account)) continue;
+        const int32_t ownGoods = book.accountGoodsOf(account);
         const MString name = book.accountNameOf(account->slot);
         // A block needs its title, the column titles and a row together on a page.
         if (rowsLeftOnPage() < 3)
@@ -60,9 +58,8 @@ PrintTable accountBookTable(Ledger& book, MDate current, int usableHeight, int d
         int number = 0;
         MDate previous;
         for (const DayListRow& entry : entries) {
-            const uint8_t* body = book.record(entry.entry);
-            if (!body) continue;
-            const int32_t entryAccountSlot = entryAccount(body);
+            if (!book.record(entry.entry)) continue;
+            const int32_t entryAccountSlot = readEntry(book, entry.entry).account;
             const bool movedIn = entry.entry->kind == ownGoods && entryAccountSlot != account->slot;
             if (entryAccountSlot != account->slot && !movedIn) continue;
             if (int(table.rows.size()) % perPage == 0 && table.rows.back().kind == RowKind::Data) {

@@ -4,7 +4,7 @@
 #include "foundation/NumberPattern.h"
 #include "ledger/Balances.h"
 #include "ledger/DayList.h"
-#include "ledger/EntryRecord.h"
+#include "ledger/EntryFields.h"
 #include "ledger/GoodsIds.h"
 #include "ledger/Ledger.h"
 
@@ -72,9 +72,10 @@ PrintTable dayBookTable(Ledger& book, MDate date, int usableHeight, int dpi) {
         const uint8_t* body = book.record(entry.entry);
         // An adjustment stands in the column of the way it moves the balance, by its size.
         const ListedMove move = listedMove(*entry.entry);
-        const int64_t shown = !body                                       ? 0
-                              : entry.entry->kind == kIdBalanceAdjustment ? move.amount
-                                                                          : entryAmount(body);
+        const int64_t shown = !body ? 0
+                              : entry.entry->kind == kIdBalanceAdjustment
+                                  ? move.amount
+                                  : readEntry(book, entry.entry).amount;
         const std::u16string amount = body ? str(formatNumber(shown, u"#,### ")) : std::u16string();
         table.row(RowKind::Data, {str(formatNumber(++number, u"#")), str(entry.category), str(entry.goods),
                                   move.in ? amount : u"", move.in ? u"" : amount,

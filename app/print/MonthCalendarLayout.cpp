@@ -4,7 +4,7 @@
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "ledger/BookSettings.h"
-#include "ledger/EventRecord.h"
+#include "ledger/EventKinds.h"
 #include "ledger/HolidayCalendar.h"
 #include "ledger/Ledger.h"
 
@@ -51,20 +51,20 @@ DayColours coloursOf(const DayInfo* info, MDate date, int month) {
 }
 
 QString planText(Ledger& book, const DayEvent& plan) {
-    const MDate start = eventDate(plan.body.data());
+    const MDate start = plan.date();
     QString text;
     if (start.timeField() >= 100) {
         const int minutes = (start.timeField() - 100) * 5;
         text += QString::asprintf(" %02d:%02d", minutes / 60, minutes % 60);
     }
-    const MDate end = eventEndDate(plan.body.data());
+    const MDate end = plan.endDate();
     if (end.timeField() >= 100 && end.sameDay(start)) {
         const int minutes = (end.timeField() - 100) * 5;
         text += QString::asprintf("-%02d:%02d", minutes / 60, minutes % 60);
     }
     if (!text.isEmpty()) text += u' ';
     text += toQString(plan.title());
-    if (const int32_t note = eventNote(plan.body.data())) {
+    if (const int32_t note = plan.note()) {
         const MString memo = book.text(note);
         if (!memo.empty()) text += u'(' + toQString(memo) + u')';
     }

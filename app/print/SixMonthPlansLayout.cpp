@@ -4,7 +4,7 @@
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "ledger/BookSettings.h"
-#include "ledger/EventRecord.h"
+#include "ledger/EventKinds.h"
 #include "ledger/HolidayCalendar.h"
 #include "ledger/Ledger.h"
 

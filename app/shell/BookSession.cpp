@@ -37,7 +37,7 @@ BookSession::~BookSession() {
 }
 
 BookSession::OpenResult BookSession::openFile(const QString& path) {
-    return static_cast<OpenResult>(book_->open(toMString(path)));
+    return book_->open(toMString(path));
 }
 
 bool BookSession::inUseByOther() const {

@@ -9,6 +9,7 @@
 #include "foundation/Folders.h"
 #include "ledger/BookSettings.h"
 #include "ledger/GoodsTree.h"
+#include "ledger/Ledger.h"
 #include "ledger/RecordBuffers.h"
 
 #include <QString>
@@ -19,12 +20,13 @@
 
 namespace tavimo {
 
-class Ledger;
 struct RecordTag;
 
 class BookSession {
 public:
-    enum OpenResult : int { Locked = -1, NotOpened = 0, Opened = 1 };
+    // As the book file answers: opened, not opened, or locked by a password.
+    using OpenResult = Ledger::OpenResult;
+    using enum Ledger::OpenResult;
 
     explicit BookSession(Folders folders);
     ~BookSession();

@@ -814,7 +814,7 @@ bool MainWindow::goodsFileCheck(const QString& bookFolder) {
     text.append(u"\n\n別の品名ファイルを選択しますか？\n\n[いいえ]"
                 u"を選択すると現在の家計簿ファイル\nと同じ場所にファイルを作成します。");
     QString path;
-    if (MsgBox(text, MString(), MsgError) == 1) {
+    if (MsgBox(text, MString(), MsgError) == MsgAnswerYes) {
         path = prompts().openFile(this, QStringLiteral("品名ファイルの選択"), dataFolder(), kGoodsFileFilter);
     } else {
         const QString folder = book_->folder().isEmpty() ? bookFolder : book_->folder();
@@ -829,7 +829,7 @@ bool MainWindow::goodsFileCheck(const QString& bookFolder) {
     if (!book_->loadGoodsFile(path)) return false;
     MString question(u"次回からこの品名ファイルを使用しますか？\n\n品名ファイル：\n");
     question.append(toMString(path));
-    if (MsgBox(question, MString(), MsgWarning) == 1) book_->recordGoodsFile(path);
+    if (MsgBox(question, MString(), MsgWarning) == MsgAnswerYes) book_->recordGoodsFile(path);
     return true;
 }
 
@@ -991,15 +991,16 @@ void MainWindow::settleFrame() {
 }
 
 void MainWindow::showStartPage() {
-    switch (book_->settings().startPage()) {
-    case 12:
+    const StartPage start = book_->settings().startPage();
+    switch (start) {
+    case kStartReceiptInput:
         showPage(Page::Input, InputSheet::Receipt);
         break;
-    case 41:
-    case 42:
+    case kStartMonthCalendar:
+    case kStartSixMonthCalendar:
         static_cast<CalendarPage*>(pages_[size_t(Page::Calendar)])
-            ->setLayout(book_->settings().startPage() == 42 ? CalendarPage::Layout::SixMonths
-                                                            : CalendarPage::Layout::Month);
+            ->setLayout(start == kStartSixMonthCalendar ? CalendarPage::Layout::SixMonths
+                                                        : CalendarPage::Layout::Month);
         showPage(Page::Calendar);
         break;
     default:
@@ -1161,11 +1162,11 @@ bool MainWindow::closeCheck() {
     bool mayClose = true;
     // The session's end is not asked about: the book is stored either way.
     if (!endingBySignal_ && book_->settings().confirmClose() &&
-        MsgBox(kConfirmClose, MString(), MsgQuestion) != 1)
+        MsgBox(kConfirmClose, MString(), MsgQuestion) != MsgAnswerYes)
         mayClose = false;
     if (mayClose && !book_->pendingReceipt().empty()) {
         showPage(Page::Input, InputSheet::Receipt);
-        if (MsgBox(kDiscardReceipt, MString(), MsgQuestion) == 1) {
+        if (MsgBox(kDiscardReceipt, MString(), MsgQuestion) == MsgAnswerYes) {
             book_->discardPendingReceipt();
             sheets_[size_t(InputSheet::Receipt)]->refresh();
         } else {
@@ -1323,7 +1324,8 @@ void MainWindow::setPassword() {
 void MainWindow::enterFixedCharges() {
     if (!book_ || book_->isReadOnly()) return;
     const MDate date = book_->currentDate();
-    if (MsgBox(fixedChargeEntryQuestion(book_->ledger(), date), MString(), MsgQuestion) != 1) return;
+    if (MsgBox(fixedChargeEntryQuestion(book_->ledger(), date), MString(), MsgQuestion) != MsgAnswerYes)
+        return;
     tavimo::enterFixedCharges(book_->ledger(), date);
     bookChanged();
     pageChanged(pageTabs->currentIndex());

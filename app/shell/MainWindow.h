@@ -33,6 +33,7 @@ class QWidget;
 namespace tavimo {
 
 class BookSession;
+struct GoodsFileCopy;
 class FontSizeButtons;
 class HelpCommands;
 class PageCommands;
@@ -129,7 +130,7 @@ public:
     void openRecentFile(int n);
     // The goods-file creation routine: mode % 10 == 1 the shared documents folder, mode >= 10
     // always from the master file. An empty folder means the default folder of the mode.
-    bool createGoodsFile(int mode, const QString& folder = QString());
+    bool createGoodsFile(GoodsFileCopy copy, const QString& folder = QString());
     // The folder the file dialogs start in: the data folder, else documents, else the program's.
     QString dataFolder() const;
 

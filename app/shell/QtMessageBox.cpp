@@ -26,17 +26,22 @@ int showMessage(const MString& text, const MString& caption, int type) {
     switch (type) {
     case MsgInformation:
         ask(QMessageBox::Information, title, body, QMessageBox::Ok);
-        return 1;
+        return MsgAnswerYes;
     case MsgQuestionCancel: {
         const int answer = ask(QMessageBox::Question, title, body, yesNo | QMessageBox::Cancel);
-        return answer == QMessageBox::Yes ? 1 : (answer == QMessageBox::No ? -1 : 0);
+        return answer == QMessageBox::Yes  ? MsgAnswerYes
+               : answer == QMessageBox::No ? MsgAnswerNo
+                                           : MsgAnswerCancel;
     }
     case MsgQuestion:
-        return ask(QMessageBox::Question, title, body, yesNo) == QMessageBox::Yes ? 1 : 0;
+        return ask(QMessageBox::Question, title, body, yesNo) == QMessageBox::Yes ? MsgAnswerYes
+                                                                                  : MsgAnswerCancel;
     case MsgError:
-        return ask(QMessageBox::Critical, title, body, yesNo) == QMessageBox::Yes ? 1 : 0;
+        return ask(QMessageBox::Critical, title, body, yesNo) == QMessageBox::Yes ? MsgAnswerYes
+                                                                                  : MsgAnswerCancel;
     default:
-        return ask(QMessageBox::Warning, title, body, yesNo) == QMessageBox::Yes ? 1 : 0;
+        return ask(QMessageBox::Warning, title, body, yesNo) == QMessageBox::Yes ? MsgAnswerYes
+                                                                                 : MsgAnswerCancel;
     }
 }
 } // namespace
