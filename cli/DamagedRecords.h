@@ -9,11 +9,6 @@
 
 namespace tavimo::cli {
 
-// Why the record is damaged (its directory entry and body disagree, or an entry's date cannot
-// be), or empty when it is sound or has no body to read. Works on a book opened without the
-// ledger (dump) as well.
-std::string recordDamage(BookFile& book, RecordTag& tag);
-
 // Why the entry is damaged (its directory entry and body disagree, or its date cannot be), or
 // empty when it is sound. The body must be readable.
 std::string entryDamage(Ledger& book, RecordTag& entry);

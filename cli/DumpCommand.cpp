@@ -3,9 +3,9 @@
 // book).
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
-#include "cli/DamagedRecords.h"
 #include "cli/RecordDecode.h"
 #include "foundation/MsgBox.h"
+#include "ledger/RecordCheck.h"
 
 #include <cstdio>
 
@@ -55,7 +55,7 @@ int printDump(BookFile& book, bool json) {
         const uint32_t flags = tag->flags; // as the directory gave it, before the body is read
         bool decode = readable;
         if (readable) {
-            if (const std::string problem = recordDamage(book, *tag); !problem.empty()) {
+            if (const std::string problem = recordMirrorProblem(book, *tag); !problem.empty()) {
                 std::fprintf(stderr, "tavimo-cli dump: damaged record: %s\n", problem.c_str());
                 sound = false;
                 decode = false;
