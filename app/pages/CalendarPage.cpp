@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -496,10 +498,30 @@ void CalendarPage::buildSixMonths() {
 }
 
 void CalendarPage::sizeRows() {
-    const int height = grid->viewport()->height();
-    if (grid->rowCount() == 0 || height <= 0) return;
+    if (grid->rowCount() == 0) return;
     const int rows = grid->rowCount();
-    const int each = std::max(grid->fontMetrics().height() + 2, height / rows);
+    // The six months show all 31 days: in a short window their text gets smaller instead of
+    // the last days going out of sight.
+    QFont cells = font();
+    bool smaller = false;
+    if (layout_ == Layout::SixMonths) {
+        const int room = grid->height() - 2 * grid->frameWidth() - grid->horizontalHeader()->height();
+        for (int pixels = QFontInfo(cells).pixelSize(); pixels > 7; --pixels) {
+            if (QFontMetrics(cells).height() <= room / rows) break;
+            cells.setPixelSize(pixels - 1);
+            smaller = true;
+        }
+    }
+    // An empty font follows the page's again.
+    grid->setFont(smaller ? cells : QFont());
+    const int height = grid->viewport()->height();
+    if (height <= 0) return;
+    // Six months of short rows go without the spacing between lines.
+    const int spacing = layout_ == Layout::SixMonths && smaller ? 0 : 2;
+    const int each = std::max(grid->fontMetrics().height() + spacing, height / rows);
+    // Also the size a font change puts the rows back to; the style's least row is taller.
+    grid->verticalHeader()->setMinimumSectionSize(std::min(each, grid->fontMetrics().height() + 2));
+    grid->verticalHeader()->setDefaultSectionSize(each);
     for (int r = 0; r < rows; ++r)
         grid->setRowHeight(r, each);
     placeMemo();

@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -172,10 +173,17 @@ GoodsTreePage::GoodsTreePage(PageHost& host, QWidget* parent)
     properties->addWidget(renameButton, 0, 2);
     properties->addWidget(limitLabel, 1, 1, 1, 2);
     properties->addWidget(reservedCheck, 2, 0, 1, 3);
-    properties->addWidget(userRadio, 3, 0, 1, 3);
-    properties->addWidget(defaultRadio, 4, 0, 1, 3);
-    properties->addWidget(privateCheck, 5, 0, 1, 3);
-    properties->addWidget(lockCheck, 6, 0, 1, 3);
+    // Paired side by side, so that the page fits the height of a small screen.
+    auto* origin = new QHBoxLayout;
+    origin->addWidget(userRadio);
+    origin->addWidget(defaultRadio);
+    origin->addStretch();
+    properties->addLayout(origin, 3, 0, 1, 3);
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(privateCheck);
+    marks->addWidget(lockCheck);
+    marks->addStretch();
+    properties->addLayout(marks, 4, 0, 1, 3);
 
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("countLabel"));
@@ -188,7 +196,7 @@ GoodsTreePage::GoodsTreePage(PageHost& host, QWidget* parent)
     fileLabel = new QLabel(this);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));
     fileLabel->setTextFormat(Qt::PlainText);
-    fileLabel->setMinimumHeight(fileLabel->fontMetrics().lineSpacing() * 5);
+    fileLabel->setMinimumHeight(fileLabel->fontMetrics().lineSpacing() * 4);
     fileLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     selectFileButton =
         makeButton(QStringLiteral("品名ファイルを指定"), QStringLiteral("selectFileButton"), this);
@@ -293,7 +301,13 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
     filling_ = true;
     outline->clear();
     std::vector<QTreeWidgetItem*> atDepth; // the last item made at each depth
-    QStyle* st = style();
+    // The style reads an icon from its picture files each time it is asked: once per kind here.
+    std::map<QStyle::StandardPixmap, QIcon> icons;
+    const auto icon = [&](QStyle::StandardPixmap picture) -> const QIcon& {
+        auto [at, added] = icons.try_emplace(picture);
+        if (added) at->second = style()->standardIcon(picture);
+        return at->second;
+    };
     const std::vector<OutlineItem> items = goodsOutline(book()->goods());
     QTreeWidgetItem* selectItem = nullptr;
     for (const OutlineItem& o : items) {
@@ -312,7 +326,7 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
             : o.user                  ? (o.hasChildren ? QStyle::SP_DirLinkIcon : QStyle::SP_FileLinkIcon)
             : o.hasChildren           ? QStyle::SP_DirOpenIcon
                                       : QStyle::SP_FileIcon;
-        item->setIcon(0, st->standardIcon(picture));
+        item->setIcon(0, icon(picture));
         if (o.usedItself)
             item->setForeground(0, kUsedColour);
         else if (o.inUse)

@@ -7,8 +7,10 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/ColumnFit.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
+#include "app/widgets/FittedTableView.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
@@ -64,8 +66,8 @@ constexpr const char* kViewButtonNames[] = {
     "accountViewButton", "dayViewButton", "sixMonthViewButton", "twelveMonthViewButton",
     "searchViewButton",  "tagViewButton", "shopViewButton",     "categoryViewButton"};
 
-QTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
-    auto* grid = new QTableView(parent);
+FittedTableView* makeGrid(const char* name, const QString& accessibleName, QWidget* parent) {
+    auto* grid = new FittedTableView(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setAccessibleName(accessibleName);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -146,7 +148,7 @@ void SummaryPage::buildControls() {
     searchField_->setEditable(true);
     searchField_->setInsertPolicy(QComboBox::NoInsert);
     searchField_->setMaxVisibleItems(15);
-    searchField_->setMinimumWidth(360);
+    searchField_->setMinimumWidth(240);
     searchField_->setAccessibleName(QStringLiteral("検索"));
     searchField_->lineEdit()->setPlaceholderText(QStringLiteral(
         "ここに検索したい語句を入力してください。スペースで区切って複数の語句を入力できます(例：'今月 "
@@ -234,8 +236,9 @@ void SummaryPage::buildControls() {
     listView_->verticalHeader()->hide();
     listView_->horizontalHeader()->setSectionsClickable(true);
     listView_->horizontalHeader()->setStretchLastSection(true);
-    // Widths from the first rows: a year of a busy account has thousands.
-    listView_->horizontalHeader()->setResizeContentsPrecision(200);
+    // Each column as wide as its widest text over all rows; the memo takes the rest and gives
+    // way first. Goods, amounts and the balance or account are kept whole longest.
+    keepColumnsFitted(listView_, kListColumns - 1, {3, 4, 5, 6}, ColumnMeasure::WidestText);
     totalsLabel_ = new QLabel(listArea);
     totalsLabel_->setObjectName(QStringLiteral("totalsLabel"));
     auto* firstRowButton =
@@ -637,16 +640,6 @@ void SummaryPage::buildList(RecordTag* select) {
     QListWidgetItem* item = selector_->currentItem();
     listTitle_->setText(item ? item->text() : QString());
     totalsLabel_->setText(toQString(listModel_->list().totalsLine));
-    listView_->resizeColumnsToContents();
-    // Widths were measured on the first rows: room for the last row number and large amounts.
-    const QFontMetrics metrics(listView_->font());
-    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
-    const QString widest[] = {QString::number(listModel_->rowCount()), QStringLiteral("-99,999,999 ")};
-    for (int column : {0, 4, 5, 6}) {
-        if (column == 6 && view_ != SummaryView::ByAccount) continue;
-        const int wanted = metrics.horizontalAdvance(widest[column == 0 ? 0 : 1]) + padding;
-        if (listView_->columnWidth(column) < wanted) listView_->setColumnWidth(column, wanted);
-    }
     int row = select ? listModel_->rowOf(select) : -1;
     if (row < 0) row = 0;
     listView_->setCurrentIndex(listModel_->index(row, 0));
@@ -684,7 +677,7 @@ void SummaryPage::buildTable() {
     const int currentColumn = table.currentColumn;
     const int row = std::max(tableView_->currentIndex().row(), 0);
     tableModel_->setTable(std::move(table), std::move(colours));
-    tableView_->resizeColumnsToContents();
+    tableView_->fitColumnsToWidestTexts();
     tableView_->setCurrentIndex(
         tableModel_->index(std::min(row, tableModel_->rowCount() - 1), currentColumn));
     tableView_->scrollTo(tableView_->currentIndex());

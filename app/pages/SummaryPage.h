@@ -31,6 +31,7 @@ class QWidget;
 namespace tavimo {
 
 class EntryListModel;
+class FittedTableView;
 class PageHost;
 class SummaryTableModel;
 
@@ -123,9 +124,9 @@ private:
     QWidget* selectorPanel_ = nullptr;
     QStackedWidget* content_ = nullptr;
     QLabel* listTitle_ = nullptr;
-    QTableView* listView_ = nullptr;
+    FittedTableView* listView_ = nullptr;
     QLabel* totalsLabel_ = nullptr;
-    QTableView* tableView_ = nullptr;
+    FittedTableView* tableView_ = nullptr;
 
     SummaryView view_ = SummaryView::ByAccount;
     MDate displayDate_;

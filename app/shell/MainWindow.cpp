@@ -78,6 +78,15 @@
 namespace tavimo {
 
 namespace {
+
+// The column of the top panel and the pages. Wrapped texts on a page would make it ask the
+// page area for its preferred height at the given width, and the area would then scroll a page
+// that fits at its minimum; the pages take the height they get instead.
+class PageColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
 const QString kNoFileTitle = QStringLiteral("Tavimo - 開いているファイルはありません");
 
 constexpr char16_t kWrongPassword[] = u"パスワードが一致しません。\n\n正しいパスワードを入力してください。";
@@ -187,7 +196,7 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     buildActions();
     buildMenus();
     auto* central = new QWidget(this);
-    mainLayout_ = new QVBoxLayout(central);
+    mainLayout_ = new PageColumn(central);
     mainLayout_->setContentsMargins(2, 2, 2, 2);
     mainLayout_->setSpacing(2);
     buildTopPanel();
@@ -943,20 +952,6 @@ void MainWindow::fitMinimumToScreen() {
     const QSize room =
         monitor ? monitor->availableGeometry().size() - frameExtra() : QSize(kMinimumWidth, kMinimumHeight);
     setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).boundedTo(room));
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    // What the menu, tool and status bars take stays the same; the pages get the rest of an
-    // 800 x 600 window at least.
-    if (!pageScroller || !pageScroller->widget()) return;
-    const QSize chrome = size() - pageScroller->size();
-    QSize least = QSize(kMinimumWidth, kMinimumHeight) - chrome;
-    // At 800 x 600 and above the pages follow the window (a page taller than its room scrolls
-    // up and down only).
-    if (width() >= kMinimumWidth) least.setWidth(0);
-    if (height() >= kMinimumHeight) least.setHeight(0);
-    pageScroller->widget()->setMinimumSize(least.expandedTo(QSize(0, 0)));
 }
 
 void MainWindow::storePlacement() {

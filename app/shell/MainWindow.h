@@ -195,7 +195,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // A statement file (or a book) dropped on the window is taken as if handed over.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -285,7 +284,8 @@ private:
     QToolButton* todayButton = nullptr;
     QTabWidget* pageTabs = nullptr;
     QToolButton* pageHelpButton = nullptr; // the help of the page shown
-    QScrollArea* pageScroller = nullptr;   // the top panel and the pages, scrolled below 800 x 600
+    QScrollArea* pageScroller =
+        nullptr; // the top panel and the pages, scrolled when smaller than they can be
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;

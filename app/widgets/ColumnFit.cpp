@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -12,7 +13,39 @@
 
 namespace tavimo {
 
-void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
+namespace {
+
+// A text's length as it shows: full-width characters take about twice the room of the others.
+int shownLength(const QString& text) {
+    int length = 0;
+    for (QChar c : text)
+        length += c.unicode() >= 0x1100 && !(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 2 : 1;
+    return length;
+}
+
+} // namespace
+
+int widestTextWidth(const QTableView* view, int column) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return 0;
+    int longest = -1, widestRow = -1;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int length = shownLength(model->index(row, column).data(Qt::DisplayRole).toString());
+        if (length > longest) {
+            longest = length;
+            widestRow = row;
+        }
+    }
+    if (widestRow < 0) return 0;
+    const QModelIndex widest = model->index(widestRow, column);
+    const QVariant font = widest.data(Qt::FontRole);
+    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+    // The margins the item delegate draws the text within, and the grid line.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return metrics.horizontalAdvance(widest.data(Qt::DisplayRole).toString()) + 2 * margin + 1;
+}
+
+void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns, ColumnMeasure measure) {
     const QAbstractItemModel* model = view->model();
     if (!model) return;
     QHeaderView* header = view->horizontalHeader();
@@ -28,7 +61,9 @@ void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColum
     int used = 0;
     for (int c = 0; c < columns; ++c) {
         if (!shown(c)) continue;
-        want[size_t(c)] = std::max(asView->sizeHintForColumn(c), header->sectionSizeHint(c));
+        const int content =
+            measure == ColumnMeasure::WidestText ? widestTextWidth(view, c) : asView->sizeHintForColumn(c);
+        want[size_t(c)] = std::max(content, header->sectionSizeHint(c));
         used += want[size_t(c)];
     }
     const int room = view->viewport()->width();
@@ -63,8 +98,8 @@ namespace {
 // Fits again once the events of a change have run, however many rows changed.
 class ColumnFitter : public QObject {
 public:
-    ColumnFitter(QTableView* view, int givesWay, std::vector<int> keys)
-        : QObject(view), view_(view), givesWay_(givesWay), keys_(std::move(keys)) {
+    ColumnFitter(QTableView* view, int givesWay, std::vector<int> keys, ColumnMeasure measure)
+        : QObject(view), view_(view), givesWay_(givesWay), keys_(std::move(keys)), measure_(measure) {
         view->viewport()->installEventFilter(this);
         QAbstractItemModel* model = view->model();
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::later);
@@ -85,21 +120,23 @@ private:
         pending_ = true;
         QTimer::singleShot(0, this, [this] {
             pending_ = false;
-            if (view_) fitColumns(view_, givesWay_, keys_);
+            if (view_) fitColumns(view_, givesWay_, keys_, measure_);
         });
     }
 
     QPointer<QTableView> view_;
     int givesWay_;
     std::vector<int> keys_;
+    ColumnMeasure measure_;
     bool pending_ = false;
 };
 
 } // namespace
 
-void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
-    new ColumnFitter(view, givesWay, keyColumns);
-    fitColumns(view, givesWay, keyColumns);
+void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns,
+                       ColumnMeasure measure) {
+    new ColumnFitter(view, givesWay, keyColumns, measure);
+    fitColumns(view, givesWay, keyColumns, measure);
 }
 
 } // namespace tavimo
