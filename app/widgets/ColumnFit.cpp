@@ -24,8 +24,12 @@ void shareWidth(QTableView* view, int givesWay, const std::vector<int>& keyColum
         return std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end();
     };
     int used = 0;
-    for (int c = 0; c < columns; ++c)
-        if (shown(c)) used += want[size_t(c)];
+    // The header never makes a column narrower than its minimum, so count it as that wide.
+    for (int c = 0; c < columns; ++c) {
+        if (!shown(c)) continue;
+        want[size_t(c)] = std::max(want[size_t(c)], header->minimumSectionSize());
+        used += want[size_t(c)];
+    }
     const int room = view->viewport()->width();
     // The memo keeps a few characters before the others give anything up.
     const int leastWay = std::max(header->minimumSectionSize(), view->fontMetrics().averageCharWidth() * 4);
@@ -49,8 +53,9 @@ void shareWidth(QTableView* view, int givesWay, const std::vector<int>& keyColum
     narrow(true);
     for (int c = 0; c < columns; ++c)
         if (shown(c)) view->setColumnWidth(c, want[size_t(c)]);
-    if (!header->stretchLastSection() || givesWay != columns - 1)
-        view->setColumnWidth(givesWay, std::max(leastWay, room - used));
+    // Also when it is the stretched last section: the header keeps a stretched section at its
+    // old width when the others were narrowed in the same turn.
+    view->setColumnWidth(givesWay, std::max(leastWay, room - used));
 }
 
 } // namespace
