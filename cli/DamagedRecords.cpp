@@ -8,11 +8,11 @@
 namespace tavimo::cli {
 
 std::string entryDamage(Ledger& book, RecordTag& entry) {
+    if (!book.record(&entry))
+        return "slot " + std::to_string(entry.slot) + " (entry): the body cannot be read";
     std::string problem = recordMirrorProblem(book, entry);
     if (!problem.empty()) return problem;
-    const uint8_t* b = book.record(&entry);
-    if (!b) return "slot " + std::to_string(entry.slot) + " (entry): the body cannot be read";
-    const MDate date = readEntry(b).date;
+    const MDate date = readEntry(book.record(&entry)).date;
     if (date.month() < 1 || date.month() > 12 || date.day() < 1)
         return "slot " + std::to_string(entry.slot) + " (entry): the date cannot be";
     return std::string();

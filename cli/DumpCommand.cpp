@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/RecordDecode.h"
 #include "foundation/MsgBox.h"
+#include "ledger/RecordCheck.h"
 
 #include <cstdio>
 
@@ -45,19 +46,32 @@ int printDump(BookFile& book, bool json) {
     }
     RecordList& list = book.tags();
     const bool readable = !book.isLocked();
+    bool sound = true;
     if (json) std::printf("[\n");
     for (RecordTag* tag = list.first(); tag; tag = list.following(tag)) {
+        // A damaged record keeps its directory line (and raw bytes) but is not read as data: a
+        // record whose body and directory disagree, or that did not decode under the key, would
+        // show impossible dates and amounts.
+        const uint32_t flags = tag->flags; // as the directory gave it, before the body is read
+        bool decode = readable;
+        if (readable) {
+            if (const std::string problem = recordMirrorProblem(book, *tag); !problem.empty()) {
+                std::fprintf(stderr, "tavimo-cli dump: damaged record: %s\n", problem.c_str());
+                sound = false;
+                decode = false;
+            }
+        }
         if (!json) {
-            std::printf("slot=%d flags=0x%08X kind=%d value=%d value2=%d key=%d", tag->slot, tag->flags,
-                        tag->kind, tag->value, tag->value2, tag->key);
-            if (readable) printDecodedText(decodeRecord(book, tag));
+            std::printf("slot=%d flags=0x%08X kind=%d value=%d value2=%d key=%d", tag->slot, flags, tag->kind,
+                        tag->value, tag->value2, tag->key);
+            if (decode) printDecodedText(decodeRecord(book, tag));
             std::printf("\n");
             continue;
         }
         std::printf(
             "  {\"slot\": %d, \"flags\": %u, \"kind\": %d, \"value\": %d, \"value2\": %d, \"key\": %d, "
             "\"body\": ",
-            tag->slot, tag->flags, tag->kind, tag->value, tag->value2, tag->key);
+            tag->slot, flags, tag->kind, tag->value, tag->value2, tag->key);
         // A slot number outside the slot area (a damaged directory) has no body to show.
         if (tag->slot >= 0 && tag->slot < list.slotCount()) {
             const uint8_t* body = book.body(tag);
@@ -65,14 +79,14 @@ int printDump(BookFile& book, bool json) {
             for (int i = 0; i < BookFile::kRecordSize; ++i)
                 std::printf("%02x", body[i]);
             std::printf("\"");
-            if (readable) printDecodedJson(decodeRecord(book, tag));
+            if (decode) printDecodedJson(decodeRecord(book, tag));
         } else {
             std::printf("null");
         }
         std::printf("}%s\n", list.following(tag) ? "," : "");
     }
     if (json) std::printf("]\n");
-    return kExitOk;
+    return sound ? kExitOk : kExitFailed;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // its household data file.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
+#include "cli/DamagedRecords.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MsgBox.h"
 #include "foundation/TextHelpers.h"
@@ -78,6 +79,8 @@ int commandExport(Args& args) {
     const std::string& out = (*words)[1];
     // The events export clears broken note references, so the book is opened for a change.
     return withLedger(options, (*words)[0], LedgerMode::Change, [&](Ledger& book) {
+        // An export of damaged entries would carry impossible records into other software.
+        if (!reportDamagedEntries(book, MDate(), MDate(), "export")) return kExitFailed;
         if (exportTextFile(book, kind, absolutePath(out))) return kExitOk;
         std::fprintf(stderr, "tavimo-cli export: %s cannot be written\n", out.c_str());
         return kExitFailed;

@@ -2,6 +2,7 @@
 // accounting tools, or as a CSV file in the layout other household books import.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
+#include "cli/DamagedRecords.h"
 #include "ledger/JournalExport.h"
 #include "statements/ForeignExport.h"
 
@@ -19,6 +20,8 @@ int commandExportInFormat(Args& args, const std::string& format) {
     if (!words) return kExitUsage;
     const std::string& out = (*words)[1];
     return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
+        // An export of damaged entries would carry impossible records into other software.
+        if (!reportDamagedEntries(book, MDate(), MDate(), "export")) return kExitFailed;
         const std::string bytes = format == "ledger" ? journalText(book) : commonLayoutCsv(book);
         if (writeExportFile(book, absolutePath(out), bytes)) return kExitOk;
         std::fprintf(stderr, "tavimo-cli export: %s cannot be written\n", out.c_str());

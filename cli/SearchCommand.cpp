@@ -2,6 +2,7 @@
 // search list shows them, with its totals line.
 #include "cli/BookAccess.h"
 #include "cli/Commands.h"
+#include "cli/DamagedRecords.h"
 #include "foundation/DateParse.h"
 #include "ledger/SearchQuery.h"
 #include "ledger/SummaryViews.h"
@@ -70,8 +71,18 @@ int commandSearch(Args& args) {
     return withLedger(options, (*words)[0], LedgerMode::Read, [&](Ledger& book) {
         // The book's date is the day given: period words count from it.
         book.setCurrentDate(date);
-        printResult(book, runSearch(book, query.view(), SearchMode::New, {}, date), date, json);
-        return kExitOk;
+        SearchResult found = runSearch(book, query.view(), SearchMode::New, {}, date);
+        // Damaged entries are named instead of shown, and not summed into the totals line.
+        bool sound = true;
+        std::erase_if(found.entries, [&](RecordTag* entry) {
+            const std::string problem = entryDamage(book, *entry);
+            if (problem.empty()) return false;
+            std::fprintf(stderr, "tavimo-cli search: damaged record: %s\n", problem.c_str());
+            sound = false;
+            return true;
+        });
+        printResult(book, found, date, json);
+        return sound ? kExitOk : kExitFailed;
     });
 }
 

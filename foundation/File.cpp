@@ -184,6 +184,8 @@ bool File::create(const MString& path) {
 }
 
 void File::close() {
+    recording_ = false;
+    written_.clear();
     if (fd_ < 0) return;
     ::close(fd_); // also drops the lock
     fd_ = -1;
@@ -213,6 +215,10 @@ size_t File::write(const void* buffer, size_t count) {
     if (fd_ < 0 || readOnly_) {
         lastError_ = EBADF;
         return 0;
+    }
+    if (recording_) {
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at >= 0) written_.push_back({int64_t(at), int64_t(count)});
     }
     const StepOutcome outcome = takeStep();
     if (outcome == StepOutcome::Fail) {
@@ -291,6 +297,30 @@ bool File::flush() {
     }
     if (syncObserver) syncObserver(path_);
     return true;
+}
+
+void File::recordWrites(bool on) {
+    recording_ = on;
+    written_.clear();
+}
+
+std::vector<File::Range> File::takeWrittenRanges() {
+    std::vector<Range> ranges;
+    ranges.swap(written_);
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Range& a, const Range& b) { return a.offset < b.offset; });
+    size_t kept = 0;
+    for (const Range& r : ranges) {
+        if (r.length <= 0) continue;
+        if (kept > 0 && r.offset <= ranges[kept - 1].offset + ranges[kept - 1].length) {
+            Range& last = ranges[kept - 1];
+            last.length = std::max(last.length, r.offset + r.length - last.offset);
+        } else {
+            ranges[kept++] = r;
+        }
+    }
+    ranges.resize(kept);
+    return ranges;
 }
 
 bool File::lockShared(int waitMilliseconds) {

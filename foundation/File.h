@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tavimo {
 
@@ -41,6 +42,17 @@ public:
     bool truncate(int64_t size);
     // Pushes the file's data to the disk (fsync).
     bool flush();
+
+    // Where writes landed since recording began, so that a copy of the file can follow it by
+    // rewriting only those bytes. A write is recorded before it is made: one that fails halfway
+    // still counts, as it may have changed the file.
+    struct Range {
+        int64_t offset;
+        int64_t length;
+    };
+    void recordWrites(bool on);
+    // The recorded ranges, sorted and merged; recording goes on with an empty list.
+    std::vector<Range> takeWrittenRanges();
     // Takes a shared lock beside other readers, trying for up to `waitMilliseconds` while a writer
     // holds the file. False (a sharing violation) when the writer keeps it.
     bool lockShared(int waitMilliseconds);
@@ -78,6 +90,8 @@ private:
     int fd_ = -1;
     MString path_;
     bool readOnly_ = false;
+    bool recording_ = false;
+    std::vector<Range> written_;
     int lastError_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/File.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,11 +30,8 @@ bool folderExists(const MString& path) {
     return fs::is_directory(toPath(path), ec);
 }
 
-namespace {
-// Writes through a temporary file beside `path` and renames it over `path`; `permissionsFrom`
-// names the file whose permissions the result takes (none: keep those of `path` if it exists).
-bool replaceThroughTemporary(const MString& path, const std::function<bool(File&)>& write,
-                             const MString& permissionsFrom) {
+bool replaceFile(const MString& path, const std::function<bool(File&)>& write,
+                 const MString& permissionsFrom) {
     const MString temporary = MString(path).append(u".tmp");
     bool ok;
     {
@@ -46,15 +44,12 @@ bool replaceThroughTemporary(const MString& path, const std::function<bool(File&
     const fs::file_status status = fs::status(model, ec);
     if (!ec && fs::exists(status)) fs::permissions(toPath(temporary), status.permissions(), ec);
     if (!ok || !renameFile(temporary, path)) {
-        deleteFile(temporary);
+        // Not a step of its own: the failure it tidies up after was the step.
+        std::error_code ignored;
+        fs::remove(toPath(temporary), ignored);
         return false;
     }
     return true;
-}
-} // namespace
-
-bool replaceFile(const MString& path, const std::function<bool(File&)>& write) {
-    return replaceThroughTemporary(path, write, MString());
 }
 
 bool writeWholeFile(const MString& path, std::string_view bytes) {
@@ -62,19 +57,40 @@ bool writeWholeFile(const MString& path, std::string_view bytes) {
                        [&](File& file) { return file.write(bytes.data(), bytes.size()) == bytes.size(); });
 }
 
-bool copyFile(const MString& from, const MString& to) {
+namespace {
+constexpr size_t kCopyBuffer = size_t(1) << 20;
+
+// Whether `copy` from its start holds exactly what `original` holds from its start.
+bool sameBytes(File& original, File& copy) {
+    if (original.seek(0) != 0 || copy.seek(0) != 0) return false;
+    std::vector<char> a(kCopyBuffer), b(kCopyBuffer);
+    for (;;) {
+        const long gotA = original.read(a.data(), a.size());
+        const long gotB = copy.read(b.data(), b.size());
+        if (gotA < 0 || gotA != gotB) return false;
+        if (gotA == 0) return true;
+        if (std::memcmp(a.data(), b.data(), size_t(gotA)) != 0) return false;
+    }
+}
+} // namespace
+
+bool copyRest(File& from, File& to, const std::function<void(const uint8_t*, size_t)>& seen) {
+    std::vector<uint8_t> buffer(kCopyBuffer);
+    for (;;) {
+        const long got = from.read(buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (seen) seen(buffer.data(), size_t(got));
+        if (to.write(buffer.data(), size_t(got)) != size_t(got)) return false;
+    }
+}
+
+bool copyFile(const MString& from, const MString& to, bool verify) {
     File source;
     if (!source.open(from, File::ReadShared)) return false;
-    auto copy = [&](File& target) {
-        std::vector<char> buffer(size_t(1) << 20);
-        for (;;) {
-            const long got = source.read(buffer.data(), buffer.size());
-            if (got < 0) return false;
-            if (got == 0) return true;
-            if (target.write(buffer.data(), size_t(got)) != size_t(got)) return false;
-        }
-    };
-    return replaceThroughTemporary(to, copy, from);
+    return replaceFile(
+        to, [&](File& target) { return copyRest(source, target) && (!verify || sameBytes(source, target)); },
+        from);
 }
 
 bool deleteFile(const MString& path) {

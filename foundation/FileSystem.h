@@ -3,6 +3,7 @@
 
 #include "foundation/MString.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -13,17 +14,21 @@ class File;
 
 bool fileExists(const MString& path);
 bool folderExists(const MString& path);
-// Copies `from` over `to`. The copy is written to a temporary file beside `to`, pushed to the
-// disk and renamed over `to` (the folder pushed too), so that a full disk or a crash leaves
-// either the old `to` or the whole copy, never a cut file. The copy keeps the permissions of
-// `from`. False on any failure; `to` is then as it was.
-bool copyFile(const MString& from, const MString& to);
-// Replaces `path` as a whole with what `write` puts into the File it is given, in the same way
-// as copyFile. `write` reports whether all of it was written. A new file keeps the permissions
-// of the file it replaces.
-bool replaceFile(const MString& path, const std::function<bool(File&)>& write);
+// Replaces `path` as a whole with what `write` puts into the File it is given: the bytes go to a
+// temporary file beside `path` ("PATH.tmp"), which is pushed to the disk and renamed over `path`
+// (the folder pushed too), so that a full disk or a crash leaves either the old file or the whole
+// new one, never a cut file. `write` reports whether all of it was written. The new file takes
+// the permissions of `permissionsFrom`, or else those of the file it replaces. False on any
+// failure; `path` is then as it was. Every whole-file write of the system goes through here.
+bool replaceFile(const MString& path, const std::function<bool(File&)>& write,
+                 const MString& permissionsFrom = MString());
 // Replaces `path` as a whole with `bytes` (see replaceFile).
 bool writeWholeFile(const MString& path, std::string_view bytes);
+// Copies `from` over `to` through replaceFile, keeping the permissions of `from`. With `verify`
+// the copy is read back and compared with `from` before it replaces `to`.
+bool copyFile(const MString& from, const MString& to, bool verify = false);
+// Copies what is left of `from` to the end of `to`; `seen`, when given, is shown every piece.
+bool copyRest(File& from, File& to, const std::function<void(const uint8_t*, size_t)>& seen = {});
 bool deleteFile(const MString& path);
 // Renames `from` to `to` (replacing it) and pushes the change of the folder to the disk, so that
 // a power cut never brings back the old name. False when the rename or the push failed.

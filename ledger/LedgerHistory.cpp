@@ -10,16 +10,23 @@
 #include "store/RecordHistory.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace tavimo {
 
 namespace {
 
-struct NodeMarks {
+// A goods node as a history step keeps it beside the records; its name's units follow.
+struct NodeState {
+    int32_t id;
+    int32_t parent;   // 0 at the top level
+    int32_t previous; // the sibling before, 0 for the first child
     int32_t useBits;
     uint16_t flags;
     uint16_t display;
+    uint16_t nameUnits;
 };
 
 void putBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
@@ -39,6 +46,45 @@ bool isBudgetCell(const RecordHistory::TagState& s) {
 
 bool inUse(const RecordHistory::TagState& s) {
     return s.present && (s.flags & kTagFree) == 0;
+}
+
+} // namespace
+
+namespace {
+
+// Puts the tree back as `nodes` (pre-order) describe it: nodes made since go, nodes taken away
+// come back in their place, names and marks as they were.
+void restoreTree(GoodsTree& tree, const std::vector<std::pair<NodeState, std::u16string>>& nodes) {
+    std::unordered_map<int32_t, const std::pair<NodeState, std::u16string>*> kept;
+    for (const auto& n : nodes)
+        kept.emplace(n.first.id, &n);
+    // Nodes the step made go again (a subtree with its root)...
+    std::vector<GoodsNode*> made;
+    tree.walk(nullptr, [&](GoodsNode* node) {
+        if (!kept.count(node->id()) && (!node->parent() || kept.count(node->parent()->id())))
+            made.push_back(node);
+    });
+    for (GoodsNode* node : made)
+        tree.remove(node);
+    // ...nodes it took away come back where they stood, parents before children...
+    for (const auto& [state, name] : nodes) {
+        GoodsNode* node = tree.find(state.id);
+        if (!node) {
+            GoodsNode* previous = state.previous ? tree.find(state.previous) : nullptr;
+            GoodsNode* parent = state.parent ? tree.find(state.parent) : nullptr;
+            std::unique_ptr<GoodsNode> fresh = tree.newNode(name, state.id);
+            if (!fresh || (state.parent && !parent)) continue;
+            node = previous ? tree.attachAfter(previous, std::move(fresh))
+                            : tree.attachFirstChild(parent, std::move(fresh));
+            if (!node) continue;
+        } else if (node->name().view() != name) {
+            // ...and every node has its name and marks as they were.
+            tree.rename(node, name);
+        }
+        node->useBits = state.useBits;
+        node->flags = state.flags;
+        node->display = state.display;
+    }
 }
 
 } // namespace
@@ -63,11 +109,20 @@ std::vector<uint8_t> Ledger::captureMemory() const {
     putBytes(out, settings_.bytes.data(), settings_.bytes.size());
     putBytes(out, display_.bytes.data(), display_.bytes.size());
     out.push_back(displayChanged_ ? 1 : 0);
+    // Each node with its place and name, so that an undo of a tree edit puts the tree back too.
     tree_.walk(nullptr, [&](const GoodsNode* node) {
-        const int32_t id = node->id();
-        const NodeMarks marks{node->useBits, node->flags, node->display};
-        putBytes(out, &id, sizeof id);
-        putBytes(out, &marks, sizeof marks);
+        NodeState state;
+        std::memset(&state, 0, sizeof state); // the padding too: steps are compared byte for byte
+        state.id = node->id();
+        state.parent = node->parent() ? node->parent()->id() : 0;
+        const GoodsNode* previous = tree_.previousSibling(node);
+        state.previous = previous ? previous->id() : 0;
+        state.useBits = node->useBits;
+        state.flags = node->flags;
+        state.display = node->display;
+        state.nameUnits = uint16_t(node->name().length());
+        putBytes(out, &state, sizeof state);
+        putBytes(out, node->name().view().data(), state.nameUnits * sizeof(char16_t));
     });
     return out;
 }
@@ -78,22 +133,18 @@ void Ledger::restoreMemory(const std::vector<uint8_t>& bytes) {
         std::memcpy(settings_.bytes.data(), bytes.data(), settings_.bytes.size());
         std::memcpy(display_.bytes.data(), bytes.data() + settings_.bytes.size(), display_.bytes.size());
         displayChanged_ = bytes[head - 1] != 0;
-        std::unordered_map<int32_t, NodeMarks> marks;
-        constexpr size_t kEach = sizeof(int32_t) + sizeof(NodeMarks);
-        for (size_t at = head; at + kEach <= bytes.size(); at += kEach) {
-            int32_t id;
-            NodeMarks m;
-            std::memcpy(&id, bytes.data() + at, sizeof id);
-            std::memcpy(&m, bytes.data() + at + sizeof id, sizeof m);
-            marks.emplace(id, m);
+        std::vector<std::pair<NodeState, std::u16string>> nodes;
+        for (size_t at = head; at + sizeof(NodeState) <= bytes.size();) {
+            NodeState state;
+            std::memcpy(&state, bytes.data() + at, sizeof state);
+            at += sizeof state;
+            std::u16string name(state.nameUnits, u'\0');
+            if (at + name.size() * sizeof(char16_t) > bytes.size()) break;
+            std::memcpy(name.data(), bytes.data() + at, name.size() * sizeof(char16_t));
+            at += name.size() * sizeof(char16_t);
+            nodes.emplace_back(state, std::move(name));
         }
-        tree_.walk(nullptr, [&](GoodsNode* node) {
-            auto it = marks.find(node->id());
-            if (it == marks.end()) return;
-            node->useBits = it->second.useBits;
-            node->flags = it->second.flags;
-            node->display = it->second.display;
-        });
+        restoreTree(tree_, nodes);
     }
     // The lists the views read, found again in the records as they now stand. Nothing is made
     // here, so that putting a step back changes nothing beyond it.
@@ -212,14 +263,34 @@ MString Ledger::redoLabel() const {
     return step ? step->label : MString();
 }
 
+namespace {
+
+// The pending receipt lives beside the history: its lines keep their goods in use, and a memo
+// whose chain a step took back is dropped rather than left pointing at a freed record.
+void keepPendingReceipt(Ledger& book) {
+    for (RecordTag* line : book.pendingReceipt()) {
+        if (!line || !line->body) continue;
+        if (GoodsNode* goods = book.goods().find(entryGoods(line->body))) GoodsTree::markInUse(goods);
+        const int32_t memo = entryMemo(line->body);
+        const RecordTag* chain = memo ? book.tags().findSlot(memo) : nullptr;
+        if (memo && (!chain || chain->isFree() || chain->kind != kTextKind)) setEntryMemo(line->body, 0);
+    }
+}
+
+} // namespace
+
 bool Ledger::undoStep() {
     if (!history_) return false;
     checkpoint();
-    return history_->undo();
+    if (!history_->undo()) return false;
+    keepPendingReceipt(*this);
+    return true;
 }
 
 bool Ledger::redoStep() {
-    return history_ && history_->redo();
+    if (!history_ || !history_->redo()) return false;
+    keepPendingReceipt(*this);
+    return true;
 }
 
 } // namespace tavimo

@@ -79,34 +79,46 @@ bool flagSet(std::u16string_view text) {
 
 } // namespace
 
-MString decodeForeignText(std::string_view bytes, int* encoding) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        if (encoding) *encoding = EncodingUtf8;
-        return MString(utf8ToUtf16(bytes.substr(3)));
+MString decodeForeignText(std::string_view bytes, int* encoding, int chosen) {
+    int used = EncodingAnsi;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        used = EncodingUtf8;
+    } else if (bytes.starts_with("\xFF\xFE")) {
+        bytes.remove_prefix(2);
+        used = EncodingUtf16LE;
+    } else if (chosen == EncodingUtf8 || chosen == EncodingUtf16LE) {
+        used = chosen;
+    } else if (chosen == EncodingUnknown && validUtf8(bytes)) {
+        used = EncodingUtf8;
     }
-    if (validUtf8(bytes)) {
-        if (encoding) *encoding = EncodingUtf8;
-        return MString(utf8ToUtf16(bytes));
+    if (encoding) *encoding = used;
+    if (used == EncodingUtf8) return MString(utf8ToUtf16(bytes));
+    if (used == EncodingUtf16LE) {
+        std::u16string text(bytes.size() / 2, u'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = char16_t(static_cast<unsigned char>(bytes[2 * i]) |
+                               static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        return MString(std::move(text));
     }
-    if (encoding) *encoding = EncodingAnsi;
     return MString(cp932ToUtf16Lossy(bytes));
 }
 
-bool readForeignTextLines(const MString& path, std::vector<MString>& lines, int* encoding) {
+bool readForeignTextLines(const MString& path, std::vector<MString>& lines, int* encoding, int chosen) {
     File file;
     if (!file.open(path, File::ReadShared)) return false;
     const int64_t size = file.size();
     if (size < 0 || size_t(size) > kForeignFileLimit) return false;
     std::string bytes(size_t(size), '\0');
     if (size > 0 && file.read(bytes.data(), bytes.size()) != long(size)) return false;
-    lines = splitLines(decodeForeignText(bytes, encoding));
+    lines = splitLines(decodeForeignText(bytes, encoding, chosen));
     return true;
 }
 
-std::vector<std::vector<MString>> csvPreview(const MString& path, size_t count, int* encoding) {
+std::vector<std::vector<MString>> csvPreview(const MString& path, size_t count, int* encoding, int chosen) {
     std::vector<MString> lines;
     std::vector<std::vector<MString>> rows;
-    if (!readForeignTextLines(path, lines, encoding)) return rows;
+    if (!readForeignTextLines(path, lines, encoding, chosen)) return rows;
     for (size_t i = 0; i < lines.size() && rows.size() <= count; ++i)
         if (!lines[i].empty()) rows.push_back(fieldsOf(lines[i]));
     return rows;
@@ -125,10 +137,10 @@ bool profileFits(const ImportProfile& profile, const std::vector<MString>& headi
     return any;
 }
 
-ForeignRead readMappedCsv(const MString& path, const ImportProfile& profile) {
+ForeignRead readMappedCsv(const MString& path, const ImportProfile& profile, int chosen) {
     ForeignRead read;
     std::vector<MString> lines;
-    if (!readForeignTextLines(path, lines, &read.encoding)) {
+    if (!readForeignTextLines(path, lines, &read.encoding, chosen)) {
         read.error = MString(u"ファイルを読み込めませんでした。");
         return read;
     }
@@ -198,10 +210,10 @@ ForeignRead readMappedCsv(const MString& path, const ImportProfile& profile) {
 // QIF: "!Type:Bank" (or CCard, Cash) starts a register; in a record D is the date, T the
 // amount, P the payee, M the memo and L the category ("食費:野菜", or "[口座]" for a transfer);
 // "^" ends the record. "!Account" with N names the account of the registers that follow.
-ForeignRead readQif(const MString& path) {
+ForeignRead readQif(const MString& path, int chosen) {
     ForeignRead read;
     std::vector<MString> lines;
-    if (!readForeignTextLines(path, lines, &read.encoding)) {
+    if (!readForeignTextLines(path, lines, &read.encoding, chosen)) {
         read.error = MString(u"ファイルを読み込めませんでした。");
         return read;
     }

@@ -38,7 +38,7 @@ MString backupNameFor(const MString& bookPath, MDate day) {
 bool makeDatedCopy(const MString& file, const MString& bookPath, std::u16string_view suffix, MDate day) {
     const MString folder = backupFolderFor(bookPath);
     if (!folderExists(folder) && !makeFolder(folder)) return false;
-    const bool copied = copyFileSafely(file, join(folder, datedName(file, day, suffix)), true);
+    const bool copied = copyFile(file, join(folder, datedName(file, day, suffix)), true);
 
     const MString prefix = MString(u"~").append(baseNameOf(file)).append(u"~");
     const MString pattern = MString(prefix).append(u"??????").append(suffix);

@@ -104,7 +104,7 @@ BookFile::~BookFile() {
 void BookFile::resetState() {
     readOnly_ = inspection_ = inUse_ = oldFormat_ = pathIsAnsi_ = false;
     locked_ = recordsLoaded_ = keystreamReady_ = plainBlockInMemory_ = ownsSnapshot_ = false;
-    recoveryPointReady_ = false;
+    recoveryPointReady_ = snapshotSumsKnown_ = false;
     saveFailed_ = readsSnapshot_ = false;
     passwordState_ = 0;
     loadProblem_.clear();
@@ -213,6 +213,7 @@ bool BookFile::create(const MString& path, int32_t slotSize) {
         MsgBox(kCreateFailed);
         return false;
     }
+    file_.recordWrites(true);
     recordsLoaded_ = true;
     ownsSnapshot_ = true;
     return true;
@@ -271,6 +272,7 @@ BookFile::OpenResult BookFile::openBook(const MString& path, bool inspection) {
     bool restored = false;
 
     if (!inspection && file_.open(path, File::ReadWriteDenyWrite)) {
+        file_.recordWrites(true);
         Verdict verdict = readHeader();
         if (verdict != Verdict::Good && verdict != Verdict::OldFormat) {
             reportHeader(verdict);
@@ -344,17 +346,23 @@ BookFile::OpenResult BookFile::openBook(const MString& path, bool inspection) {
 // False when the open must fail (its message shown).
 bool BookFile::useSnapshotAtOpen(const MString& path, bool& restored) {
     restored = false;
+    removeSnapshotLeftovers(snapshotPath_);
     if (!fileExists(snapshotPath_)) {
-        recoveryPointReady_ = refreshSnapshot(path, snapshotPath_);
+        recoveryPointReady_ = copyBookToSnapshot();
         return true;
     }
     SnapshotState state = judgeSnapshot(path, snapshotPath_);
+    if (state == SnapshotState::Interrupted) {
+        // Nothing to bring back: the book holds all the snapshot held, and more.
+        recoveryPointReady_ = copyBookToSnapshot();
+        return true;
+    }
     if (state == SnapshotState::Unsealed && !passesFullCheck(snapshotPath_)) state = SnapshotState::Damaged;
     if (state == SnapshotState::Damaged) {
         const MString aside = setAsideDamagedSnapshot(snapshotPath_);
         if (aside.empty()) return false;
         MsgBox(MString(kDamagedSnapshot).append(aside));
-        recoveryPointReady_ = refreshSnapshot(path, snapshotPath_);
+        recoveryPointReady_ = copyBookToSnapshot();
         return true;
     }
     MString keptAside;
@@ -372,7 +380,7 @@ bool BookFile::useSnapshotAtOpen(const MString& path, bool& restored) {
     restored = true;
     // The snapshot stays as the recovery point of the book as now opened, sealed anew so that its
     // seal describes it first (it may have matched the seal's earlier entry, or had none).
-    recoveryPointReady_ = refreshSnapshot(path, snapshotPath_) || state == SnapshotState::Sealed;
+    recoveryPointReady_ = copyBookToSnapshot() || state == SnapshotState::Sealed;
     if (!keptAside.empty()) MsgBox(MString(kBookKeptAside).append(keptAside));
     return true;
 }
@@ -381,8 +389,26 @@ bool BookFile::useSnapshotAtOpen(const MString& path, bool& restored) {
 // open that had no room for it). The book on the disk is then whole: nothing was written since.
 bool BookFile::secureRecoveryPoint() {
     if (recoveryPointReady_ || inspection_) return true;
-    recoveryPointReady_ = refreshSnapshot(path_, snapshotPath_);
+    recoveryPointReady_ = copyBookToSnapshot();
     return recoveryPointReady_;
+}
+
+// A whole copy of the book as it is on the disk; from then on a commit writes only what changed.
+bool BookFile::copyBookToSnapshot() {
+    snapshotSumsKnown_ = refreshSnapshot(path_, snapshotPath_, &snapshotSums_);
+    if (snapshotSumsKnown_) file_.takeWrittenRanges();
+    return snapshotSumsKnown_;
+}
+
+// After a save pushed the book to the disk: the snapshot takes the ranges written since it last
+// matched the book. When that fails the snapshot may be unfinished; the next save makes it anew
+// from the book (which matches the seal meanwhile) before it writes anything.
+bool BookFile::bringSnapshotUpToBook() {
+    const bool ok = snapshotSumsKnown_
+                        ? followBook(file_, snapshotPath_, file_.takeWrittenRanges(), snapshotSums_)
+                        : copyBookToSnapshot();
+    recoveryPointReady_ = snapshotSumsKnown_ = ok;
+    return ok;
 }
 
 void BookFile::reportWriteFailure(const MString& file) {
@@ -413,9 +439,13 @@ bool BookFile::restoreFromSnapshot() {
 // renamed into place), or, without one, waits briefly for the writer to close.
 bool BookFile::takeReaderLock() {
     if (file_.lockShared(0)) return true;
-    if (isWholeBook(snapshotPath_) && file_.open(snapshotPath_, File::ReadShared)) {
-        readsSnapshot_ = true;
-        return true;
+    // The writer brings its snapshot up to the book in place, holding it while it does.
+    if (fileExists(snapshotPath_) && file_.open(snapshotPath_, File::ReadShared)) {
+        if (file_.lockShared(kWaitForWriterMs) && isWholeBook(snapshotPath_)) {
+            readsSnapshot_ = true;
+            return true;
+        }
+        file_.close();
     }
     if (!file_.isOpen() && !file_.open(path_, File::ReadShared)) return false;
     return file_.lockShared(kWaitForWriterMs);
@@ -522,13 +552,12 @@ bool BookFile::commit(bool snapshot) {
     if (!file_.isOpen() || readOnly_) return false;
     if (!save()) return false;
     if (!snapshot) return true;
-    // Until the snapshot holds this commit, the next open gives the book as of the commit before:
-    // this one is not stored and says so.
-    if (!refreshSnapshot(path_, snapshotPath_)) {
+    // Until the snapshot holds this commit, the next open may give the book as of the commit
+    // before: this one is not stored and says so.
+    if (!bringSnapshotUpToBook()) {
         reportWriteFailure(path_);
         return false;
     }
-    recoveryPointReady_ = true;
     return true;
 }
 
@@ -549,7 +578,7 @@ void BookFile::closeWithoutSaving() {
     if (ownsSnapshot_ && !readOnly_ && !saveFailed_ && !removeSnapshot(snapshotPath_)) {
         // A snapshot left behind would bring the last commit back over this save: it follows
         // the book when it can, and the user is told either way.
-        if (recordsLoaded_) refreshSnapshot(path_, snapshotPath_);
+        if (recordsLoaded_) copyBookToSnapshot();
         ++failedSaveCount;
         MsgBox(MString(kSnapshotStays).append(snapshotPath_));
     }
@@ -593,7 +622,7 @@ bool BookFile::setPassword(uint8_t* password, size_t length) {
 // A new key area is a commit of its own: on the disk, and in the snapshot, so that a crash after
 // the change was reported never brings back the key area before it. A failure is reported.
 bool BookFile::commitKeyArea(bool written) {
-    if (written && file_.flush() && refreshSnapshot(path_, snapshotPath_)) return true;
+    if (written && file_.flush() && bringSnapshotUpToBook()) return true;
     reportWriteFailure(path_);
     return false;
 }

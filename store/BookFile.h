@@ -5,6 +5,7 @@
 #include "foundation/DateValue.h"
 #include "foundation/File.h"
 #include "foundation/MString.h"
+#include "store/BlockSums.h"
 #include "store/BookHeader.h"
 #include "store/KeyArea.h"
 #include "store/RecordList.h"
@@ -178,6 +179,8 @@ private:
     bool restoreFromSnapshot();
     bool useSnapshotAtOpen(const MString& path, bool& restored);
     bool secureRecoveryPoint();
+    bool copyBookToSnapshot();
+    bool bringSnapshotUpToBook();
     bool commitKeyArea(bool written);
     void reportWriteFailure(const MString& file);
     bool takeReaderLock();
@@ -214,6 +217,10 @@ private:
     bool ownsSnapshot_ = false;
     // The snapshot on the disk holds the book as of a commit: the book may be written.
     bool recoveryPointReady_ = false;
+    // The block sums of the snapshot on the disk, while they are known: a commit then writes only
+    // the blocks the book changed in since.
+    BlockSums snapshotSums_;
+    bool snapshotSumsKnown_ = false;
     bool saveFailed_ = false;
     bool readsSnapshot_ = false;
     std::string loadProblem_;

@@ -2,6 +2,7 @@
 
 #include "foundation/File.h"
 #include "foundation/FileSystem.h"
+#include "store/BlockSums.h"
 #include "store/BookCheck.h"
 #include "store/BookFile.h"
 #include "store/BookHeader.h"
@@ -20,19 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kSealMagic[8] = {'T', 'V', 'S', 'E', 'A', 'L', '0', '1'};
+constexpr char kSealMagic[8] = {'T', 'V', 'S', 'E', 'A', 'L', '0', '2'};
 // magic, then for the new and the previous snapshot: length and checksum, then the name length.
 constexpr size_t kSealHead = 8 + 4 * 8 + 4;
-constexpr size_t kCopyBuffer = size_t(1) << 20;
-
-// Renames and deletes are steps of their own for the fault hook of the file wrapper.
-bool renameStep(const MString& from, const MString& to) {
-    return File::faultPoint() && renameFile(from, to);
-}
-bool deleteStep(const MString& path) {
-    return File::faultPoint() && deleteFile(path);
-}
-
 MString fileNameOf(const MString& path) {
     return MString::fromUtf8(fs::path(path.toUtf8()).filename().string());
 }
@@ -79,34 +70,26 @@ bool readSeal(const MString& path, Seal& seal) {
 
 // Written whole under a temporary name, flushed and renamed into place.
 bool writeSeal(const MString& path, const Seal& seal) {
-    const MString temporary = MString(path).append(u".tmp");
     const std::vector<uint8_t> bytes = sealBytes(seal);
-    bool ok;
-    {
-        File file;
-        ok = file.create(temporary) && file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
-    }
-    if (!ok || !renameStep(temporary, path)) {
-        deleteFile(temporary);
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// The checksum and length of a whole file; false when it cannot be read.
-bool sumOfFile(const MString& path, uint64_t& sum, int64_t& length) {
+// The block sums of a whole file; false when it cannot be read.
+bool sumsOfFile(const MString& path, BlockSums& sums) {
     File file;
     if (!file.open(path, File::ReadShared)) return false;
-    std::vector<uint8_t> buffer(kCopyBuffer);
-    sum = 0;
-    length = 0;
+    std::vector<uint8_t> buffer(size_t(1) << 20);
+    sums = BlockSums();
     for (;;) {
         const long got = file.read(buffer.data(), buffer.size());
         if (got < 0) return false;
         if (got == 0) return true;
-        sum = checksum64(buffer.data(), size_t(got), sum);
-        length += got;
+        sums.append(buffer.data(), size_t(got));
     }
+}
+
+bool matches(const BlockSums& sums, int64_t length, uint64_t total) {
+    return sums.length() == length && sums.total() == total;
 }
 
 MString freeNameBeside(const MString& base, std::u16string_view suffix) {
@@ -119,29 +102,6 @@ MString freeNameBeside(const MString& base, std::u16string_view suffix) {
 }
 
 } // namespace
-
-uint64_t checksum64(const void* data, size_t length, uint64_t seed) {
-    // Four independent multiply-rotate lanes over 32-byte runs: a whole book costs a few
-    // milliseconds, and any changed byte changes the result.
-    constexpr uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-    const auto mix = [](uint64_t h, uint64_t word) {
-        h = (h ^ word) * kPrime;
-        return h ^ (h >> 29);
-    };
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    uint64_t lane[4] = {seed ^ uint64_t(length), seed + 1, seed + 2, seed + 3};
-    size_t i = 0;
-    for (; i + 32 <= length; i += 32) {
-        uint64_t words[4];
-        std::memcpy(words, bytes + i, 32);
-        for (int k = 0; k < 4; ++k)
-            lane[k] = mix(lane[k], words[k]);
-    }
-    uint64_t h = mix(mix(mix(lane[0], lane[1]), lane[2]), lane[3]);
-    for (; i < length; ++i)
-        h = mix(h, bytes[i]);
-    return h;
-}
 
 MString snapshotPathFor(const MString& bookPath) {
     fs::path path(bookPath.toUtf8());
@@ -161,88 +121,86 @@ MString sealPathFor(const MString& snapshotPath) {
     return MString(snapshotPath).append(u".seal");
 }
 
-namespace {
-// Copies `from` into a new file `to` and flushes it; the checksum and length of the bytes copied.
-bool copyFlushed(const MString& from, const MString& to, uint64_t& sum, int64_t& length) {
+bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath, BlockSums* sumsOut) {
     File source;
-    if (!source.open(from, File::ReadShared)) return false;
-    sum = 0;
-    length = 0;
-    bool ok = true;
-    {
-        File target;
-        if (!target.create(to)) return false;
-        std::vector<uint8_t> buffer(kCopyBuffer);
-        for (;;) {
-            const long got = source.read(buffer.data(), buffer.size());
-            if (got < 0) {
-                ok = false;
-                break;
+    if (!source.open(bookPath, File::ReadShared)) return false;
+    BlockSums sums;
+    const bool ok = replaceFile(
+        snapshotPath,
+        [&](File& target) {
+            if (!copyRest(source, target,
+                          [&](const uint8_t* data, size_t length) { sums.append(data, length); }))
+                return false;
+            // The seal accepts both the snapshot in place and the new one, so that a stop before or
+            // after the rename leaves a sealed snapshot either way.
+            Seal seal;
+            seal.length = sums.length();
+            seal.sum = sums.total();
+            seal.bookName = fileNameOf(bookPath).toUtf8();
+            Seal current;
+            if (fileExists(snapshotPath) && readSeal(sealPathFor(snapshotPath), current) &&
+                current.bookName == seal.bookName) {
+                seal.previousLength = current.length;
+                seal.previousSum = current.sum;
             }
-            if (got == 0) break;
-            sum = checksum64(buffer.data(), size_t(got), sum);
-            length += got;
-            if (target.write(buffer.data(), size_t(got)) != size_t(got)) {
-                ok = false;
-                break;
-            }
-        }
-        ok = ok && target.flush();
-    }
-    // The copy is as private as the file it copies.
-    std::error_code permissionError;
-    fs::permissions(fs::path(to.toUtf8()), fs::status(fs::path(from.toUtf8())).permissions(),
-                    permissionError);
+            return writeSeal(sealPathFor(snapshotPath), seal);
+        },
+        bookPath);
+    if (ok && sumsOut) *sumsOut = std::move(sums);
     return ok;
 }
-} // namespace
 
-bool copyFileSafely(const MString& from, const MString& to, bool verify) {
-    const MString temporary = MString(to).append(u".tmp");
-    uint64_t sum = 0;
-    int64_t length = 0;
-    bool ok = copyFlushed(from, temporary, sum, length);
-    if (ok && verify) {
-        uint64_t copied = 0;
-        int64_t copiedLength = 0;
-        ok = sumOfFile(temporary, copied, copiedLength) && copied == sum && copiedLength == length;
+bool followBook(File& book, const MString& snapshotPath, const std::vector<File::Range>& ranges,
+                BlockSums& sums) {
+    const int64_t length = book.size();
+    if (length < 0) return false;
+    // The new content of every block the changes touched, read back from the book.
+    const std::vector<BlockSums::Run> runs = sums.touchedRuns(ranges, length);
+    std::vector<std::vector<uint8_t>> contents;
+    contents.reserve(runs.size());
+    BlockSums next = sums;
+    next.resize(length);
+    for (const BlockSums::Run& run : runs) {
+        std::vector<uint8_t> bytes(size_t(run.length));
+        if (book.seek(run.offset) != run.offset ||
+            book.read(bytes.data(), bytes.size()) != long(bytes.size()))
+            return false;
+        next.replaceBlocks(run.offset, bytes.data(), bytes.size());
+        contents.push_back(std::move(bytes));
     }
-    if (!ok || !renameStep(temporary, to)) {
-        deleteFile(temporary);
-        return false;
+    // The seal names the snapshot as it is and as it will be: a stop while it is written in place
+    // leaves one that matches neither, and the book, which holds the new state, is then whole.
+    Seal seal;
+    if (!readSeal(sealPathFor(snapshotPath), seal)) return false;
+    seal.previousLength = sums.length();
+    seal.previousSum = sums.total();
+    seal.length = next.length();
+    seal.sum = next.total();
+    if (!writeSeal(sealPathFor(snapshotPath), seal)) return false;
+    // Held against readers while it is not a whole book.
+    File snapshot;
+    if (!snapshot.open(snapshotPath, File::ReadWriteDenyWrite)) return false;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (snapshot.seek(runs[i].offset) != runs[i].offset ||
+            snapshot.write(contents[i].data(), contents[i].size()) != contents[i].size())
+            return false;
     }
+    if (snapshot.size() != length && !snapshot.truncate(length)) return false;
+    if (!snapshot.flush()) return false;
+    sums = std::move(next);
     return true;
 }
 
-bool refreshSnapshot(const MString& bookPath, const MString& snapshotPath) {
-    const MString temporary = MString(snapshotPath).append(u".new");
-    uint64_t sum = 0;
-    int64_t length = 0;
-    if (!copyFlushed(bookPath, temporary, sum, length)) {
-        deleteFile(temporary);
-        return false;
+void removeSnapshotLeftovers(const MString& snapshotPath) {
+    // A copy or seal cut short by a crash; ".new" is what earlier versions copied into.
+    for (const char16_t* suffix : {u".tmp", u".new", u".seal.tmp"}) {
+        const MString leftover = MString(snapshotPath).append(suffix);
+        if (fileExists(leftover)) deleteFile(leftover);
     }
-    // The seal accepts both the snapshot in place and the new one, so that a stop between the
-    // two renames leaves a sealed snapshot either way.
-    Seal seal;
-    seal.length = length;
-    seal.sum = sum;
-    seal.bookName = fileNameOf(bookPath).toUtf8();
-    Seal current;
-    if (fileExists(snapshotPath) && readSeal(sealPathFor(snapshotPath), current) &&
-        current.bookName == seal.bookName) {
-        seal.previousLength = current.length;
-        seal.previousSum = current.sum;
-    }
-    if (!writeSeal(sealPathFor(snapshotPath), seal) || !renameStep(temporary, snapshotPath)) {
-        deleteFile(temporary);
-        return false;
-    }
-    return true;
 }
 
 bool removeSnapshot(const MString& snapshotPath) {
-    if (fileExists(snapshotPath) && !deleteStep(snapshotPath)) return false;
+    if (fileExists(snapshotPath) && !deleteFile(snapshotPath)) return false;
     // A seal without its snapshot means nothing; it goes after the snapshot so that a snapshot
     // is never left unsealed.
     deleteFile(sealPathFor(snapshotPath));
@@ -255,12 +213,15 @@ SnapshotState judgeSnapshot(const MString& bookPath, const MString& snapshotPath
     if (!fileExists(sealPathFor(snapshotPath))) return SnapshotState::Unsealed;
     if (!readSeal(sealPathFor(snapshotPath), seal) || seal.bookName != fileNameOf(bookPath).toUtf8())
         return SnapshotState::Damaged;
-    uint64_t sum = 0;
-    int64_t length = 0;
-    if (!sumOfFile(snapshotPath, sum, length)) return SnapshotState::Damaged;
-    if ((length == seal.length && sum == seal.sum) ||
-        (length == seal.previousLength && sum == seal.previousSum))
+    BlockSums sums;
+    if (!sumsOfFile(snapshotPath, sums)) return SnapshotState::Damaged;
+    if (matches(sums, seal.length, seal.sum) || matches(sums, seal.previousLength, seal.previousSum))
         return SnapshotState::Sealed;
+    // A commit writes the book first, then the snapshot in place: a book that matches the seal is
+    // whole, and the snapshot was cut short inside a commit.
+    if (sumsOfFile(bookPath, sums) &&
+        (matches(sums, seal.length, seal.sum) || matches(sums, seal.previousLength, seal.previousSum)))
+        return SnapshotState::Interrupted;
     return SnapshotState::Damaged;
 }
 
@@ -292,14 +253,14 @@ bool passesFullCheck(const MString& path) {
 
 MString setAsideDamagedSnapshot(const MString& snapshotPath) {
     const MString name = freeNameBeside(snapshotPath, u".damaged");
-    if (name.empty() || !renameStep(snapshotPath, name)) return MString();
+    if (name.empty() || !renameFile(snapshotPath, name)) return MString();
     deleteFile(sealPathFor(snapshotPath));
     return name;
 }
 
 MString keepBookAside(const MString& bookPath, const MString& snapshotPath) {
     const MString name = freeNameBeside(snapshotPath, u".before");
-    if (name.empty() || !copyFileSafely(bookPath, name, true)) return MString();
+    if (name.empty() || !copyFile(bookPath, name, true)) return MString();
     return name;
 }
 

@@ -25,12 +25,22 @@ namespace {
 
 constexpr char16_t kJobCaption[] = u"印刷ジョブ";
 
+bool hasPrinter() {
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+// The printer turned as the settings say, so that a page chosen landscape stays so.
+void orient(QPrinter& printer, const print::PrintSettings& settings) {
+    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 // What the preview and the settings dialog show without a print job: the default printer, or
-// the PDF page when the system has no printer.
-print::PrinterReport currentPrinterReport(QPrinter& printer) {
-    if (QPrinterInfo::availablePrinters().isEmpty())
-        return print::pdfReport(print::pdfPageLayout(), print::kPdfResolution);
+// the PDF page when the system has no printer; either turned as the settings say.
+print::PrinterReport currentPrinterReport(QPrinter& printer, const print::PrintSettings& settings) {
+    if (!hasPrinter())
+        return print::pdfReport(print::pdfPageLayout(settings.landscape), print::kPdfResolution);
     printer.setFullPage(true);
+    orient(printer, settings);
     return print::reportOf(printer);
 }
 
@@ -95,12 +105,13 @@ std::optional<print::PrintLayout> PrintCommands::layoutToPrint() const {
 void PrintCommands::print() {
     const auto layout = layoutToPrint();
     if (!layout) return;
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (!hasPrinter()) {
         MsgBox(u"現在、印刷できません。");
         return;
     }
     BookSession& book = *host_.book();
     QPrinter printer(QPrinter::HighResolution);
+    orient(printer, settings_);
     printer.setDocName(
         QString::fromStdU16String(print::documentTitle(*layout, book.ledger(), book.currentDate())));
     QPrintDialog dialog(&printer, window_);
@@ -117,15 +128,21 @@ void PrintCommands::print() {
 
 bool PrintCommands::runSettingsDialog(print::PrintSettings& settings) {
     QPrinter printer(QPrinter::HighResolution);
-    PrintSettingsDialog::PrinterSetup setup;
-    if (!QPrinterInfo::availablePrinters().isEmpty()) {
-        setup = [&printer](QWidget* parent) -> std::optional<print::PrinterReport> {
-            QPageSetupDialog dialog(&printer, parent);
-            if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-            return print::reportOf(printer);
-        };
-    }
-    PrintSettingsDialog dialog(settings, currentPrinterReport(printer), setup, window_);
+    const print::PrinterReport current = currentPrinterReport(printer, settings);
+    // Without a printer the page setup chooses the PDF page's orientation.
+    if (!hasPrinter()) printer.setOutputFormat(QPrinter::PdfFormat);
+    orient(printer, settings);
+    PrintSettingsDialog::PrinterSetup setup =
+        [&printer](QWidget* parent) -> std::optional<print::PrinterReport> {
+        QPageSetupDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            return print::pdfReport(
+                print::pdfPageLayout(printer.pageLayout().orientation() == QPageLayout::Landscape),
+                print::kPdfResolution);
+        return print::reportOf(printer);
+    };
+    PrintSettingsDialog dialog(settings, current, setup, window_);
     if (dialog.exec() != QDialog::Accepted) return false;
     settings = dialog.settings();
     return true;
@@ -139,7 +156,7 @@ void PrintCommands::preview() {
     const auto layout = layoutToPrint();
     if (!layout) return;
     QPrinter printer(QPrinter::HighResolution);
-    settings_.refresh(currentPrinterReport(printer));
+    settings_.refresh(currentPrinterReport(printer, settings_));
     BookSession& book = *host_.book();
     PrintPreviewWindow::Actions actions;
     actions.draw = drawing(*layout, book);

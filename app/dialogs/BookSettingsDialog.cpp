@@ -1,5 +1,6 @@
 #include "app/dialogs/BookSettingsDialog.h"
 
+#include "app/shell/BookColours.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
 #include "app/widgets/Controls.h"
@@ -41,15 +42,6 @@ const QString kColumnNames[kCalendarColumnCount] = {
 constexpr int kEventColumn = int(CalendarColumn::Event);
 constexpr int kStartPages[] = {kStartDayInput, kStartReceiptInput, kStartMonthCalendar,
                                kStartSixMonthCalendar};
-
-// Colours in the book are 0x00BBGGRR.
-QColor toColour(uint32_t word) {
-    return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF));
-}
-
-uint32_t toWord(const QColor& colour) {
-    return uint32_t(colour.red()) | uint32_t(colour.green()) << 8 | uint32_t(colour.blue()) << 16;
-}
 
 QStringList monthItems() {
     QStringList items;
@@ -394,7 +386,7 @@ void BookSettingsDialog::load() {
     colours_ = o.colours;
     paintColours();
     for (int k = 0; k < DisplaySettingsBlock::kCustomCount; ++k)
-        QColorDialog::setCustomColor(k, toColour(o.customColours[size_t(k)]));
+        QColorDialog::setCustomColor(k, fromBookColour(o.customColours[size_t(k)]));
     (o.menuBarAtBottom ? menuBottomButton : menuTopButton)->setChecked(true);
     indicatorsCheck->setChecked(o.indicatorsShown);
     for (int i = 0; i < 2; ++i) {
@@ -534,8 +526,8 @@ void BookSettingsDialog::paintColours() {
     for (int c = 0; c < kCalendarColumnCount; ++c) {
         auto* item = new QTableWidgetItem(kColumnNames[c]);
         item->setTextAlignment(Qt::AlignCenter);
-        item->setBackground(toColour(colours_[size_t(c)].background));
-        item->setForeground(toColour(colours_[size_t(c)].text));
+        item->setBackground(fromBookColour(colours_[size_t(c)].background));
+        item->setForeground(fromBookColour(colours_[size_t(c)].text));
         colourGrid->setItem(0, c, item);
     }
 }
@@ -549,9 +541,9 @@ void BookSettingsDialog::pickColour(bool background) {
     if (column < 0 || column >= kCalendarColumnCount || (background && column == kEventColumn)) return;
     ColourPair& pair = colours_[size_t(column)];
     uint32_t& word = background ? pair.background : pair.text;
-    PlacedDialog<QColorDialog> chooser(toColour(word), this);
+    PlacedDialog<QColorDialog> chooser(fromBookColour(word), this);
     if (chooser.exec() != QDialog::Accepted) return;
-    word = toWord(chooser.selectedColor());
+    word = toBookColour(chooser.selectedColor());
     paintColours();
     colourGrid->setCurrentCell(0, column);
 }
@@ -585,7 +577,7 @@ BookOptions BookSettingsDialog::options() const {
         if (holidayChecks[size_t(i)]->isChecked()) o.weeklyHolidays |= uint8_t(1 << i);
     o.colours = colours_;
     for (int k = 0; k < DisplaySettingsBlock::kCustomCount; ++k)
-        o.customColours[size_t(k)] = toWord(QColorDialog::customColor(k));
+        o.customColours[size_t(k)] = toBookColour(QColorDialog::customColor(k));
     o.menuBarAtBottom = menuBottomButton->isChecked();
     o.indicatorsShown = indicatorsCheck->isChecked();
     return o;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -55,14 +56,17 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment align) {
 BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
     : PageFrame(QStringLiteral("budgetPage"), 710, parent), host_(host) {
     auto* layout = new QVBoxLayout(this);
-    auto* tools = new QHBoxLayout;
+    // Two rows of three: one row of six is wider than a small screen.
+    auto* tools = new QGridLayout;
+    int placed = 0;
     auto button = [&](QPushButton*& b, const char* name, const QString& caption, auto slot) {
         b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAccessibleName(caption);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
-        tools->addWidget(b);
+        tools->addWidget(b, placed / 3, placed % 3);
+        ++placed;
     };
     button(copyFirstMonthButton, "copyFirstMonthButton", QStringLiteral("開始月の数値を、全ての月にコピー"),
            &BudgetPage::copyFirstMonth);
@@ -75,7 +79,7 @@ BudgetPage::BudgetPage(PageHost& host, QWidget* parent)
     button(fixedChargesButton, "fixedChargesButton", QStringLiteral("固定費の編集"),
            &BudgetPage::editFixedCharges);
     button(collapseButton, "collapseButton", QStringLiteral("階層を全て閉じる"), &BudgetPage::collapseAll);
-    tools->addStretch();
+    tools->setColumnStretch(3, 1);
     layout->addLayout(tools);
 
     budgetGrid = new QTableWidget(this);

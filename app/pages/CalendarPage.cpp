@@ -6,6 +6,7 @@
 #include "app/dialogs/DiaryDialog.h"
 #include "app/dialogs/PlanDialog.h"
 #include "app/pages/PageHost.h"
+#include "app/shell/BookColours.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/DialogPlacement.h"
 #include "app/shell/QtText.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -50,7 +53,7 @@ constexpr int kDayLineRole = Qt::UserRole + 5;
 constexpr int kWeatherRole = Qt::UserRole + 6;
 // The text column of the six-month layout: its text on the left, the term and weather right.
 constexpr int kSixMonthTextRole = Qt::UserRole + 7;
-const QColor kHolidayNameColour(220, 0, 0);
+constexpr int kHolidayColourRole = Qt::UserRole + 8;
 const QColor kMoreColour(0, 0, 255);
 
 // The mark of a day's diary by its weather icon: 快晴, 晴れ, 曇り, 雨, 雪, 地ふぶき, みぞれ; a diary
@@ -58,14 +61,6 @@ const QColor kMoreColour(0, 0, 255);
 QString weatherMark(int icon) {
     static const char16_t* const marks[] = {u"記", u"快", u"晴", u"曇", u"雨", u"雪", u"吹", u"霙"};
     return icon >= 0 && icon < 8 ? QString::fromUtf16(marks[icon]) : QString();
-}
-
-QColor fromBgr(uint32_t word) {
-    return QColor(int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF));
-}
-
-QColor fromRgb(uint32_t word) {
-    return QColor(int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF));
 }
 
 QFont smallFont(const QFont& font) {
@@ -129,7 +124,7 @@ public:
         };
         drawRight(index.data(kAnniversaryRole).toString(),
                   index.data(kAnniversaryColourRole).value<QColor>());
-        drawRight(index.data(kHolidayRole).toString(), kHolidayNameColour);
+        drawRight(index.data(kHolidayRole).toString(), index.data(kHolidayColourRole).value<QColor>());
         drawRight(index.data(kTermRole).toString(), index.data(kTermColourRole).value<QColor>());
         painter->setFont(left);
         painter->setPen(textColour);
@@ -393,19 +388,21 @@ void CalendarPage::fillMonthCell(int week, int column) {
         return;
     }
     const DisplaySettingsBlock& colours = book()->ledger().displaySettings();
-    const QColor background = fromBgr(colours.background(cell->colour));
-    const QColor text = fromBgr(colours.textColour(cell->colour));
+    const QColor background = fromBookColour(colours.background(cell->colour));
+    const QColor text = fromBookColour(colours.textColour(cell->colour));
     const QString number = cell->inMonth
                                ? QString::asprintf("%2d", cell->date.day())
                                : QStringLiteral("%1/%2").arg(cell->date.month()).arg(cell->date.day());
     QTableWidgetItem* dayLine = makeItem(number, background, text);
     dayLine->setData(kDayLineRole, true);
     dayLine->setData(kTermRole, toQString(cell->solarTerm));
-    dayLine->setData(kTermColourRole, fromRgb(seasonColour(cell->date.month())));
+    dayLine->setData(kTermColourRole, fromRgbWord(seasonColour(cell->date.month())));
     dayLine->setData(kHolidayRole, toQString(cell->holidayText()));
+    dayLine->setData(kHolidayColourRole, holidayNameColour(colours));
     if (cell->anniversary) {
         dayLine->setData(kAnniversaryRole, toQString(cell->anniversary->text));
-        dayLine->setData(kAnniversaryColourRole, fromBgr(colours.textColour(cell->anniversary->colour)));
+        dayLine->setData(kAnniversaryColourRole,
+                         fromBookColour(colours.textColour(cell->anniversary->colour)));
     }
     if (cell->diary) dayLine->setData(kWeatherRole, weatherMark(cell->weatherIcon));
     QString dayName = toQString(formatDate(cell->date, u"WL"));
@@ -414,7 +411,7 @@ void CalendarPage::fillMonthCell(int week, int column) {
     grid->setItem(week * 4, column, dayLine);
     for (int line = 1; line <= kCalendarPlanLines; ++line) {
         const CalendarItem* plan = cell->planOnLine(line);
-        QColor colour = plan ? fromBgr(colours.textColour(plan->colour)) : text;
+        QColor colour = plan ? fromBookColour(colours.textColour(plan->colour)) : text;
         QTableWidgetItem* item = makeItem(toQString(cell->planLineText(line)), background, colour);
         if (line == kCalendarPlanLines && cell->overflows()) {
             item->setForeground(kMoreColour);
@@ -472,8 +469,8 @@ void CalendarPage::buildSixMonths() {
                 continue;
             }
             const SixMonthDay& day = month.days[size_t(d)];
-            const QColor background = fromBgr(colours.background(day.day.colour));
-            const QColor text = fromBgr(colours.textColour(day.day.colour));
+            const QColor background = fromBookColour(colours.background(day.day.colour));
+            const QColor text = fromBookColour(colours.textColour(day.day.colour));
             QTableWidgetItem* number = makeItem(toQString(day.number), background, text);
             number->setTextAlignment(Qt::AlignCenter);
             QTableWidgetItem* weekday = makeItem(toQString(day.weekday), background, text);
@@ -481,7 +478,7 @@ void CalendarPage::buildSixMonths() {
             QTableWidgetItem* content = makeItem(toQString(day.text), background, text);
             content->setData(kSixMonthTextRole, true);
             content->setData(kTermRole, toQString(day.day.solarTerm));
-            content->setData(kTermColourRole, fromRgb(seasonColour(day.day.date.month())));
+            content->setData(kTermColourRole, fromRgbWord(seasonColour(day.day.date.month())));
             if (day.day.diary && !settings.byte(BookSettingsBlock::kDiaryIconHidden))
                 content->setData(kWeatherRole, weatherMark(day.day.weatherIcon));
             QString spoken =
@@ -496,10 +493,30 @@ void CalendarPage::buildSixMonths() {
 }
 
 void CalendarPage::sizeRows() {
-    const int height = grid->viewport()->height();
-    if (grid->rowCount() == 0 || height <= 0) return;
+    if (grid->rowCount() == 0) return;
     const int rows = grid->rowCount();
-    const int each = std::max(grid->fontMetrics().height() + 2, height / rows);
+    // The six months show all 31 days: in a short window their text gets smaller instead of
+    // the last days going out of sight.
+    QFont cells = font();
+    bool smaller = false;
+    if (layout_ == Layout::SixMonths) {
+        const int room = grid->height() - 2 * grid->frameWidth() - grid->horizontalHeader()->height();
+        for (int pixels = QFontInfo(cells).pixelSize(); pixels > 7; --pixels) {
+            if (QFontMetrics(cells).height() <= room / rows) break;
+            cells.setPixelSize(pixels - 1);
+            smaller = true;
+        }
+    }
+    // An empty font follows the page's again.
+    grid->setFont(smaller ? cells : QFont());
+    const int height = grid->viewport()->height();
+    if (height <= 0) return;
+    // Six months of short rows go without the spacing between lines.
+    const int spacing = layout_ == Layout::SixMonths && smaller ? 0 : 2;
+    const int each = std::max(grid->fontMetrics().height() + spacing, height / rows);
+    // Also the size a font change puts the rows back to; the style's least row is taller.
+    grid->verticalHeader()->setMinimumSectionSize(std::min(each, grid->fontMetrics().height() + 2));
+    grid->verticalHeader()->setDefaultSectionSize(each);
     for (int r = 0; r < rows; ++r)
         grid->setRowHeight(r, each);
     placeMemo();

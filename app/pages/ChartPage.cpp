@@ -96,7 +96,8 @@ void ChartPage::buildControls() {
     auto* side = new QVBoxLayout;
 
     auto* kindBox = new QGroupBox(QStringLiteral("グラフ種別"), this);
-    auto* kindLayout = new QVBoxLayout(kindBox);
+    // Side by side, as the check boxes and buttons below: the column fits a small screen's height.
+    auto* kindLayout = new QHBoxLayout(kindBox);
     kindGroup = new QButtonGroup(this);
     const QString kindCaptions[] = {QStringLiteral("支出のグラフ"), QStringLiteral("収入のグラフ")};
     const char* kindNames[] = {"spendingChartButton", "incomeChartButton"};
@@ -143,15 +144,19 @@ void ChartPage::buildControls() {
     animationBox->setObjectName(QStringLiteral("animationBox"));
     animationBox->setAccessibleName(animationBox->text());
     animationBox->setToolTip(QString::fromUtf16(kAnimationHint));
-    side->addWidget(threeDBox);
-    side->addWidget(animationBox);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(threeDBox);
+    checks->addWidget(animationBox);
+    side->addLayout(checks);
 
     topButton = makeButton(QStringLiteral("費目を表示する"), QStringLiteral("topButton"), this,
                            EnterKey::DialogDefault);
     upButton = makeButton(QStringLiteral("上の階層へ戻る"), QStringLiteral("upButton"), this,
                           EnterKey::DialogDefault);
-    side->addWidget(topButton);
-    side->addWidget(upButton);
+    auto* moves = new QHBoxLayout;
+    moves->addWidget(topButton);
+    moves->addWidget(upButton);
+    side->addLayout(moves);
 
     auto* explanation = new QLabel(QString::fromUtf16(kExplanation), this);
     explanation->setObjectName(QStringLiteral("explanationLabel"));

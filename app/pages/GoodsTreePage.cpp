@@ -173,10 +173,17 @@ GoodsTreePage::GoodsTreePage(PageHost& host, QWidget* parent)
     properties->addWidget(renameButton, 0, 2);
     properties->addWidget(limitLabel, 1, 1, 1, 2);
     properties->addWidget(reservedCheck, 2, 0, 1, 3);
-    properties->addWidget(userRadio, 3, 0, 1, 3);
-    properties->addWidget(defaultRadio, 4, 0, 1, 3);
-    properties->addWidget(privateCheck, 5, 0, 1, 3);
-    properties->addWidget(lockCheck, 6, 0, 1, 3);
+    // Paired side by side, so that the page fits the height of a small screen.
+    auto* origin = new QHBoxLayout;
+    origin->addWidget(userRadio);
+    origin->addWidget(defaultRadio);
+    origin->addStretch();
+    properties->addLayout(origin, 3, 0, 1, 3);
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(privateCheck);
+    marks->addWidget(lockCheck);
+    marks->addStretch();
+    properties->addLayout(marks, 4, 0, 1, 3);
 
     countLabel = new QLabel(this);
     countLabel->setObjectName(QStringLiteral("countLabel"));
@@ -189,7 +196,7 @@ GoodsTreePage::GoodsTreePage(PageHost& host, QWidget* parent)
     fileLabel = new QLabel(this);
     fileLabel->setObjectName(QStringLiteral("fileLabel"));
     fileLabel->setTextFormat(Qt::PlainText);
-    fileLabel->setMinimumHeight(fileLabel->fontMetrics().lineSpacing() * 5);
+    fileLabel->setMinimumHeight(fileLabel->fontMetrics().lineSpacing() * 4);
     fileLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     selectFileButton =
         makeButton(QStringLiteral("品名ファイルを指定"), QStringLiteral("selectFileButton"), this);
@@ -292,6 +299,9 @@ void GoodsTreePage::rebuild(GoodsNode* select) {
     if (!select) select = selectedNode();
 
     filling_ = true;
+    // Filling a large tree takes a moment: say so before the outline goes blank.
+    countLabel->setText(QStringLiteral("しばらくお待ちください...."));
+    countLabel->repaint();
     outline->clear();
     std::vector<QTreeWidgetItem*> atDepth; // the last item made at each depth
     // The style reads an icon from its picture files each time it is asked: once per kind here.

@@ -60,6 +60,7 @@ enum LineColumn : int {
     kLineColumns
 };
 const QColor kRoughBackground(0xFF, 0xF2, 0xC7);
+const QString kNewLineName = QStringLiteral("新しい行");
 
 constexpr char16_t kSavingsRefused[] = u"レシート入力では「貯蓄・投資」グループの品名は選択できません。";
 constexpr char16_t kWriteQuestion[] = u"レシータデータを書き込んでよろしいですか？";
@@ -158,10 +159,15 @@ ReceiptSheet::ReceiptSheet(PageHost& host, QWidget* parent)
     totalCaption->setBuddy(totalEdit);
     taxButton = makeButton(QStringLiteral("外税振分け"), "taxButton", this, EnterKey::DialogDefault);
     writeButton = makeButton(QStringLiteral("レシート書込"), "writeButton", this, EnterKey::DialogDefault);
-    side->addWidget(totalCaption);
-    side->addWidget(totalEdit);
-    side->addWidget(taxButton);
-    side->addWidget(writeButton);
+    // Side by side in pairs: the sheet then fits the height of a small screen.
+    auto* total = new QHBoxLayout;
+    total->addWidget(totalCaption);
+    total->addWidget(totalEdit, 1);
+    side->addLayout(total);
+    auto* receiptButtons = new QHBoxLayout;
+    receiptButtons->addWidget(taxButton);
+    receiptButtons->addWidget(writeButton);
+    side->addLayout(receiptButtons);
     historyButton =
         makeButton(QStringLiteral("履歴から入力"), "historyButton", this, EnterKey::DialogDefault);
     historyButton->setToolTip(QStringLiteral("過去1年の履歴といつもの買物リストから入力します。"));
@@ -439,8 +445,13 @@ void ReceiptSheet::rebuildLines(int select) {
             lineList->setItem(r, c, item);
         }
     }
-    for (int c = 0; c < 6; ++c)
-        lineList->setItem(count, c, cell(QString()));
+    // The blank row a new line is typed into; a screen reader says what it is.
+    for (int c = 0; c < 6; ++c) {
+        QTableWidgetItem* blank = cell(QString());
+        blank->setData(Qt::AccessibleTextRole,
+                       c == 0 ? kNewLineName : lineList->horizontalHeaderItem(c)->text());
+        lineList->setItem(count, c, blank);
+    }
     const int64_t total = book && all ? receiptTotal(book->ledger(), *all) : 0;
     totalEdit->setText(toQString(formatNumber(total, u"#,###0 ")));
     const int row = select <= 0 || select > count ? count - 1 : select - 1;

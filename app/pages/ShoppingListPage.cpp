@@ -165,6 +165,7 @@ ShoppingListPage::ShoppingListPage(PageHost& host, QWidget* parent)
     listGrid->setColumnWidth(3, 80);
     auto* priceNote =
         new QLabel(QStringLiteral("※底値は過去3年の購入データから算出しています\u3000"), listBox);
+    priceNote->setWordWrap(true);
     clearListButton = makeButton(QStringLiteral("リスト消去"), QStringLiteral("clearListButton"), listBox);
     tidyListButton = makeButton(QStringLiteral("リスト更新"), QStringLiteral("tidyListButton"), listBox);
 

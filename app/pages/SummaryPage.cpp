@@ -7,9 +7,11 @@
 #include "app/pages/PageHost.h"
 #include "app/shell/BookSession.h"
 #include "app/shell/QtText.h"
+#include "app/widgets/ColumnFit.h"
 #include "app/widgets/Controls.h"
 #include "app/widgets/DateBarPeriod.h"
 #include "app/widgets/FittedTableView.h"
+#include "app/widgets/FittedTextDelegate.h"
 #include "ledger/Balances.h"
 #include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
@@ -147,7 +149,7 @@ void SummaryPage::buildControls() {
     searchField_->setEditable(true);
     searchField_->setInsertPolicy(QComboBox::NoInsert);
     searchField_->setMaxVisibleItems(15);
-    searchField_->setMinimumWidth(360);
+    searchField_->setMinimumWidth(240);
     searchField_->setAccessibleName(QStringLiteral("検索"));
     searchField_->lineEdit()->setPlaceholderText(QStringLiteral(
         "ここに検索したい語句を入力してください。スペースで区切って複数の語句を入力できます(例：'今月 "
@@ -290,7 +292,10 @@ void SummaryPage::buildControls() {
     connect(tableView_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             &SummaryPage::dayHeadingDoubleClicked);
     listView_->installEventFilter(this);
+    listView_->viewport()->installEventFilter(this);
     tableView_->installEventFilter(this);
+    for (QTableView* grid : {listView_, tableView_})
+        grid->setItemDelegate(new FittedTextDelegate(grid));
     tableView_->viewport()->installEventFilter(this);
     tableView_->setProperty("ownTooltips", true);
     searchField_->installEventFilter(this);
@@ -342,6 +347,10 @@ void SummaryPage::showCellBreakdown(const QHelpEvent* help) {
 }
 
 bool SummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && haveBook()) {
+        if (watched == listView_->viewport() && isEntryListView(view_)) fitListColumns();
+        if (watched == tableView_->viewport() && !isEntryListView(view_)) fitTableColumns();
+    }
     if (watched == tableView_->viewport() && event->type() == QEvent::ToolTip) {
         showCellBreakdown(static_cast<QHelpEvent*>(event));
         return true;
@@ -636,6 +645,15 @@ void SummaryPage::buildList(RecordTag* select) {
     QListWidgetItem* item = selector_->currentItem();
     listTitle_->setText(item ? item->text() : QString());
     totalsLabel_->setText(toQString(listModel_->list().totalsLine));
+    fitListColumns();
+    int row = select ? listModel_->rowOf(select) : -1;
+    if (row < 0) row = 0;
+    listView_->setCurrentIndex(listModel_->index(row, 0));
+    listView_->scrollTo(listModel_->index(row, 0));
+}
+
+void SummaryPage::fitListColumns() {
+    constexpr int kGoodsColumn = 3, kMemoColumn = 8;
     listView_->fitColumnsToWidestTexts();
     // Room for the last row number and large amounts, so that the next entry does not move them.
     const QFontMetrics metrics(listView_->font());
@@ -646,10 +664,13 @@ void SummaryPage::buildList(RecordTag* select) {
         const int wanted = metrics.horizontalAdvance(widest[column == 0 ? 0 : 1]) + padding;
         if (listView_->columnWidth(column) < wanted) listView_->setColumnWidth(column, wanted);
     }
-    int row = select ? listModel_->rowOf(select) : -1;
-    if (row < 0) row = 0;
-    listView_->setCurrentIndex(listModel_->index(row, 0));
-    listView_->scrollTo(listModel_->index(row, 0));
+    // A page narrower than the texts narrows the memo first, then the others.
+    fitSetColumns(listView_, kMemoColumn, {kGoodsColumn, 4, 5, 6});
+}
+
+void SummaryPage::fitTableColumns() {
+    tableView_->fitColumnsToWidestTexts();
+    if (view_ == SummaryView::SixMonths || view_ == SummaryView::TwelveMonths) spreadColumns(tableView_);
 }
 
 void SummaryPage::countPeriodMode() {
@@ -683,7 +704,7 @@ void SummaryPage::buildTable() {
     const int currentColumn = table.currentColumn;
     const int row = std::max(tableView_->currentIndex().row(), 0);
     tableModel_->setTable(std::move(table), std::move(colours));
-    tableView_->fitColumnsToWidestTexts();
+    fitTableColumns();
     tableView_->setCurrentIndex(
         tableModel_->index(std::min(row, tableModel_->rowCount() - 1), currentColumn));
     tableView_->scrollTo(tableView_->currentIndex());

@@ -81,6 +81,10 @@ private:
     void fillShopSelector();
     void buildList(RecordTag* select = nullptr);
     void buildTable();
+    // The columns fitted to the page's width: the lists by their texts, the memo giving way; the
+    // six- and twelve-month tables share it evenly.
+    void fitListColumns();
+    void fitTableColumns();
     void countPeriodMode();
     void fillMonthBox(int closingDay);
     void monthChosen(int index);

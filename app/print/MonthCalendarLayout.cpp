@@ -1,9 +1,11 @@
 #include "app/print/MonthCalendarLayout.h"
 
 #include "app/print/PageCanvas.h"
+#include "app/shell/BookColours.h"
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "ledger/BookSettings.h"
+#include "ledger/CalendarMonth.h"
 #include "ledger/EventKinds.h"
 #include "ledger/HolidayCalendar.h"
 #include "ledger/Ledger.h"
@@ -19,35 +21,12 @@ namespace {
 const QColor kPink(252, 204, 218);
 const QColor kLavender(240, 240, 250);
 const QColor kGrey(160, 160, 160);
-const QColor kOtherMonth(150, 150, 150);
-const QColor kSunday(220, 0, 0);
-const QColor kSaturday(0, 0, 200);
-const QColor kHolidayName(220, 0, 0);
-const QColor kSundayBackground(255, 232, 232);
-const QColor kSaturdayBackground(232, 240, 255);
 
-// Text and background colours of a day: weekdays black on white, Saturdays blue, Sundays and days
-// off red, days of other months grey.
-struct DayColours {
-    QColor text = Qt::black;
-    QColor background = Qt::white;
-};
-
-DayColours coloursOf(const DayInfo* info, MDate date, int month) {
-    DayColours colours;
-    if (date.month() != month) {
-        colours.text = kOtherMonth;
-        return colours;
-    }
-    const bool off = info && info->isHoliday();
-    if (off || date.weekday() == 6) {
-        colours.text = kSunday;
-        colours.background = kSundayBackground;
-    } else if (date.weekday() == 5) {
-        colours.text = kSaturday;
-        colours.background = kSaturdayBackground;
-    }
-    return colours;
+// The day's colour index: its weekday's (raised by its days off), another month's days their own;
+// today is not marked on paper.
+int colourIndexOf(const DayInfo* info, MDate date, int month) {
+    const int index = info ? info->colourType : date.weekday();
+    return date.month() == month ? index : std::max(kCalendarOtherMonthColour, index);
 }
 
 QString planText(Ledger& book, const DayEvent& plan) {
@@ -71,20 +50,18 @@ QString planText(Ledger& book, const DayEvent& plan) {
     return text;
 }
 
-// The month's name in the band by the book's month-name style: 1 the old Japanese names, 2 the
-// same in kana, 3 English, 4 English short; 0 none.
-QString monthName(int month, int style) {
-    static const char16_t* const names[4][12] = {
-        {u"睦月", u"如月", u"弥生", u"卯月", u"皐月", u"水無月", u"文月", u"葉月", u"長月", u"神無月",
-         u"霜月", u"師走"},
-        {u"むつき", u"きさらぎ", u"やよい", u"うづき", u"さつき", u"みなづき", u"ふみづき", u"はづき",
-         u"ながつき", u"かんなづき", u"しもつき", u"しわす"},
-        {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September",
-         u"October", u"November", u"December"},
-        {u"Jan.", u"Feb.", u"Mar.", u"Apr.", u"May", u"Jun.", u"Jul.", u"Aug.", u"Sep.", u"Oct.", u"Nov.",
-         u"Dec."}};
-    if (style < 1 || style > 4 || month < 1 || month > 12) return QString();
-    return QString::fromUtf16(names[style - 1][month - 1]);
+bool isPlan(const DayEvent& event) {
+    return event.kind() == kEventPlan || event.kind() == kEventHolidayPlan;
+}
+
+// The day's plans in display order: a user's day off found first is one of them too.
+std::vector<const DayEvent*> plansOf(const DayInfo* info) {
+    std::vector<const DayEvent*> plans;
+    if (!info) return plans;
+    if (info->firstEvent && isPlan(*info->firstEvent)) plans.push_back(&*info->firstEvent);
+    for (const DayEvent& e : info->furtherEvents)
+        if (isPlan(e)) plans.push_back(&e);
+    return plans;
 }
 
 } // namespace
@@ -115,23 +92,30 @@ CalendarGeometry calendarGeometry(int usableWidth, int usableHeight, int dpi) {
 
 int drawMonthCalendar(Ledger& book, MDate current, PageCanvas& canvas) {
     canvas.setDeviceCoordinates(true);
-    const int firstWeekday = book.settings().byte(BookSettingsBlock::kFirstWeekday);
+    const BookSettingsBlock& settings = book.settings();
+    const DisplaySettingsBlock& colours = book.displaySettings();
     const int month = current.month();
-    const CalendarDays shown = calendarDays(current.year(), month, firstWeekday);
+    const MDate first = MDate::make(current.year(), month, 1);
+    const CalendarDays shown =
+        calendarDays(current.year(), month, settings.byte(BookSettingsBlock::kFirstWeekday));
     const CalendarGeometry g = calendarGeometry(canvas.usableWidth(), canvas.usableHeight(), canvas.dpi());
     const int t = g.t, h = g.h, c = g.c;
     const int planHeight = canvas.characterHeightAt(g.points);
+    const QColor holidayNames = holidayNameColour(colours);
+    auto textColourOf = [&](int index) { return fromBookColour(colours.textColour(index)); };
 
     // Title area: the year at the page number's place, the month's number, the pink band.
+    QString year = toQString(formatDate(first, u"YL"));
+    if (settings.byte(BookSettingsBlock::kShowEra)) year += toQString(eraText(first, 2));
     canvas.setCharacterHeight(std::max(1, h - 2));
-    canvas.pageNumber(toQString(formatDate(current, u"YL")));
+    canvas.pageNumber(year);
     canvas.setBrush(Qt::white);
     canvas.setCharacterHeight(std::max(1, int((t - h) * 0.8)));
     canvas.fittedCell(QString::number(month), 0, 0, 2 * c - 1, t - h - 1, Qt::AlignHCenter | Qt::AlignBottom,
                       0);
     canvas.fillBox(0, t - h, 7 * c - 1, t - 1, kPink);
-    const int nameStyle = book.settings().byte(BookSettingsBlock::kMonthNames);
-    const QString name = monthName(month, nameStyle);
+    const int nameStyle = settings.byte(BookSettingsBlock::kMonthNames);
+    const QString name = toQString(monthName(month, nameStyle));
     if (!name.isEmpty()) {
         canvas.setCharacterHeight(std::max(1, h), true, nameStyle >= 3);
         canvas.setBrush(kPink);
@@ -144,10 +128,8 @@ int drawMonthCalendar(Ledger& book, MDate current, PageCanvas& canvas) {
     canvas.setCharacterHeight(std::max(1, int((h - 2) * 0.8)));
     for (int col = 0; col < 7; ++col) {
         const int weekday = (shown.firstWeekday + col) % 7;
-        canvas.fittedCell(
-            QString::fromUtf16(weekdayName(weekday).data(), qsizetype(weekdayName(weekday).size())), col * c,
-            t + h, (col + 1) * c - 1, t + 2 * h - 1, Qt::AlignHCenter,
-            col == 6 ? kLastColumnFrame : kCellFrame);
+        canvas.fittedCell(toQString(weekdayName(weekday)), col * c, t + h, (col + 1) * c - 1, t + 2 * h - 1,
+                          Qt::AlignHCenter, col == 6 ? kLastColumnFrame : kCellFrame);
     }
 
     const QString boxSample = QStringLiteral("8/8");
@@ -160,44 +142,43 @@ int drawMonthCalendar(Ledger& book, MDate current, PageCanvas& canvas) {
         const int rightEdge = col == 6 ? FrameRight : 0;
         auto lineY = [&](int line) { return t + (2 + 5 * week + line) * h; };
         const DayInfo* info = book.dayInfo(date);
-        const DayColours colours = coloursOf(info, date, month);
+        const int colourIndex = colourIndexOf(info, date, month);
+        const QColor dayText = textColourOf(colourIndex);
+        const QColor background = fromBookColour(colours.background(colourIndex));
 
         // Day line: the date box, then holiday names and the anniversary or user holiday.
         const int y = lineY(0);
-        const QColor lineBackground = colours.background == Qt::white ? kLavender : colours.background;
-        canvas.setBrush(lineBackground);
+        canvas.setBrush(background == Qt::white ? kLavender : background);
         canvas.setCharacterHeight(std::max(1, h - 2), true);
-        const QString dayText =
-            date.month() == month ? QString::asprintf("%2u", unsigned(date.day()))
-                                  : QString::asprintf("%u/%u", unsigned(date.month()), unsigned(date.day()));
-        canvas.fittedCell(dayText, x1, y, x1 + dateBoxWidth - 1, y + h - 1, Qt::AlignHCenter,
-                          0x20 | FrameLeft | FrameTop, colours.text);
+        const QString number = date.month() == month
+                                   ? QString::asprintf("%2u", unsigned(date.day()))
+                                   : QString::asprintf("%u/%u", unsigned(date.month()), unsigned(date.day()));
+        canvas.fittedCell(number, x1, y, x1 + dateBoxWidth - 1, y + h - 1, Qt::AlignHCenter,
+                          0x20 | FrameLeft | FrameTop, dayText);
         QStringList names;
         if (info)
             for (const DayEvent& off : info->daysOff)
                 names << toQString(off.title());
-        const QString anniversary =
-            info && info->firstEvent ? toQString(info->firstEvent->title()) : QString();
+        const DayEvent* anniversary = info && info->firstEvent ? &*info->firstEvent : nullptr;
+        const QString title = anniversary ? toQString(anniversary->title()) : QString();
+        const QColor titleColour = anniversary ? textColourOf(anniversary->kind()) : dayText;
         const int restX = x1 + dateBoxWidth;
-        if (!names.isEmpty() && !anniversary.isEmpty()) {
+        if (!names.isEmpty() && !title.isEmpty()) {
             const int upper = int(h / 2 * 0.98);
             canvas.setCharacterHeight(std::max(1, upper));
             canvas.fittedCell(names.join(QStringLiteral("､")), restX, y, x2, y + upper - 1, Qt::AlignLeft, 0,
-                              kHolidayName);
-            canvas.fittedCell(anniversary, restX, y + upper, x2, y + h - 1, Qt::AlignLeft, 0, colours.text);
+                              holidayNames);
+            canvas.fittedCell(title, restX, y + upper, x2, y + h - 1, Qt::AlignLeft, 0, titleColour);
         } else {
             canvas.setCharacterHeight(planHeight);
-            canvas.fittedCell(names.isEmpty() ? anniversary : names.join(QStringLiteral("､")), restX, y, x2,
-                              y + h - 1, Qt::AlignLeft, 0, names.isEmpty() ? colours.text : kHolidayName);
+            canvas.fittedCell(names.isEmpty() ? title : names.join(QStringLiteral("､")), restX, y, x2,
+                              y + h - 1, Qt::AlignLeft, 0, names.isEmpty() ? titleColour : holidayNames);
         }
         canvas.frame(canvas.deviceX(x1), canvas.deviceY(y), canvas.deviceX(x2), canvas.deviceY(y + h - 1),
                      0x20 | FrameTop | rightEdge);
 
-        // Plan lines.
-        std::vector<const DayEvent*> plans;
-        if (info)
-            for (const DayEvent& e : info->furtherEvents)
-                if (e.kind() == kEventPlan || e.kind() == kEventHolidayPlan) plans.push_back(&e);
+        // Plan lines, each plan in its own colour.
+        const std::vector<const DayEvent*> plans = plansOf(info);
         canvas.setBrush(Qt::white);
         canvas.setCharacterHeight(planHeight);
         const bool lastWeek = week == 5;
@@ -207,9 +188,9 @@ int drawMonthCalendar(Ledger& book, MDate current, PageCanvas& canvas) {
                 int frame = 0x20 | FrameLeft | rightEdge;
                 if (line == 1) frame |= FrameTop;
                 if (line == 4 && lastWeek) frame |= FrameBottom;
-                const QString text =
-                    size_t(line) <= plans.size() ? planText(book, *plans[size_t(line - 1)]) : QString();
-                canvas.fittedCell(text, x1, ly, x2, ly + h - 1, Qt::AlignLeft, frame, colours.text);
+                const DayEvent* plan = size_t(line) <= plans.size() ? plans[size_t(line - 1)] : nullptr;
+                canvas.fittedCell(plan ? planText(book, *plan) : QString(), x1, ly, x2, ly + h - 1,
+                                  Qt::AlignLeft, frame, plan ? textColourOf(plan->kind()) : dayText);
                 if (line >= 2) {
                     const int inset = int(0.04 * c);
                     canvas.line(x1 + inset, ly, x2 - inset, ly, 1, kGrey);
@@ -221,18 +202,24 @@ int drawMonthCalendar(Ledger& book, MDate current, PageCanvas& canvas) {
                 texts << planText(book, *plan).trimmed();
             const int top = lineY(1), bottom = lineY(4) + h - 1;
             canvas.fillBox(x1, top, x2, bottom, Qt::white);
-            canvas.wrappedText(texts.join(QStringLiteral("､")), x1 + 2, top + 1, x2 - 2, bottom - 1,
-                               colours.text);
+            canvas.wrappedText(texts.join(QStringLiteral("､")), x1 + 2, top + 1, x2 - 2, bottom - 1, dayText);
             canvas.frame(canvas.deviceX(x1), canvas.deviceY(top), canvas.deviceX(x2), canvas.deviceY(bottom),
                          0x20 | FrameLeft | FrameTop | rightEdge | (lastWeek ? FrameBottom : 0));
         }
     }
 
-    // The sixth week's empty part is one closed white box.
-    const int filled = shown.sixthWeekDays();
-    const int firstEmpty = filled > 0 ? filled : 0;
+    // The sixth week's empty part is one closed white box, holding the month memo when the book
+    // prints it.
+    const int firstEmpty = std::max(0, shown.sixthWeekDays());
     const int top = t + 27 * h, bottom = t + 32 * h - 1;
     canvas.fillBox(firstEmpty * c, top, 7 * c - 1, bottom, Qt::white);
+    if (settings.byte(BookSettingsBlock::kPrintMonthMemo)) {
+        const QString memo = toQString(monthMemoText(book, current.year(), month)).remove(u'\r');
+        if (!memo.isEmpty()) {
+            canvas.setCharacterHeight(planHeight);
+            canvas.wrappedText(memo, firstEmpty * c + 4, top + 4, 7 * c - 5, bottom - 4);
+        }
+    }
     canvas.frame(canvas.deviceX(firstEmpty * c), canvas.deviceY(top), canvas.deviceX(7 * c - 1),
                  canvas.deviceY(bottom), 0x20 | FrameLeft | FrameTop | FrameRight | FrameBottom);
     return 1;

@@ -44,12 +44,13 @@ PrinterReport reportOf(QPrinter& printer) {
     report.leftOffsetPixels = printablePx.left() - paper.left();
     report.printableWidthMm = printable.width();
     report.printableHeightMm = printable.height();
+    report.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     return report;
 }
 
-QPageLayout pdfPageLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+QPageLayout pdfPageLayout(bool landscape) {
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 PrinterReport pdfReport(const QPageLayout& layout, int dpi) {
@@ -61,6 +62,7 @@ PrinterReport pdfReport(const QPageLayout& layout, int dpi) {
     report.paperWidthPixels = full.width();
     report.printableWidthMm = mm.width();
     report.printableHeightMm = mm.height();
+    report.landscape = layout.orientation() == QPageLayout::Landscape;
     return report;
 }
 
@@ -75,7 +77,7 @@ int printOn(QPrinter& printer, PrintSettings& settings, const PageDrawing& draw)
 }
 
 int writePdf(const QString& path, const QString& title, PrintSettings& settings, const PageDrawing& draw) {
-    const QPageLayout page = pdfPageLayout();
+    const QPageLayout page = pdfPageLayout(settings.landscape);
     settings.refresh(pdfReport(page, kPdfResolution));
     QBuffer written;
     written.open(QIODevice::WriteOnly);

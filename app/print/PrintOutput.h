@@ -19,8 +19,8 @@ namespace tavimo::print {
 PrinterReport reportOf(QPrinter& printer);
 // The PDF writer stands in for a printer without unprintable edges at `dpi`.
 PrinterReport pdfReport(const QPageLayout& layout, int dpi);
-// The page layout of the PDF files: A4 portrait.
-QPageLayout pdfPageLayout();
+// The page layout of the PDF files: A4, upright or turned.
+QPageLayout pdfPageLayout(bool landscape = false);
 inline constexpr int kPdfResolution = 600;
 
 // Draws pages onto a canvas set up for the target; returns the pages drawn.

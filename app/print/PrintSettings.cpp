@@ -15,6 +15,7 @@ int resolutionOf(int printablePixels, double printableMillimetres) {
 
 void PrintSettings::refresh(const PrinterReport& printer) {
     printerName = printer.name;
+    landscape = printer.landscape;
     paperHeightPixels = printer.paperHeightPixels;
     paperWidthPixels = printer.paperWidthPixels;
     topOffsetPixels = printer.topOffsetPixels;

@@ -13,6 +13,7 @@ struct PrinterReport {
     int paperHeightPixels = 0, paperWidthPixels = 0;
     int topOffsetPixels = 0, leftOffsetPixels = 0; // physical offsets of the printable area
     double printableWidthMm = 0, printableHeightMm = 0;
+    bool landscape = false; // the page is turned: wider than tall
 };
 
 struct PrintSettings {
@@ -25,6 +26,8 @@ struct PrintSettings {
     int printableHeightMm = 0, printableWidthMm = 0;
     int topOffsetPixels = 0, leftOffsetPixels = 0;
     std::u16string printerName;
+    // The page orientation chosen in the page setup; printers and PDF files follow it.
+    bool landscape = false;
 
     // Takes over the printer's geometry, derives the resolution and the margin limits, and moves
     // each margin into its range (raised to the minimum, then lowered to the maximum).

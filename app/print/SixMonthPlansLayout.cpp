@@ -1,6 +1,7 @@
 #include "app/print/SixMonthPlansLayout.h"
 
 #include "app/print/PageCanvas.h"
+#include "app/shell/BookColours.h"
 #include "app/shell/QtText.h"
 #include "foundation/DateFormat.h"
 #include "ledger/BookSettings.h"
@@ -14,13 +15,9 @@ namespace tavimo::print {
 
 namespace {
 
-const QColor kSundayBackground(255, 232, 232);
-const QColor kSaturdayBackground(232, 240, 255);
-
-QColor backgroundOf(const DayInfo* info, MDate date) {
-    if ((info && info->isHoliday()) || date.weekday() == 6) return kSundayBackground;
-    if (date.weekday() == 5) return kSaturdayBackground;
-    return Qt::white;
+// The book's background colour of the day's colour index (its weekday's, raised by its days off).
+QColor backgroundOf(const Ledger& book, const DayInfo* info, MDate date) {
+    return fromBookColour(book.displaySettings().background(info ? info->colourType : date.weekday()));
 }
 
 QString text16(std::u16string_view s) {
@@ -97,7 +94,7 @@ int drawSixMonthPlans(Ledger& book, MDate current, PageCanvas& canvas) {
                     if (e.kind() == kEventPlan || e.kind() == kEventHolidayPlan)
                         texts << toQString(e.title());
             }
-            canvas.setBrush(backgroundOf(info, date));
+            canvas.setBrush(backgroundOf(book, info, date));
             canvas.fittedCell(QString::number(d), x, y1, x + narrow - 1, y2, Qt::AlignHCenter, kCellFrame);
             canvas.fittedCell(text16(weekdayName(date.weekday())), x + narrow, y1, x + 2 * narrow - 1, y2,
                               Qt::AlignHCenter, kCellFrame);

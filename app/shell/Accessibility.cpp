@@ -2,11 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QWindow>
 
 namespace tavimo {
 
@@ -66,7 +70,44 @@ public:
     }
 };
 
+// The toolkit leaves popup windows out of the application's windows. A popup that names itself
+// (the date picker) is a window a person works in, so it is listed with the others; menus and
+// drop-down lists are still reached through what opened them.
+class ProgramApplication : public QAccessibleApplication {
+public:
+    int childCount() const override { return int(windows().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList list = windows();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index])
+                                                 : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+
+private:
+    static QObjectList windows() {
+        QObjectList list;
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (w->type() == Qt::Desktop) continue;
+            QAccessibleInterface* root = w->accessibleRoot();
+            if (!root || !root->object()) continue;
+            if (w->type() == Qt::Popup) {
+                auto* popup = qobject_cast<QWidget*>(root->object());
+                if (!popup || !popup->isVisible() || popup->accessibleName().isEmpty() ||
+                    qobject_cast<QMenu*>(popup))
+                    continue;
+            }
+            list.append(root->object());
+        }
+        return list;
+    }
+};
+
 QAccessibleInterface* programAccessibles(const QString& className, QObject* object) {
+    if (className == QLatin1String("QApplication") && object == qApp) return new ProgramApplication;
     if (className == QLatin1String("QComboBox") && object && object->isWidgetType())
         return new ComboAccessible(static_cast<QComboBox*>(object));
     return nullptr;

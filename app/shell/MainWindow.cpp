@@ -5,6 +5,7 @@
 #include "app/commands/CalendarCommands.h"
 #include "app/commands/EditCommands.h"
 #include "app/commands/InputCommands.h"
+#include "app/commands/MovingInCommands.h"
 #include "app/commands/PageCommands.h"
 #include "app/commands/PrintCommands.h"
 #include "app/commands/TextExchangeCommands.h"
@@ -78,6 +79,15 @@
 namespace tavimo {
 
 namespace {
+
+// The column of the top panel and the pages. Wrapped texts on a page would make it ask the
+// page area for its preferred height at the given width, and the area would then scroll a page
+// that fits at its minimum; the pages take the height they get instead.
+class PageColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
 const QString kNoFileTitle = QStringLiteral("Tavimo - 開いているファイルはありません");
 
 constexpr char16_t kWrongPassword[] = u"パスワードが一致しません。\n\n正しいパスワードを入力してください。";
@@ -124,6 +134,10 @@ const char* const kWritingActions[] = {
     "moveDownAction",
     "accountListAction",
     "bookSettingsAction",
+    "importOtherBookAction",
+    "exportJournalAction",
+    "exportCommonCsvAction",
+    "openingBalancesAction",
 };
 // clang-format on
 
@@ -187,7 +201,7 @@ MainWindow::MainWindow(ShellContext context, QWidget* parent)
     buildActions();
     buildMenus();
     auto* central = new QWidget(this);
-    mainLayout_ = new QVBoxLayout(central);
+    mainLayout_ = new PageColumn(central);
     mainLayout_->setContentsMargins(2, 2, 2, 2);
     mainLayout_->setSpacing(2);
     buildTopPanel();
@@ -301,6 +315,7 @@ void MainWindow::buildActions() {
     make(bookSettingsAction, "bookSettingsAction", QStringLiteral("家計簿ファイルごとの設定(&S)"),
          &MainWindow::editBookSettings);
     makeTextExchangeActions(*this);
+    makeMovingInActions(*this);
     make(helpAction, "helpAction", QStringLiteral("使い方(&Help)"), [this] { helpCommands_->showHelp(); });
     make(webSiteAction, "webSiteAction", QStringLiteral("Kitoraのホームページ(&W)"),
          [this] { helpCommands_->showHomePage(); });
@@ -375,6 +390,7 @@ void MainWindow::buildMenus() {
     file->addAction(importStatementAction);
     file->addAction(importWebStatementAction);
     file->addAction(importEmoneyAction);
+    file->addAction(action(QStringLiteral("importOtherBookAction")));
     QMenu* goods = file->addMenu(QStringLiteral("品名ファイル(&G)"));
     goods->addAction(goodsCreateAction);
     goods->addAction(goodsCreateMyDocumentsAction);
@@ -386,6 +402,8 @@ void MainWindow::buildMenus() {
         exports->addAction(action(QString::fromLatin1(name)));
     exports->addSeparator();
     exports->addAction(action(QStringLiteral("exportCsvAction")));
+    exports->addAction(action(QStringLiteral("exportCommonCsvAction")));
+    exports->addAction(action(QStringLiteral("exportJournalAction")));
     QMenu* imports = file->addMenu(QStringLiteral("インポート(&I)"));
     for (const char* name : {"importAction", "importGoodsAction", "importEventAction", "importDiaryAction"})
         imports->addAction(action(QString::fromLatin1(name)));
@@ -419,6 +437,7 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("設定(&S)"));
     tools->addAction(bookSettingsAction);
     tools->addAction(accountListAction);
+    tools->addAction(action(QStringLiteral("openingBalancesAction")));
     tools->addAction(passwordAction);
     tools->addSeparator();
     tools->addAction(fixedInputAction);
@@ -802,7 +821,9 @@ bool MainWindow::createBook(const QString& path) {
         MsgBox(kCannotCreate);
         return false;
     }
-    return openBook(target) == OpenResult::Opened;
+    if (openBook(target) != OpenResult::Opened) return false;
+    if (context_.askOpeningBalances) offerOpeningBalances(*this);
+    return true;
 }
 
 bool MainWindow::goodsFileCheck(const QString& bookFolder) {
@@ -943,20 +964,6 @@ void MainWindow::fitMinimumToScreen() {
     const QSize room =
         monitor ? monitor->availableGeometry().size() - frameExtra() : QSize(kMinimumWidth, kMinimumHeight);
     setMinimumSize(QSize(kMinimumWidth, kMinimumHeight).boundedTo(room));
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    // What the menu, tool and status bars take stays the same; the pages get the rest of an
-    // 800 x 600 window at least.
-    if (!pageScroller || !pageScroller->widget()) return;
-    const QSize chrome = size() - pageScroller->size();
-    QSize least = QSize(kMinimumWidth, kMinimumHeight) - chrome;
-    // At 800 x 600 and above the pages follow the window (a page taller than its room scrolls
-    // up and down only).
-    if (width() >= kMinimumWidth) least.setWidth(0);
-    if (height() >= kMinimumHeight) least.setHeight(0);
-    pageScroller->widget()->setMinimumSize(least.expandedTo(QSize(0, 0)));
 }
 
 void MainWindow::storePlacement() {

@@ -47,6 +47,8 @@ struct ShellContext {
     Folders folders;
     QString settingsFile; // empty: the user's own settings
     SingleInstance* instance = nullptr;
+    // A new book asks for today's account balances (the tests of other windows leave it off).
+    bool askOpeningBalances = true;
 };
 
 // The folder that holds the master goods file: beside the executable in a build tree,
@@ -195,7 +197,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // A statement file (or a book) dropped on the window is taken as if handed over.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -285,7 +286,8 @@ private:
     QToolButton* todayButton = nullptr;
     QTabWidget* pageTabs = nullptr;
     QToolButton* pageHelpButton = nullptr; // the help of the page shown
-    QScrollArea* pageScroller = nullptr;   // the top panel and the pages, scrolled below 800 x 600
+    QScrollArea* pageScroller =
+        nullptr; // the top panel and the pages, scrolled when smaller than they can be
     QStackedWidget* inputSheets = nullptr; // day input, receipt input
     QPushButton* dayInputButton = nullptr;
     QPushButton* receiptInputButton = nullptr;

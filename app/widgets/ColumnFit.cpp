@@ -12,25 +12,20 @@
 
 namespace tavimo {
 
-void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
-    const QAbstractItemModel* model = view->model();
-    if (!model) return;
+namespace {
+
+// Gives the columns their wanted widths, narrowed as far as the view's width needs: the column
+// that gives way first, then the others in proportion, key columns last.
+void shareWidth(QTableView* view, int givesWay, const std::vector<int>& keyColumns, std::vector<int> want) {
     QHeaderView* header = view->horizontalHeader();
-    const int columns = model->columnCount();
-    if (givesWay < 0 || givesWay >= columns) return;
-    // Public on the base class, protected on the table.
-    const QAbstractItemView* asView = view;
+    const int columns = int(want.size());
     auto shown = [&](int c) { return c != givesWay && !view->isColumnHidden(c); };
     auto isKey = [&](int c) {
         return std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end();
     };
-    std::vector<int> want(size_t(columns), 0);
     int used = 0;
-    for (int c = 0; c < columns; ++c) {
-        if (!shown(c)) continue;
-        want[size_t(c)] = std::max(asView->sizeHintForColumn(c), header->sectionSizeHint(c));
-        used += want[size_t(c)];
-    }
+    for (int c = 0; c < columns; ++c)
+        if (shown(c)) used += want[size_t(c)];
     const int room = view->viewport()->width();
     // The memo keeps a few characters before the others give anything up.
     const int leastWay = std::max(header->minimumSectionSize(), view->fontMetrics().averageCharWidth() * 4);
@@ -56,6 +51,45 @@ void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColum
         if (shown(c)) view->setColumnWidth(c, want[size_t(c)]);
     if (!header->stretchLastSection() || givesWay != columns - 1)
         view->setColumnWidth(givesWay, std::max(leastWay, room - used));
+}
+
+} // namespace
+
+void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    QHeaderView* header = view->horizontalHeader();
+    const int columns = model->columnCount();
+    if (givesWay < 0 || givesWay >= columns) return;
+    // Public on the base class, protected on the table.
+    const QAbstractItemView* asView = view;
+    std::vector<int> want(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        if (c != givesWay && !view->isColumnHidden(c))
+            want[size_t(c)] = std::max(asView->sizeHintForColumn(c), header->sectionSizeHint(c));
+    shareWidth(view, givesWay, keyColumns, std::move(want));
+}
+
+void fitSetColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const int columns = model->columnCount();
+    if (givesWay < 0 || givesWay >= columns) return;
+    std::vector<int> want(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        want[size_t(c)] = view->columnWidth(c);
+    shareWidth(view, givesWay, keyColumns, std::move(want));
+}
+
+void spreadColumns(QTableView* view) {
+    const QAbstractItemModel* model = view->model();
+    const int columns = model ? model->columnCount() : 0;
+    if (columns <= 0) return;
+    const int room = view->viewport()->width();
+    const int each = std::max(view->horizontalHeader()->minimumSectionSize(), room / columns);
+    for (int c = 0; c < columns - 1; ++c)
+        view->setColumnWidth(c, each);
+    view->setColumnWidth(columns - 1, std::max(each, room - each * (columns - 1)));
 }
 
 namespace {

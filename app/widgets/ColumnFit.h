@@ -14,6 +14,13 @@ namespace tavimo {
 // Fits the columns of `view` now.
 void fitColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {});
 
+// Fits the columns from the widths they have now (measured by the caller over all rows) rather
+// than from the rows in sight.
+void fitSetColumns(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {});
+
+// Shares the view's width evenly among all its columns, the last taking what is left over.
+void spreadColumns(QTableView* view);
+
 // Fits them now and again whenever the view is resized or its rows change.
 void keepColumnsFitted(QTableView* view, int givesWay, const std::vector<int>& keyColumns = {});
 

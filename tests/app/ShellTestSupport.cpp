@@ -64,6 +64,7 @@ ShellHome::ShellHome(bool withMaster) {
     context.folders.sharedDocuments = toMString(shared());
     context.folders.appData = toMString(root() + QStringLiteral("/appdata"));
     context.settingsFile = root() + QStringLiteral("/Settings.conf");
+    context.askOpeningBalances = false;
     if (withMaster) {
         const QString master = toQString(MString(kMasterGoodsFileName));
         QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(master),

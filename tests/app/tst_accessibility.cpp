@@ -3,6 +3,7 @@
 // carries a name, a drop-down list is named by its label rather than its choice, and the cells of
 // a table read as text.
 #include "ShellTestSupport.h"
+#include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
 #include "ledger/EntryOps.h"
 #include "ledger/Ledger.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -179,6 +181,15 @@ int walkWhatOpens(const QString& name, const std::function<void()>& open, QStrin
     return int(walked.size());
 }
 
+// The first object under `iface` (itself included) with that role and name, or null.
+QAccessibleInterface* findObject(QAccessibleInterface* iface, QAccessible::Role role, const QString& name) {
+    if (!iface || !iface->isValid() || iface->state().invisible) return nullptr;
+    if (iface->role() == role && iface->text(QAccessible::Name) == name) return iface;
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface* found = findObject(iface->child(i), role, name)) return found;
+    return nullptr;
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -236,6 +247,48 @@ private slots:
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
+    }
+
+    // The date picker pops up over the window; a screen reader finds it among the program's
+    // windows, with its buttons, its months and days each an object of its own.
+    void theDatePickerIsInTheTreeWithItsDaysAndButtons() {
+        Started s;
+        s.window.moveToDate(MDate::make(2025, 3, 7));
+        test::child<QToolButton>(s.window, "dateButton")->click();
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        QAccessibleInterface* picker = nullptr;
+        for (int i = 0; i < app->childCount() && !picker; ++i)
+            if (app->child(i)->text(QAccessible::Name) == QStringLiteral("日付の選択"))
+                picker = app->child(i);
+        QVERIFY(picker);
+        QCOMPARE(picker->parent()->role(), QAccessible::Application);
+        for (const QString& button :
+             {QStringLiteral("前年"), QStringLiteral("翌年"), QStringLiteral("今日へ"), QStringLiteral("OK")})
+            QVERIFY2(findObject(picker, QAccessible::Button, button), qPrintable(button));
+        QAccessibleInterface* day =
+            findObject(picker, QAccessible::Cell, QStringLiteral("2025年03月07日(金)"));
+        QVERIFY(day);
+        QVERIFY(day->state().selected);
+        QAccessibleInterface* month = findObject(picker, QAccessible::Cell, QStringLiteral("3月"));
+        QVERIFY(month);
+        QVERIFY(month->state().selected);
+        QVERIFY(!findObject(picker, QAccessible::Cell, QStringLiteral("4月"))->state().selected);
+        QApplication::activePopupWidget()->close();
+        for (int i = 0; i < app->childCount(); ++i)
+            QVERIFY(app->child(i)->text(QAccessible::Name) != QStringLiteral("日付の選択"));
+    }
+
+    // The receipt's blank last row, where a new line is typed, reads as such.
+    void theReceiptsBlankRowSaysWhatItIs() {
+        Started s;
+        s.window.showPage(MainWindow::Page::Input, InputSheet::Receipt);
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(test::child<QTableWidget>(s.window, "lineList"));
+        QAccessibleTableInterface* table = list->tableInterface();
+        const int last = table->rowCount() - 1;
+        QCOMPARE(table->cellAt(last, 0)->text(QAccessible::Name), QStringLiteral("新しい行"));
+        for (int c = 1; c < table->columnCount(); ++c)
+            QVERIFY(!table->cellAt(last, c)->text(QAccessible::Name).trimmed().isEmpty());
     }
 
     void everyDialogReadsWhole() {

@@ -4,18 +4,26 @@
 #include "ShellTestSupport.h"
 #include "app/pages/PageFrame.h"
 #include "app/shell/BookSession.h"
+#include "app/shell/QtText.h"
 #include "ledger/EntryOps.h"
+#include "ledger/GoodsTree.h"
 #include "ledger/Ledger.h"
 
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace tavimo;
 using test::ScriptedMessages;
@@ -56,11 +64,45 @@ QStringList cutItems(const QListWidget* list) {
     return cut;
 }
 
+// Where a page hides part of itself on a small screen: the page area scrolls sideways, a page
+// tab lies outside the tab bar, or `widget` reaches past what the page area shows.
+QStringList hiddenParts(const MainWindow& window) {
+    QStringList hidden;
+    const auto* scroller = test::child<QScrollArea>(window, "pageScroller");
+    if (scroller->horizontalScrollBar()->isVisible())
+        hidden << QStringLiteral("the page area scrolls sideways (%1 > %2)")
+                      .arg(scroller->widget()->minimumSizeHint().width())
+                      .arg(scroller->viewport()->width());
+    if (scroller->verticalScrollBar()->isVisible())
+        hidden << QStringLiteral("the page area scrolls up and down (%1 > %2)")
+                      .arg(scroller->widget()->minimumSizeHint().height())
+                      .arg(scroller->viewport()->height());
+    const QTabBar* tabs = test::child<QTabWidget>(window, "pageTabs")->tabBar();
+    for (int t = 0; t < tabs->count(); ++t)
+        if (!tabs->rect().contains(tabs->tabRect(t)))
+            hidden << QStringLiteral("page tab %1 is cut").arg(tabs->tabText(t));
+    return hidden;
+}
+
+// Whether all of `widget` lies inside what the page area shows.
+bool wholeInSight(const MainWindow& window, const QWidget* widget) {
+    const auto* scroller = test::child<QScrollArea>(window, "pageScroller");
+    const QRect shown = scroller->viewport()->rect();
+    const QRect at(widget->mapTo(scroller->viewport(), QPoint(0, 0)), widget->size());
+    return widget->isVisible() && shown.contains(at);
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
     Q_OBJECT
+    QFont systemFont_;
+
 private slots:
+    void initTestCase() { systemFont_ = QApplication::font(); }
+    // A chosen font size is the whole application's; the next test starts at the system's.
+    void cleanup() { QApplication::setFont(systemFont_); }
+
     void keyColumnsShowTheirTextsAtTheSmallestWindow_data() {
         QTest::addColumn<int>("points");
         QTest::newRow("小") << 9;
@@ -116,6 +158,112 @@ private slots:
         test::child<QPushButton>(*summary, "accountViewButton")->click();
         check(QStringLiteral("口座"), cutItems(test::child<QListWidget>(*summary, "selectorList")));
         QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
+    }
+
+    // A window filling an 800 x 600 screen less a 30 px panel and the window frame, at the
+    // system font: every page shows whole without scrolling sideways, its key texts uncut.
+    void everyPageShowsWholeOnAnEightHundredBySixHundredScreen() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        Ledger& book = window.book()->ledger();
+        EntryFields f;
+        f.date = MDate::today();
+        f.goods = book.goods().findBookable(u"トイレットペーパー")->id();
+        f.amount = 1398;
+        f.account = book.accountByName(u"クレジットカード")->slot;
+        storeEntry(book, nullptr, f, u"まとめ買い");
+        window.showNormal();
+        window.setMinimumSize(0, 0); // as fitted to the small screen
+        window.resize(800 - 8, 600 - 30 - 28);
+        window.moveToDate(MDate::today());
+        QTest::qWait(50);
+
+        QStringList problems;
+        auto check = [&](const QString& where, const QStringList& found) {
+            for (const QString& text : found)
+                problems << where + QStringLiteral(": ") + text;
+        };
+        auto* tabs = test::child<QTabWidget>(window, "pageTabs");
+        for (int page = 0; page < tabs->count(); ++page) {
+            window.showPage(MainWindow::Page(page));
+            QTest::qWait(50);
+            check(tabs->tabText(page), hiddenParts(window));
+        }
+        window.showPage(MainWindow::Page::Input);
+        QTest::qWait(50);
+        check(QStringLiteral("費目"), cutTexts(test::child<QTableView>(window, "categoryList"), 0));
+        check(QStringLiteral("日別入力の品名"), cutTexts(test::child<QTableView>(window, "dayList"), 2));
+        check(QStringLiteral("日別入力の口座"), cutTexts(test::child<QTableView>(window, "dayList"), 4));
+        test::child<QPushButton>(window, "receiptInputButton")->click();
+        QTest::qWait(50);
+        check(QStringLiteral("レシート入力"), hiddenParts(window));
+
+        window.showPage(MainWindow::Page::Summary);
+        auto* summary = window.page(MainWindow::Page::Summary);
+        for (QPushButton* view : summary->findChildren<QPushButton*>(QRegularExpression("ViewButton$"))) {
+            view->click();
+            QTest::qWait(50);
+            check(view->text(), hiddenParts(window));
+        }
+
+        window.showPage(MainWindow::Page::Chart);
+        QTest::qWait(50);
+        if (!wholeInSight(window, test::child<QLabel>(window, "explanationLabel")))
+            problems << QStringLiteral("グラフの説明が切れています");
+
+        window.showPage(MainWindow::Page::Calendar);
+        test::child<QToolButton>(window, "sixMonthButton")->click();
+        QTest::qWait(50);
+        check(QStringLiteral("6ヶ月"), hiddenParts(window));
+        const auto* grid = test::child<QTableView>(window, "calendarGrid");
+        const int lastRow = grid->model()->rowCount() - 1;
+        if (grid->rowViewportPosition(0) < 0 ||
+            grid->rowViewportPosition(lastRow) + grid->rowHeight(lastRow) > grid->viewport()->height())
+            problems << QStringLiteral("6ヶ月: 26日〜31日が切れています (%1 + %2 > %3)")
+                            .arg(grid->rowViewportPosition(lastRow))
+                            .arg(grid->rowHeight(lastRow))
+                            .arg(grid->viewport()->height());
+        QVERIFY2(problems.isEmpty(), qPrintable(u'\n' + problems.join(u'\n')));
+    }
+
+    // A list of hundreds of rows: its goods column is as wide as the longest name, even when
+    // that name is on the last row.
+    void summaryListColumnsFitTheirWidestText() {
+        ShellHome home;
+        ScriptedMessages messages;
+        MainWindow window(home.context);
+        QVERIFY(window.startUp({}, home.root()));
+        Ledger& book = window.book()->ledger();
+        QString longest;
+        book.goods().walk(nullptr, [&](GoodsNode* node) {
+            const QString name = toQString(node->name());
+            if (node->depth() > 3 && name.size() > longest.size() &&
+                book.goods().findBookable(node->name().view()))
+                longest = name;
+        });
+        QVERIFY(longest.size() > 4);
+        EntryFields f;
+        f.date = MDate::today();
+        f.account = book.accountByName(u"現金支払")->slot;
+        f.amount = 100;
+        f.goods = book.goods().findBookable(u"牛乳")->id();
+        for (int i = 0; i < 250; ++i)
+            storeEntry(book, nullptr, f, u"");
+        f.goods = book.goods().findBookable(longest.toStdU16String())->id();
+        storeEntry(book, nullptr, f, u"");
+        window.resize(1400, 800);
+        window.show();
+        window.moveToDate(MDate::today());
+        window.showPage(MainWindow::Page::Summary);
+        auto* summary = window.page(MainWindow::Page::Summary);
+        test::child<QPushButton>(*summary, "accountViewButton")->click();
+        QTest::qWait(50);
+        const auto* list = test::child<QTableView>(*summary, "summaryList");
+        QCOMPARE(list->model()->rowCount(), 251);
+        QVERIFY2(list->columnWidth(3) > QFontMetrics(list->font()).horizontalAdvance(longest),
+                 qPrintable(longest));
     }
 
     void fittedPlacementKeepsTheWindowOnTheScreen_data() {

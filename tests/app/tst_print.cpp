@@ -7,18 +7,28 @@
 #include "app/dialogs/PrintPreviewWindow.h"
 #include "app/dialogs/PrintSettingsDialog.h"
 #include "app/pages/SummaryPage.h"
+#include "app/print/DrawingSurface.h"
+#include "app/print/MonthCalendarLayout.h"
+#include "app/print/PageCanvas.h"
+#include "app/print/SixMonthPlansLayout.h"
+#include "app/shell/BookColours.h"
 #include "app/shell/BookSession.h"
 #include "ledger/AccountRecord.h"
 #include "ledger/BookSettings.h"
+#include "ledger/CalendarMonth.h"
 #include "ledger/EntryOps.h"
 #include "ledger/EntryRecord.h"
 #include "ledger/Ledger.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -157,6 +167,55 @@ private slots:
         QVERIFY(pages[2].contains(QStringLiteral("1,070")));
     }
 
+    // A page turned in the page setup stays turned: the settings keep it, the PDF follows it.
+    void landscapePageFromThePageSetup() {
+        Shell shell;
+        shell.window.moveToDate(MDate::make(2025, 3, 10));
+        shell.window.showPage(Page::Calendar);
+        bool turned = false;
+        test::whenDialogShows([&](QWidget* dialog) {
+            auto* settings = qobject_cast<PrintSettingsDialog*>(dialog);
+            QVERIFY(settings);
+            QVERIFY(settings->setupButton->isVisible());
+            test::whenDialogShows([&](QWidget* setup) {
+                auto* landscape = setup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+                QVERIFY(landscape);
+                QTest::mouseClick(landscape, Qt::LeftButton);
+                auto* box = setup->findChild<QDialogButtonBox*>();
+                QVERIFY(box);
+                QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                turned = true;
+            });
+            QTest::mouseClick(settings->setupButton, Qt::LeftButton);
+            // The printable area is now wider than tall.
+            QVERIFY2(settings->areaLabel->text().contains(QStringLiteral("210(縦)×297(横)")),
+                     qPrintable(settings->areaLabel->text()));
+            QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        });
+        test::trigger(shell.window, QStringLiteral("printSettingsAction"));
+        QVERIFY(turned);
+        QVERIFY(PrintCommands::of(shell.window)->settings().landscape);
+        auto pageSize = [&](const QString& name) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {shell.out.filePath(name)});
+            info.waitForFinished(30000);
+            const QString out = QString::fromUtf8(info.readAllStandardOutput());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
+            return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+        };
+        const QString text = shell.exportPdf(QStringLiteral("wide.pdf"));
+        QCOMPARE(text.count(u'\f'), 1);
+        QVERIFY(text.contains(QStringLiteral("春分の日")));
+        const QSizeF wide = pageSize(QStringLiteral("wide.pdf"));
+        QVERIFY2(wide.width() > wide.height(), "the PDF page is not turned");
+        // Turned back upright, the next PDF is upright again.
+        PrintCommands::of(shell.window)->settings().landscape = false;
+        shell.exportPdf(QStringLiteral("tall.pdf"));
+        const QSizeF tall = pageSize(QStringLiteral("tall.pdf"));
+        QVERIFY(tall.width() < tall.height());
+    }
+
     void marginBelowTheMinimumIsRaisedWhenLeft() {
         print::PrinterReport printer;
         printer.paperHeightPixels = 7016;
@@ -224,6 +283,110 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("31")));
         const QString flat = withoutSpace(text);
         QVERIFY(flat.contains(QStringLiteral("日月火水木金土")));
+    }
+
+    // The year with the era year when the book shows eras; the month memo in the closing box
+    // when the book prints it.
+    void monthCalendarTitleAndMemo_data() {
+        QTest::addColumn<int>("era");
+        QTest::addColumn<int>("memo");
+        QTest::newRow("era and memo") << 1 << 1;
+        QTest::newRow("neither") << 0 << 0;
+    }
+    void monthCalendarTitleAndMemo() {
+        QFETCH(int, era);
+        QFETCH(int, memo);
+        Shell shell;
+        shell.book().settings().setByte(BookSettingsBlock::kShowEra, uint8_t(era));
+        shell.book().settings().setByte(BookSettingsBlock::kPrintMonthMemo, uint8_t(memo));
+        QVERIFY(storeMonthMemo(shell.book(), 2019, 5, u"町内会費は月末までに払う\r\n車検の予約"));
+        storeMonthMemo(shell.book(), 2019, 4, u"四月のメモ");
+        // May 2019 is the first month of its era: the era year reads 元年.
+        shell.window.moveToDate(MDate::make(2019, 5, 15));
+        shell.window.showPage(Page::Calendar);
+        const QString flat = withoutSpace(shell.exportPdf(QStringLiteral("memo.pdf")));
+        QCOMPARE(flat.contains(QStringLiteral("2019年(令和元年)")), era == 1);
+        QVERIFY(flat.contains(QStringLiteral("2019年")));
+        QCOMPARE(flat.contains(QStringLiteral("町内会費は月末までに払う")), memo == 1);
+        QCOMPARE(flat.contains(QStringLiteral("車検の予約")), memo == 1);
+        QVERIFY(!flat.contains(QStringLiteral("四月のメモ")));
+    }
+
+    // Saturdays, Sundays, days off and other months' days take the book's own calendar colours,
+    // as on screen; holiday names the day-off text colour, plans the colour of their kind.
+    void monthCalendarDrawsTheBookColours() {
+        Shell shell;
+        Ledger& book = shell.book();
+        book.settings().setByte(BookSettingsBlock::kFirstWeekday, 6);
+        const QColor saturday(10, 200, 30), sunday(200, 120, 20), dayOff(30, 140, 220), other(120, 60, 160);
+        DisplaySettingsBlock& colours = book.displaySettings();
+        colours.setBackground(5, toBookColour(saturday));
+        colours.setBackground(6, toBookColour(sunday));
+        colours.setBackground(7, toBookColour(dayOff));
+        colours.setBackground(kCalendarOtherMonthColour, toBookColour(other));
+        const QColor holidayText(0, 170, 0), saturdayText(230, 0, 230);
+        colours.setTextColour(7, toBookColour(holidayText));
+        colours.setTextColour(5, toBookColour(saturdayText));
+
+        // March 2025 from Sunday: Feb 23 opens the page, the 1st is a Saturday, the 2nd a Sunday,
+        // the 20th (春分の日) a Thursday.
+        QImage page(827, 1169, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        print::DrawingSurface surface(painter);
+        print::PageCanvas canvas;
+        canvas.attach(&surface);
+        canvas.setDpi(100);
+        canvas.setWindow(0, 0, page.width(), page.height());
+        canvas.setDeviceSize(page.height(), page.width());
+        print::drawMonthCalendar(book, MDate::make(2025, 3, 10), canvas);
+        painter.end();
+
+        const print::CalendarGeometry g = print::calendarGeometry(page.width(), page.height(), 100);
+        auto dayLine = [&](int index) {
+            const int week = index / 7, col = index % 7;
+            return QRect(col * g.c, g.t + (2 + 5 * week) * g.h, g.c, g.h);
+        };
+        // Background: a pixel at the right end of the day line, clear of its texts.
+        auto fillOf = [&](int index) {
+            const QRect r = dayLine(index);
+            return QColor(page.pixel(r.right() - 4, r.bottom() - 3));
+        };
+        QCOMPARE(fillOf(0), other);
+        QCOMPARE(fillOf(6), saturday);
+        QCOMPARE(fillOf(7), sunday);
+        QCOMPARE(fillOf(25), dayOff);
+        // A weekday of the default white background is drawn lavender.
+        QCOMPARE(fillOf(8), QColor(240, 240, 250));
+        auto inkOf = [&](int index, const QColor& ink) {
+            const QRect r = dayLine(index);
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor p = page.pixel(x, y);
+                    n += std::abs(p.red() - ink.red()) + std::abs(p.green() - ink.green()) +
+                             std::abs(p.blue() - ink.blue()) <
+                         40;
+                }
+            return n;
+        };
+        QVERIFY2(inkOf(25, holidayText) > 5, "the holiday's name is not in the day-off text colour");
+        QVERIFY2(inkOf(6, saturdayText) > 5, "the Saturday's number is not in its text colour");
+        QCOMPARE(inkOf(13, holidayText), 0);
+
+        // The six-month table fills a day's row in the same colours: March 2025 in the half-year
+        // from January, its 1st a Saturday, its 20th a day off.
+        book.settings().setByte(BookSettingsBlock::kSixMonthFirstMonth, 1);
+        book.settings().setByte(BookSettingsBlock::kSixMonthFromYear, 0);
+        page.fill(Qt::white);
+        painter.begin(&page);
+        print::drawSixMonthPlans(book, MDate::make(2025, 3, 10), canvas);
+        painter.end();
+        const int r = page.height() / 33, s = page.width() / 6;
+        auto rowFill = [&](int day) { return QColor(page.pixel(2 * s + s - 6, (day + 1) * r + r / 2)); };
+        QCOMPARE(rowFill(1), saturday);
+        QCOMPARE(rowFill(2), sunday);
+        QCOMPARE(rowFill(20), dayOff);
     }
 
     void sixMonthPlanTable() {

@@ -222,9 +222,18 @@ private slots:
         QVERIFY(test::child<QRadioButton>(*page, "userRadio")->isChecked());
         QVERIFY(test::child<QCheckBox>(*page, "privateCheck")->isChecked());
 
-        // Moved: one up, then below the goods before it.
+        // Moved: one up, then below the goods before it. The count label asks to wait while the
+        // outline fills again, and gives the count when it is full.
         GoodsNode* before = w.ledger().goods().previousSibling(miso);
+        auto* count = test::child<QLabel>(*page, "countLabel");
+        QStringList labelWhileFilling;
+        const QMetaObject::Connection watch = connect(outline->model(), &QAbstractItemModel::rowsInserted,
+                                                      [&] { labelWhileFilling << count->text(); });
         click(test::child<QToolButton>(*page, "raiseButton"));
+        disconnect(watch);
+        QVERIFY(!labelWhileFilling.isEmpty());
+        QCOMPARE(labelWhileFilling.front(), QStringLiteral("しばらくお待ちください...."));
+        QVERIFY(count->text().startsWith(QStringLiteral("登録品名数：")));
         QCOMPARE(miso->next(), before);
         GoodsNode* newParent = w.ledger().goods().previousSibling(miso);
         click(test::child<QToolButton>(*page, "levelDownButton"));

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
@@ -226,6 +227,52 @@ private slots:
 
         s.click("sixMonthViewButton");
         QCOMPARE(table->model()->columnCount(), 6 + 3);
+    }
+
+    // The twelve- and six-month tables share the page's width among their columns, whatever the
+    // width; the category list gives its goods column the longest name, however far down, and
+    // narrows to the page rather than running past it.
+    void columnsFollowThePageWidth() {
+        Started s;
+        for (int i = 0; i < 230; ++i)
+            s.add(MDate::make(2025, 5, 1 + i % 28), u"食パン", 100 + i, u"");
+        s.add(MDate::make(2025, 5, 30), u"クッキー・ビスケット", 480, u"");
+        QTableView* table = s.table();
+        QTableView* list = s.list();
+        auto columnsWidth = [](QTableView* view) {
+            int sum = 0;
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                sum += view->columnWidth(c);
+            return sum;
+        };
+        for (const int width : {1360, 900}) {
+            s.window.resize(width, 800);
+            QTest::qWait(50);
+            for (const char* view : {"twelveMonthViewButton", "sixMonthViewButton"}) {
+                s.click(view);
+                QTest::qWait(20);
+                const int room = table->viewport()->width();
+                QVERIFY2(
+                    std::abs(columnsWidth(table) - room) <= 1,
+                    qPrintable(QStringLiteral("%1: %2 of %3").arg(width).arg(columnsWidth(table)).arg(room)));
+                QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+            }
+        }
+        s.click("categoryViewButton");
+        auto* selector = test::child<QListWidget>(*s.page, QStringLiteral("selectorList"));
+        const QList<QListWidgetItem*> food = selector->findItems(QStringLiteral("食費"), Qt::MatchExactly);
+        QVERIFY(!food.isEmpty());
+        selector->setCurrentItem(food.front());
+        QTest::qWait(20);
+        QVERIFY(list->model()->rowCount() > 230);
+        const int name = list->fontMetrics().horizontalAdvance(QStringLiteral("クッキー・ビスケット"));
+        QVERIFY2(list->columnWidth(3) >= name, qPrintable(QString::number(list->columnWidth(3))));
+        // A page too narrow for the texts: every column still inside it.
+        s.window.resize(700, 800);
+        QTest::qWait(50);
+        QVERIFY2(
+            columnsWidth(list) <= list->viewport()->width() + 1,
+            qPrintable(QStringLiteral("%1 of %2").arg(columnsWidth(list)).arg(list->viewport()->width())));
     }
 
     // Pointing at a month cell tells what its amount is made of; the total columns cannot.

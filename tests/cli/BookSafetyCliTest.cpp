@@ -158,9 +158,34 @@ TEST_F(BookSafetyCli, ReadersNameDamagedRecordsAndFail) {
         EXPECT_TRUE(has(r.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << r.err;
         EXPECT_EQ(has(r.out, "150") + has(r.out, "300"), 1) << r.out;
     }
-    const CliResult balance = run({"balance", book, "--date", "2025/4/30"});
-    EXPECT_EQ(balance.exitCode, 1) << balance.out;
-    EXPECT_TRUE(has(balance.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << balance.err;
+    // The other readers: none prints the damaged entry's impossible amount, each names it.
+    const std::string csv = path("out.csv");
+    const std::vector<std::vector<std::string>> readers = {
+        {"balance", book, "--date", "2025/4/30"},
+        {"dump", book},
+        {"dump", book, "--json"},
+        {"search", book, "パン", "--date", "2025/4/30"},
+        {"export", book, csv, "--format", "csv"},
+    };
+    for (const auto& args : readers) {
+        SCOPED_TRACE(args[0] + (args.size() > 2 ? " " + args[2] : ""));
+        // The dump reads the book file without the ledger's folders.
+        const CliResult r = args[0] == "dump" ? runCli(args) : run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_TRUE(has(r.err, "damaged record: slot " + std::to_string(slot) + " (entry)")) << r.err;
+        // The dump keeps the directory line as it is on the disk, but reads nothing into it.
+        if (args[0] == "dump") {
+            const std::string start = args.size() > 2 ? "{\"slot\": " + std::to_string(slot) + ","
+                                                      : "slot=" + std::to_string(slot) + " ";
+            const size_t at = r.out.find(start);
+            ASSERT_NE(at, std::string::npos) << r.out;
+            const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+            EXPECT_FALSE(has(line, "amount")) << line;
+        } else {
+            EXPECT_FALSE(has(r.out, "999")) << r.out;
+        }
+    }
+    EXPECT_FALSE(fs::exists(csv));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Undo and redo of many steps: every earlier state of the book comes back byte for byte.
 #include "ledger/BudgetOps.h"
 #include "ledger/DayList.h"
+#include "ledger/EntryOps.h"
 #include "ledger/EventOps.h"
+#include "ledger/GoodsOps.h"
+#include "ledger/GoodsTreeEdit.h"
 #include "store/BookHeader.h"
 #include "store/LittleEndian.h"
 #include "tests/ledger/EntryFixture.h"
@@ -167,6 +170,64 @@ TEST_F(UndoHistory, ChangesNotYetCheckpointedAreTheFirstUndo) {
     ASSERT_TRUE(book.undoStep());
     EXPECT_TRUE(allEntries().empty());
     EXPECT_EQ(difference(savedBook(), before), "");
+}
+
+// Edits of the goods tree come back in the tree the lists show, not only in the records: a goods
+// made, renamed and deleted is undone and redone step by step.
+TEST_F(UndoHistory, GoodsTreeEditsComeBackInTheTree) {
+    GoodsNode* vegetables = book.goods().find(kVegetables);
+    ASSERT_TRUE(vegetables);
+    GoodsNode* made = addChildGoods(book, vegetables);
+    ASSERT_TRUE(made);
+    const int32_t id = made->id();
+    book.checkpoint();
+    ASSERT_TRUE(renameUserGoods(book, made, u"ズッキーニ"));
+    book.checkpoint();
+    auto nameOf = [&](int32_t goods) {
+        const GoodsNode* node = book.goods().find(goods);
+        return node ? node->name() : MString(u"(なし)");
+    };
+    ASSERT_TRUE(deleteUserGoods(book, book.goods().find(id)));
+    book.checkpoint();
+    EXPECT_EQ(nameOf(id), MString(u"(なし)"));
+
+    const struct {
+        bool undo;
+        const char16_t* name;
+    } steps[] = {
+        {true, u"ズッキーニ"},  {true, u"新しい品名"},  {true, u"(なし)"},
+        {false, u"新しい品名"}, {false, u"ズッキーニ"}, {false, u"(なし)"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.undo ? book.undoStep() : book.redoStep());
+        EXPECT_EQ(nameOf(id), MString(step.name))
+            << (step.undo ? "undo " : "redo ") << MString(step.name).toUtf8();
+        if (const GoodsNode* node = book.goods().find(id)) {
+            EXPECT_EQ(node->parent(), vegetables);
+        }
+    }
+}
+
+// The receipt being typed is not part of the history: an undo leaves its lines' goods in use and
+// drops a memo whose chain the step took back, instead of leaving it on a freed record.
+TEST_F(UndoHistory, ThePendingReceiptSurvivesAnUndo) {
+    GoodsNode* made = addChildGoods(book, book.goods().find(kVegetables));
+    ASSERT_TRUE(made);
+    book.checkpoint();
+    EntryFields f;
+    f.date = day(2025, 4, 2);
+    f.goods = made->id();
+    f.account = cash->slot;
+    f.amount = 120;
+    RecordTag* line = storePendingLine(book, nullptr, f, u"特売");
+    ASSERT_TRUE(line);
+    ASSERT_NE(entryMemo(line->body), 0);
+    book.pendingReceipt().push_back(line);
+    book.checkpoint();
+    ASSERT_TRUE(book.undoStep());
+    EXPECT_EQ(entryMemo(line->body), 0);
+    EXPECT_TRUE(book.goods().find(made->id())->inUse());
+    book.pendingReceipt().clear();
 }
 
 } // namespace

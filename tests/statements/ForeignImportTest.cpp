@@ -5,6 +5,7 @@
 #include "ledger/Balances.h"
 #include "ledger/ConversionRuleRecord.h"
 #include "statements/ForeignBooking.h"
+#include "statements/ForeignExport.h"
 #include "statements/ForeignReaders.h"
 #include "statements/ImportProfile.h"
 #include "tests/ledger/EntryFixture.h"
@@ -123,17 +124,27 @@ TEST_F(ForeignImport, ThousandLinesOfTheCommonLayoutBookOnceWithTheirBalances) {
 TEST_F(ForeignImport, EncodingsAreRecognised) {
     const std::string text =
         std::string(kHeading) + "\r\n1,2025/04/01,八百屋,-198,現金支払,食費,野菜,,0,1\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t u : utf8ToUtf16(text)) {
+        utf16 += char(u & 0xFF);
+        utf16 += char(u >> 8);
+    }
     const struct {
         const char* name;
         std::string bytes;
+        int chosen; // the user's choice, 0 for 自動判別
         int encoding;
     } cases[] = {
-        {"utf8-bom.csv", "\xEF\xBB\xBF" + text, EncodingUtf8},
-        {"utf8.csv", text, EncodingUtf8},
-        {"sjis.csv", utf16ToCp932(utf8ToUtf16(text)), EncodingAnsi},
+        {"utf8-bom.csv", "\xEF\xBB\xBF" + text, 0, EncodingUtf8},
+        {"utf8.csv", text, 0, EncodingUtf8},
+        {"sjis.csv", utf16ToCp932(utf8ToUtf16(text)), 0, EncodingAnsi},
+        {"utf16.csv", utf16, 0, EncodingUtf16LE},
+        // The mark outweighs a choice; without one the choice is followed.
+        {"utf8-bom-chosen.csv", "\xEF\xBB\xBF" + text, EncodingAnsi, EncodingUtf8},
+        {"sjis-chosen.csv", utf16ToCp932(utf8ToUtf16(text)), EncodingAnsi, EncodingAnsi},
     };
     for (const auto& c : cases) {
-        ForeignRead read = readMappedCsv(write(c.name, c.bytes), commonServiceProfile());
+        ForeignRead read = readMappedCsv(write(c.name, c.bytes), commonServiceProfile(), c.chosen);
         EXPECT_EQ(read.encoding, c.encoding) << c.name;
         ASSERT_EQ(read.lines.size(), 1u) << c.name;
         EXPECT_EQ(read.lines[0].description, MString(u"八百屋")) << c.name;
@@ -225,6 +236,38 @@ TEST(ImportProfiles, SavedProfilesComeBackAndReplaceByName) {
     EXPECT_EQ(all[1].heading(ProfileColumn::Description), MString(u"摘要"));
     EXPECT_EQ(all[1].heading(ProfileColumn::AmountOut), MString(u"出金"));
     EXPECT_FALSE(all[1].negativeIsSpending);
+}
+
+// The whole book as CSV in the common layout reads back through the shipped profile: each
+// account's lines add up to its balance, a transfer is a pair of lines marked 振替, and a
+// memo with a comma or a line break stays one field.
+TEST_F(ForeignImport, TheCommonLayoutExportReadsBackThroughTheShippedProfile) {
+    add(day(2025, 4, 1), kVegetables, 198, cash, u"キャベツ, 大玉\n2個");
+    add(day(2025, 4, 2), kBread, 320, card);
+    add(day(2025, 4, 25), kSalary, 250000, bank);
+    add(day(2025, 4, 26), cash->value, 10000, bank); // out of the bank into the wallet
+    const MString path = place.dir.pathOf("book.csv");
+    ASSERT_TRUE(writeExportFile(book, path, commonLayoutCsv(book)));
+    const ForeignRead read = readMappedCsv(path, commonServiceProfile());
+    ASSERT_TRUE(read.error.empty()) << read.error.toUtf8();
+    EXPECT_EQ(read.encoding, EncodingUtf8);
+    ASSERT_EQ(read.lines.size(), 5u);
+    std::map<std::u16string, long long> sums;
+    int transferHalves = 0;
+    for (const ForeignLine& line : read.lines) {
+        EXPECT_TRUE(line.bookable()) << line.lineNumber;
+        sums[line.accountName.str()] += line.amount;
+        transferHalves += line.transfer;
+    }
+    EXPECT_EQ(transferHalves, 2);
+    for (RecordTag* account : {cash, bank, card})
+        EXPECT_EQ(double(sums[book.accountNameOf(account->slot).str()]), balance(account));
+    EXPECT_EQ(read.lines[0].memo, MString(u"キャベツ, 大玉2個"));
+    EXPECT_EQ(read.lines[0].amount, -198);
+    EXPECT_EQ(read.lines[0].category, MString(u"食費"));
+    EXPECT_EQ(read.lines[0].subCategory, MString(u"野菜"));
+    // The book's own file is never written over.
+    EXPECT_FALSE(writeExportFile(book, book.path(), commonLayoutCsv(book)));
 }
 
 } // namespace

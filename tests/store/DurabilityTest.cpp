@@ -185,14 +185,17 @@ TEST(Durability, TheBookReachesTheDiskBeforeItsSnapshotAndEveryRenameItsFolder) 
         BookFile file;
         ASSERT_EQ(file.open(path), 1);
         ASSERT_TRUE(file.loadRecords());
-        // The new snapshot and its seal on the disk before either is renamed into place.
-        EXPECT_EQ(seen, (std::vector<std::string>{dir.file("s.$$$.new").string(),
-                                                  dir.file("s.$$$.seal.tmp").string(), folder, folder}));
+        // The seal (naming the snapshot in place and the new one) on the disk before the new
+        // snapshot is renamed into place, and the new snapshot before its rename.
+        EXPECT_EQ(seen, (std::vector<std::string>{dir.file("s.$$$.seal.tmp").string(), folder,
+                                                  dir.file("s.$$$.tmp").string(), folder}));
         seen.clear();
         file.addTextChain(u"二");
         ASSERT_TRUE(file.commit(true));
-        EXPECT_EQ(seen, (std::vector<std::string>{book, dir.file("s.$$$.new").string(),
-                                                  dir.file("s.$$$.seal.tmp").string(), folder, folder}));
+        // The book, then the seal naming the snapshot before and after, then the snapshot, which
+        // takes the changed blocks in place.
+        EXPECT_EQ(seen, (std::vector<std::string>{book, dir.file("s.$$$.seal.tmp").string(), folder,
+                                                  dir.file("s.$$$").string()}));
         seen.clear();
         file.addTextChain(u"三");
         ASSERT_TRUE(file.close());

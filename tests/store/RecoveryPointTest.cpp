@@ -6,6 +6,7 @@
 #include "store/Backup.h"
 #include "store/BookCheck.h"
 #include "store/BookFile.h"
+#include "store/RecordHistory.h"
 #include "store/Snapshot.h"
 #include "store/StoreTestHelpers.h"
 #include "support/ScriptedMessages.h"
@@ -74,6 +75,8 @@ struct Operation {
     // What the book must give after the operation went through.
     Texts stored;
     bool lockedWhenStored;
+    // A state an operation of two commits reports on its way (none: only before and stored).
+    Texts between = {};
 };
 
 const Texts kBefore{u"前"};
@@ -99,6 +102,27 @@ const Operation kOperations[] = {
          return book.setPassword(password);
      },
      kBefore, true},
+    // Ranges written by a save without the snapshot reach the snapshot with the next commit.
+    {"SaveThenCommit",
+     [](BookFile& book, const MString&) {
+         book.addTextChain(u"後");
+         return book.save() && book.commit(true);
+     },
+     kAfter, false},
+    // An undo that takes back new slots makes the save cut the book (and the snapshot) shorter.
+    {"UndoShrinksTheBook",
+     [](BookFile& book, const MString&) {
+         RecordHistory history(
+             book.tags(), [] { return std::vector<uint8_t>(); }, [](const std::vector<uint8_t>&) {});
+         history.checkpoint();
+         book.addTextChain(u"後");
+         history.checkpoint();
+         book.addTextChain(std::u16string(200, u'増'));
+         history.checkpoint();
+         if (!book.commit(true)) return false;
+         return history.undo() && book.commit(true);
+     },
+     kAfter, false, Texts{u"前", u"後", std::u16string(200, u'増')}},
 };
 
 Report runInChild(const Operation& op, const MString& path, int64_t step, File::Fault fault, int& exitCode) {
@@ -172,7 +196,8 @@ TEST_P(FaultTable, NextOpenGivesTheLastReportedCommitOrLater) {
                 EXPECT_EQ(found.texts, op.stored);
                 EXPECT_EQ(found.locked, op.lockedWhenStored);
             } else {
-                EXPECT_TRUE(found.texts == kBefore || found.texts == op.stored);
+                EXPECT_TRUE(found.texts == kBefore || found.texts == op.stored ||
+                            (!op.between.empty() && found.texts == op.between));
             }
             // The day's backup is whole, old or new, whatever happened.
             EXPECT_TRUE(isWholeBook(MString::fromUtf8(backup.string())));

@@ -79,6 +79,10 @@ TEST(SnapshotSeal, AGarbledSealedSnapshotNeverReplacesTheBook) {
     const MString path = dir.pathOf("g.tdb");
     makeBook(path, {u"本物"});
     leaveSnapshotOf(path, u"コミット");
+    // The book as a later save left it, so that it matches no sealed state either.
+    std::vector<uint8_t> later = fileBytes(dir.file("g.tdb"));
+    later.at(396 - 4) ^= 0x01; // the date of the last save
+    putFileBytes(dir.file("g.tdb"), later);
     std::vector<uint8_t> snapshot = fileBytes(dir.file("g.$$$"));
     snapshot.at(808 + 10) ^= 0x5A; // inside the first record's body
     putFileBytes(dir.file("g.$$$"), snapshot);
