@@ -114,6 +114,37 @@ void BM_AllBalancesAtADate(benchmark::State& state) {
 }
 BENCHMARK(BM_AllBalancesAtADate)->Unit(benchmark::kMillisecond);
 
+// The opening balance of one account in the middle of the last month: the walk over every
+// earlier entry, and the lookup in the totals kept by month (kept from the previous iteration;
+// the first after a change rebuilds them, see OpeningBalanceAfterChange).
+void BM_OpeningBalanceWalk(benchmark::State& state) {
+    TotalsBook& b = totalsBook();
+    RecordTag* account = b.book.accounts()[1];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            balanceBeforeKey(b.book, account, int32_t(MDate::make(2025, 12, 16).word())));
+}
+BENCHMARK(BM_OpeningBalanceWalk)->Unit(benchmark::kMillisecond);
+
+void BM_OpeningBalance(benchmark::State& state) {
+    TotalsBook& b = totalsBook();
+    const int32_t goods = b.book.accounts()[1]->value;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(accountBalance(b.book, goods, MDate::make(2025, 12, 16)));
+}
+BENCHMARK(BM_OpeningBalance)->Unit(benchmark::kMillisecond);
+
+void BM_OpeningBalanceAfterChange(benchmark::State& state) {
+    TotalsBook& b = totalsBook();
+    const int32_t goods = b.book.accounts()[1]->value;
+    RecordTag* some = b.book.firstEntry();
+    for (auto _ : state) {
+        b.book.markChanged(some);
+        benchmark::DoNotOptimize(accountBalance(b.book, goods, MDate::make(2025, 12, 16)));
+    }
+}
+BENCHMARK(BM_OpeningBalanceAfterChange)->Unit(benchmark::kMillisecond);
+
 void BM_YearOfMonthTotals(benchmark::State& state) {
     TotalsBook& b = totalsBook();
     GoodsNode::Sums out;

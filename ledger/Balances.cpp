@@ -5,6 +5,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerKinds.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -49,9 +50,83 @@ double balanceBeforeKey(Ledger& book, const RecordTag* account, int32_t keyLimit
     return balance;
 }
 
+namespace {
+
+// Sort keys of dated entries, cut to their year and month.
+int32_t monthOfKey(int32_t key) {
+    return key >> 15;
+}
+
+// Per account, the balance before each month that has entries: built in one walk over a sorted
+// list and kept while the list's revision stays, so that an opening balance is a lookup plus the
+// days of one month.
+struct MonthlyBalances {
+    const RecordList* list = nullptr;
+    uint64_t revision = 0;
+    // Account slot -> (month, balance before that month), months ascending; and the balance after
+    // the last month.
+    struct Account {
+        std::vector<std::pair<int32_t, double>> before;
+        double total = 0;
+    };
+    std::unordered_map<int32_t, Account> bySlot;
+
+    void build(Ledger& book) {
+        bySlot.clear();
+        std::unordered_map<int32_t, Account*> ofSlot, ofGoods;
+        for (RecordTag* account : book.accounts()) {
+            Account* entry = &bySlot[account->slot];
+            ofSlot.emplace(account->slot, entry);
+            ofGoods.emplace(account->value, entry);
+        }
+        auto add = [](Account* account, int32_t month, double effect) {
+            if (account->before.empty() || account->before.back().first != month)
+                account->before.emplace_back(month, account->total);
+            account->total += effect;
+        };
+        for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag)) {
+            const uint8_t* b = book.record(tag);
+            if (!b) continue;
+            const int32_t month = monthOfKey(tag->key);
+            if (auto it = ofSlot.find(entryAccount(b)); it != ofSlot.end())
+                add(it->second, month, (tag->flags & kEntryIncome) ? tag->value : -double(tag->value));
+            if (auto it = ofGoods.find(tag->kind); it != ofGoods.end()) add(it->second, month, tag->value);
+        }
+        list = &book.tags();
+        revision = book.tags().revision();
+    }
+
+    // The balance before the first entry of `month` or a later month.
+    double beforeMonth(int32_t slot, int32_t month) const {
+        auto it = bySlot.find(slot);
+        if (it == bySlot.end()) return 0;
+        const auto& months = it->second.before;
+        auto at =
+            std::lower_bound(months.begin(), months.end(), month,
+                             [](const std::pair<int32_t, double>& m, int32_t v) { return m.first < v; });
+        return at == months.end() ? it->second.total : at->second;
+    }
+};
+
+} // namespace
+
 double accountBalance(Ledger& book, int32_t accountGoodsId, MDate date) {
-    return balanceBeforeKey(book, book.accountOfGoods(accountGoodsId),
-                            int32_t(date.word() & ~MDate::kFlagBit));
+    const RecordTag* account = book.accountOfGoods(accountGoodsId);
+    const int32_t limit = int32_t(date.word() & ~MDate::kFlagBit);
+    // Out of order keys leave no month to look up; the walk counts them wherever they stand.
+    if (!account || !book.tags().sorted() || limit <= 0) return balanceBeforeKey(book, account, limit);
+    static MonthlyBalances cache;
+    if (cache.list != &book.tags() || cache.revision != book.tags().revision()) cache.build(book);
+    if (!cache.bySlot.count(account->slot)) return balanceBeforeKey(book, account, limit);
+    const int32_t month = monthOfKey(limit);
+    double balance = cache.beforeMonth(account->slot, month);
+    for (RecordTag* tag = book.firstEntryFrom(month << 15); tag && tag->key < limit;
+         tag = book.nextEntry(tag)) {
+        const uint8_t* b = book.record(tag);
+        if (!b) continue;
+        balance += balanceEffect(*tag, entryAccount(b), account->slot, account->value);
+    }
+    return balance;
 }
 
 std::vector<double> balancesAt(Ledger& book, const std::vector<RecordTag*>& accounts, MDate date) {

@@ -6,6 +6,7 @@
 #include "store/RecordHistory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -33,6 +34,16 @@ RecordList::RecordList() {
 }
 
 RecordList::~RecordList() = default;
+
+namespace {
+// One counter for every list, so that a revision is never seen twice, not even by a new list at
+// the address of a closed one.
+std::atomic<uint64_t> lastRevision{0};
+} // namespace
+
+void RecordList::bumpRevision() {
+    revision_ = ++lastRevision;
+}
 
 void RecordList::setUp(File* file, int32_t dataStart, int32_t slotCount, int32_t slotSize) {
     file_ = file;
@@ -62,6 +73,7 @@ void RecordList::clearList() {
     groups_.clear();
     indexed_ = true;
     firstInUseValid_ = false;
+    bumpRevision();
     window_.clear();
     windowSlots_ = 0;
 }
@@ -140,6 +152,7 @@ void RecordList::prepareNew(RecordTag* tag) {
 // ---- directory ----
 
 bool RecordList::loadDirectory(std::string* why) {
+    bumpRevision();
     auto fail = [why](const char* reason) {
         if (why) *why = reason;
         return false;
@@ -319,6 +332,7 @@ uint8_t* RecordList::body(RecordTag* tag) {
 }
 
 void RecordList::markChanged(RecordTag* tag) {
+    bumpRevision();
     if (history_) history_->touched(tag);
     if (tag->owner && tag->body && tag->isLoaded()) tag->flags |= kTagChanged;
 }
@@ -457,6 +471,7 @@ bool RecordList::placeNextTo(RecordTag* tag, RecordTag* other) {
 
 void RecordList::free(RecordTag* tag) {
     if (!tag || tag->owner != this || tag->isFree()) return;
+    bumpRevision();
     if (history_) history_->touched(tag);
     putI32(body(tag), 0);
     if (tag->isLinked())
@@ -489,6 +504,7 @@ void RecordList::linkAfter(RecordTag* tag, RecordTag* anchor) {
     anchor->next = tag;
     ++size_;
     firstInUseValid_ = false;
+    bumpRevision();
 }
 
 void RecordList::linkBefore(RecordTag* tag, RecordTag* anchor) {
@@ -514,6 +530,7 @@ void RecordList::unlink(RecordTag* tag) {
     tag->next = tag->previous = nullptr;
     --size_;
     firstInUseValid_ = false;
+    bumpRevision();
 }
 
 void RecordList::detach(RecordTag* tag) {
@@ -522,11 +539,13 @@ void RecordList::detach(RecordTag* tag) {
     tag->next = tag->previous = nullptr;
     --size_;
     firstInUseValid_ = false;
+    bumpRevision();
 }
 
 // The same walk as loading the directory: groups of equal keys in list order, or no index when
 // the keys do not ascend.
 void RecordList::rebuildIndex() {
+    bumpRevision();
     groups_.clear();
     indexed_ = true;
     window_.clear();

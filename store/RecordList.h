@@ -80,6 +80,9 @@ public:
     // The body, read and unscrambled on first use. A slot that cannot be read ends the program.
     uint8_t* body(RecordTag* tag);
     void markChanged(RecordTag* tag);
+    // Changes with every change to the list or a body marked changed; what is worked out from
+    // the records stays good while it stays the same.
+    uint64_t revision() const { return revision_; }
 
     // List order, free slots included: the first tag, and the one after `tag` (none at the end).
     RecordTag* first() const { return head_.next != &tail_ ? head_.next : nullptr; }
@@ -109,6 +112,8 @@ private:
     // A link broken without the key index, which the history rebuilds after a replay.
     void detach(RecordTag* tag);
     void rebuildIndex();
+    void bumpRevision();
+    uint64_t revision_ = 0;
     // The body as the file holds it; zeros for a slot the file does not reach yet.
     void readStoredBody(int32_t slot, uint8_t* out);
     RecordHistory* history_ = nullptr;

@@ -1,6 +1,7 @@
 // Account balances and period totals: the cases of the definitions, and random books checked
 // against a plain walk over every record written here from the definitions.
 #include "ledger/Balances.h"
+#include "ledger/EntryOps.h"
 #include "ledger/PeriodTotals.h"
 #include "tests/ledger/EntryFixture.h"
 #include "tests/ledger/PlainWalk.h"
@@ -105,6 +106,52 @@ protected:
     }
     static constexpr int32_t kBeer = 44000005, kMisc = 44000006;
 };
+
+// Opening balances are looked up in totals by month kept between calls: after every kind of
+// change they still equal a walk over the entries.
+TEST_F(RandomBook, KeptBalancesFollowEveryChange) {
+    book.startHistory();
+    build(7);
+    book.checkpoint();
+    auto expectWalk = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (int step = 0; step < 50; ++step) {
+            const MDate at = day(2023, 12, 20).addDays(step * 15).withTimeField(step % 4 == 0 ? 1020 : 0);
+            for (RecordTag* account : book.accounts())
+                ASSERT_EQ(accountBalance(book, account->value, at),
+                          balanceBeforeKey(book, account, int32_t(at.word())))
+                    << at.year() << "-" << at.month() << "-" << at.day() << " slot " << account->slot;
+        }
+    };
+    expectWalk("built");
+
+    std::vector<RecordTag*> entries;
+    for (RecordTag* tag = book.firstEntry(); tag; tag = book.nextEntry(tag))
+        entries.push_back(tag);
+    ASSERT_GT(entries.size(), 100u);
+    ASSERT_TRUE(deleteEntry(book, entries[entries.size() / 2], false));
+    book.checkpoint();
+    expectWalk("a delete");
+
+    ASSERT_TRUE(add(day(2024, 5, 15), kBread, 777, bank));
+    book.checkpoint();
+    expectWalk("an add");
+
+    RecordTag* changed = entries[entries.size() / 3];
+    EntryFields fields = fieldsOf(changed);
+    fields.amount += 1234;
+    fields.date = fields.date.addMonths(3);
+    ASSERT_TRUE(storeEntry(book, changed, fields));
+    book.checkpoint();
+    expectWalk("a change of amount and month");
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(book.undoStep());
+        expectWalk("an undo");
+    }
+    ASSERT_TRUE(book.redoStep());
+    expectWalk("a redo");
+}
 
 TEST_F(RandomBook, EveryBalanceAndTotalEqualsTheDefinitions) {
     for (unsigned seed : {1u, 2u, 3u}) {
