@@ -229,6 +229,41 @@ private slots:
         QCOMPARE(entryCount(book), 4);
     }
 
+    // A thousand lines of the common layout through the dialog (past the progress threshold):
+    // every line booked once, the balance their sum, and a second import books nothing.
+    void aThousandLinesAreBookedOnce() {
+        Shell shell;
+        Ledger& book = shell.book();
+        std::u16string text = u"計算対象,日付,内容,金額（円）,保有金融機関,大項目,中項目,メモ,振替,ID\r\n";
+        double spent = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const int amount = 100 + i;
+            spent += amount;
+            const QString line = QStringLiteral("1,2025/%1/%2,八百屋,-%3,現金支払,食費,野菜,,0,B%4\r\n")
+                                     .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                     .arg(amount)
+                                     .arg(i);
+            text += line.toStdU16String();
+        }
+        const QString csv = writeFile(shell.home, QStringLiteral("thousand.csv"), utf16ToCp932(text));
+        inImportDialog(shell, [&](Dialog& form) {
+            shell.prompts.files.push_back(csv);
+            QTest::mouseClick(form.openButton, Qt::LeftButton);
+            QCOMPARE(form.lineTable->rowCount(), 1000);
+            QTest::mouseClick(form.bookButton, Qt::LeftButton);
+            QVERIFY(shown(shell.messages, QStringLiteral("1000件のデータを取り込みました。")));
+        });
+        QCOMPARE(entryCount(book), 1000);
+        QCOMPARE(balanceOf(book, u"現金支払"), -spent);
+        inImportDialog(shell, [&](Dialog& form) {
+            shell.prompts.files.push_back(csv);
+            QTest::mouseClick(form.openButton, Qt::LeftButton);
+            QVERIFY(!checks(form.lineTable).contains(true));
+        });
+        QCOMPARE(entryCount(book), 1000);
+    }
+
     // A bank's own layout (money in and out apart) mapped by keys and saved as a profile, and a
     // card's QIF file beside it.
     void aMappingOfOnesOwnAndAQifFile() {
