@@ -77,9 +77,21 @@ void restoreTree(GoodsTree& tree, const std::vector<std::pair<NodeState, std::u1
             node = previous ? tree.attachAfter(previous, std::move(fresh))
                             : tree.attachFirstChild(parent, std::move(fresh));
             if (!node) continue;
-        } else if (node->name().view() != name) {
+        } else {
+            // ...nodes moved since go back to their parent and place (taken in pre-order, a first
+            // child goes last and each later sibling after the one before it, so the order comes
+            // back whole)...
+            GoodsNode* previous = state.previous ? tree.find(state.previous) : nullptr;
+            GoodsNode* parent = state.parent ? tree.find(state.parent) : nullptr;
+            const GoodsNode* nowPrevious = tree.previousSibling(node);
+            if (node->parent() != parent || nowPrevious != previous) {
+                if (previous)
+                    tree.moveAfter(node, previous);
+                else if (parent)
+                    tree.moveAsLastChild(node, parent);
+            }
             // ...and every node has its name and marks as they were.
-            tree.rename(node, name);
+            if (node->name().view() != name) tree.rename(node, name);
         }
         node->useBits = state.useBits;
         node->flags = state.flags;

@@ -208,6 +208,36 @@ TEST_F(UndoHistory, GoodsTreeEditsComeBackInTheTree) {
     }
 }
 
+// Moves in the order and between levels come back in the tree with their undo, and again with
+// their redo.
+TEST_F(UndoHistory, GoodsTreeMovesComeBackInTheTree) {
+    GoodsNode* vegetables = book.goods().find(kVegetables);
+    ASSERT_TRUE(vegetables);
+    GoodsNode* first = addChildGoods(book, vegetables);
+    GoodsNode* second = addChildGoods(book, vegetables);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(renameUserGoods(book, first, u"ズッキーニ") && renameUserGoods(book, second, u"オクラ"));
+    book.checkpoint();
+    const std::u16string before = test::shape(vegetables->child());
+    ASSERT_TRUE(raiseInOrder(book, second));
+    book.checkpoint();
+    const std::u16string raised = test::shape(vegetables->child());
+    ASSERT_NE(raised, before);
+    ASSERT_TRUE(moveLevelUp(book, first));
+    book.checkpoint();
+    ASSERT_NE(first->parent(), vegetables);
+
+    ASSERT_TRUE(book.undoStep());
+    EXPECT_EQ(first->parent(), vegetables);
+    EXPECT_EQ(test::shape(vegetables->child()), raised);
+    ASSERT_TRUE(book.undoStep());
+    EXPECT_EQ(test::shape(vegetables->child()), before);
+    ASSERT_TRUE(book.redoStep());
+    EXPECT_EQ(test::shape(vegetables->child()), raised);
+    ASSERT_TRUE(book.redoStep());
+    EXPECT_NE(first->parent(), vegetables);
+}
+
 // The receipt being typed is not part of the history: an undo leaves its lines' goods in use and
 // drops a memo whose chain the step took back, instead of leaving it on a freed record.
 TEST_F(UndoHistory, ThePendingReceiptSurvivesAnUndo) {
