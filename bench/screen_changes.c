@@ -24,9 +24,9 @@ static double now(void) {
 }
 
 /* Presses and releases "mod+mod+key". */
-static int pressKey(Display* display, const char* spec) {
+static int pressKey(Display* display, const char* keys) {
     char copy[128];
-    snprintf(copy, sizeof copy, "%s", spec);
+    snprintf(copy, sizeof copy, "%s", keys);
     KeyCode codes[8];
     int count = 0;
     for (char* part = strtok(copy, "+"); part && count < 8; part = strtok(NULL, "+")) {
